@@ -1,0 +1,165 @@
+// Chessboard: construction, reset, text form, material, set-up.
+
+#include "board/Chessboard.h"
+
+#include <cstring>
+
+#include "keys/Hashtable64.h"
+
+void Chessboard::PlaneHistory::grow() {
+    blocks.push_back(std::make_unique<Plane[]>(BLOCK));  // value-initialised: zero
+}
+
+Chessboard::Chessboard() {
+    // 1. the sixteen castling snapshots
+    cStats.reserve(16);
+    for (int i = 0; i < 16; i++) cStats.emplace_back(i & 1, (i >> 1) & 1, (i >> 2) & 1, (i >> 3) & 1);
+    // 2. the move tables (their error lines appear here)
+    movetable = std::make_unique<MoveTable>();
+    // 3.
+    wkingrow = 2;
+    wkingcol = 6;
+    bkingrow = 9;
+    bkingcol = 6;
+    hash = true;
+    // 4.
+    reserve(MAX_GAME_LENGTH);
+    wthreats = oldwthreats[0];
+    bthreats = oldbthreats[0];
+    // 5.-6.
+    layOutStartPosition();
+    movenr = 1;
+    wturn = true;
+    wcastleshort = wcastlelong = bcastleshort = bcastlelong = true;
+    movecount = 0;
+    // 7.-10.
+    findThreats(0);
+    hashKey[0] = Hashtable64::hashKey(board, true);
+    castleStatus.push_back(&cStats[15]);
+    computeMaterial();
+}
+
+void Chessboard::reserve(int positions) {
+    while (oldwthreats.size() < positions) {
+        oldwthreats.grow();
+        oldbthreats.grow();
+    }
+    const int n = oldwthreats.size();
+    hashKey.resize(n, 0);
+    movelist.reserve(n);
+    castleStatus.reserve(n);
+    // The planes did not move, but re-selecting keeps the current ones exact.
+    if (movenr >= 1 && movenr < n) {
+        wthreats = oldwthreats[movenr];
+        bthreats = oldbthreats[movenr];
+    }
+}
+
+void Chessboard::layOutStartPosition() {
+    for (auto& row : board)
+        for (auto& c : row) c = u'+';
+    static const char16_t BACK[8] = {u'r', u'n', u'b', u'q', u'k', u'b', u'n', u'r'};
+    for (int col = FIRST; col <= LAST; col++) {
+        board[2][col] = BACK[col - 2];
+        board[3][col] = u'p';
+        for (int row = 4; row <= 7; row++) board[row][col] = u'.';
+        board[8][col] = u'P';
+        board[9][col] = BACK[col - 2] - 32;
+    }
+}
+
+void Chessboard::computeMaterial() {
+    whiteMaterial = 0.0f;
+    blackMaterial = 0.0f;
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) {
+            const char16_t c = board[row][col];
+            if (isWhitePiece(c))
+                whiteMaterial += pieceVal(c);
+            else if (isBlackPiece(c))
+                blackMaterial += pieceVal(c);
+        }
+}
+
+void Chessboard::reset() {
+    layOutStartPosition();
+    movenr = 1;
+    wkingrow = 2;
+    wkingcol = 6;
+    bkingrow = 9;
+    bkingcol = 6;
+    wturn = true;
+    wcastleshort = wcastlelong = bcastleshort = bcastlelong = true;
+    findThreats(0);
+    movelist.clear();
+    castleStatus.clear();
+    castleStatus.push_back(&cStats[15]);
+    computeMaterial();
+    // hashKey[0] already holds the start position's key.
+}
+
+std::string Chessboard::toString() const {
+    std::string s;
+    for (int row = LAST; row >= FIRST; row--) {
+        s += '\n';
+        s += std::to_string(row - 1);
+        s += ' ';
+        for (int col = FIRST; col <= LAST; col++) {
+            s += ' ';
+            s += static_cast<char>(board[row][col]);
+        }
+    }
+    s += '\n';
+    return s;
+}
+
+float Chessboard::pieceVal(char16_t c) {
+    switch (c) {
+        case u'P': case u'p': return 1.0f;
+        case u'N': case u'n': return 3.0f;
+        case u'B': case u'b': return 3.0f;
+        case u'R': case u'r': return 5.0f;
+        case u'Q': case u'q': return 9.0f;
+        default: return 0.0f;
+    }
+}
+
+void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong,
+                       bool bShort, bool bLong, int number, Move* lastMove, int quietMoves) {
+    if (number < 1) number = 1;
+    reserve(number + MAX_GAME_LENGTH);
+    for (auto& row : board)
+        for (auto& c : row) c = u'+';
+    for (int i = 0; i < 64; i++) {
+        const int row = LAST - i / 8, col = FIRST + i % 8;
+        board[row][col] = squares[i];
+        if (squares[i] == u'k') wkingrow = row, wkingcol = col;
+        if (squares[i] == u'K') bkingrow = row, bkingcol = col;
+    }
+    wturn = whiteToMove;
+    movenr = number;
+    wcastleshort = wShort;
+    wcastlelong = wLong;
+    bcastleshort = bShort;
+    bcastlelong = bLong;
+    // The made-up history: pawn moves, then quiet piece moves, then lastMove.
+    // Earlier keys are zero so that no earlier position repeats.
+    Move* pawnMove = movetable->wNormalPawnMoves[3][2];
+    Move* quietMove = movetable->wnmoves[squareIndex(2, 3)][squareIndex(4, 4)];
+    movelist.clear();
+    castleStatus.clear();
+    const int made = number - 1;
+    for (int i = 0; i < made; i++) {
+        const bool last = i == made - 1;
+        if (last && lastMove)
+            movelist.push_back(lastMove);
+        else
+            movelist.push_back(i >= made - quietMoves ? quietMove : pawnMove);
+    }
+    const int rights = (bLong ? 8 : 0) + (bShort ? 4 : 0) + (wLong ? 2 : 0) + (wShort ? 1 : 0);
+    for (int i = 0; i < number; i++) castleStatus.push_back(&cStats[rights]);
+    for (int i = 0; i < number - 1; i++) hashKey[i] = 0;
+    findThreats(0);
+    hashKey[number - 1] = Hashtable64::hashKey(board, wturn);
+    computeMaterial();
+}

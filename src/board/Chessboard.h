@@ -1,0 +1,148 @@
+#pragma once
+// The one game position of the engine: squares, side to move, castling rights,
+// the history of moves, keys and attack counts, and the material sums. The
+// search and the evaluation read the fields directly.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/CastleStatus.h"
+#include "board/Coordinates.h"
+#include "board/MoveTable.h"
+#include "frontend/Move.h"
+
+// A move-table lookup failed and the board cannot go on with the operation
+// under way (only incomplete move tables produce this). The command loop turns
+// it into its failure exit.
+struct BoardError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Chessboard {
+public:
+    using Plane = int[12][12];
+
+    // Initial room of the per-position arrays (attack planes, keys). They grow,
+    // outside the search's hot path, whenever a game gets near the end of them.
+    static constexpr int MAX_GAME_LENGTH = 400;
+
+    char16_t board[12][12];
+    bool wturn;
+    int movenr = 0;  // 1 at the start position, one more per move made
+    int wkingrow, wkingcol, bkingrow, bkingcol;
+    bool wcastleshort, wcastlelong, bcastleshort, bcastlelong;
+    float whiteMaterial, blackMaterial;
+    // Attack counts of the current position: always the planes oldwthreats[movenr]
+    // and oldbthreats[movenr], never copies.
+    int (*wthreats)[12];
+    int (*bthreats)[12];
+    // One plane per position number, in fixed blocks so that a plane never moves
+    // when the history grows.
+    class PlaneHistory {
+    public:
+        Plane& operator[](int n) { return blocks[n >> BLOCK_BITS][n & (BLOCK - 1)]; }
+        int size() const { return static_cast<int>(blocks.size()) * BLOCK; }
+        void grow();  // one more block of zeroed planes
+    private:
+        static constexpr int BLOCK_BITS = 8, BLOCK = 1 << BLOCK_BITS;
+        std::vector<std::unique_ptr<Plane[]>> blocks;
+    };
+    PlaneHistory oldwthreats, oldbthreats;
+    std::vector<int64_t> hashKey;  // hashKey[movenr - 1] is the current key
+    bool hash;                     // false only inside the slow legality test
+    std::vector<Move*> movelist;   // moves made since the start, oldest first
+    std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
+    std::vector<CastleStatus> cStats;               // the sixteen shared snapshots
+    int movecount;
+    std::unique_ptr<MoveTable> movetable;
+
+    Chessboard();
+    Chessboard(const Chessboard&) = delete;
+    Chessboard& operator=(const Chessboard&) = delete;
+
+    void reset();
+    std::string toString() const;
+    int64_t getHashKey() const { return hashKey[movenr - 1]; }
+
+    static bool isWhitePiece(char16_t c) { return c > u'a'; }
+    static bool isBlackPiece(char16_t c) { return c > u'.' && c < u'a'; }
+    static float pieceVal(char16_t c);
+
+    // ---- move generation ----
+    // Legal moves of the side to move into `moves` (null-terminated); returns the count.
+    int legalMoves(Move* moves[]);
+    std::vector<Move*> legalMoves();
+    // Captures worth trying in the quiescence search, and queen promotions.
+    int goodCaptures(Move* moves[]);
+    // Whether a move obtained elsewhere fits this position (piece, origin, target).
+    bool isLegalMove(const Move* m) const;
+
+    // ---- making and unmaking ----
+    void doMove(Move* m);
+    void undoMove();
+    void updateMaterial(const Move* m, int sign);
+
+    // ---- attack counts and checks ----
+    void findThreats(int mode);
+    bool isCheck() const {
+        return wthreats[bkingrow][bkingcol] > 0 || bthreats[wkingrow][wkingcol] > 0;
+    }
+    bool potentialCheckAfterMove(const Move* m);
+    bool checkAfterMove(Move* m);
+    bool checkAfterMoveOld(Move* m);
+    int checkMate();
+    bool potentialCheckmate(int row, int col);
+
+    // ---- draws ----
+    bool isDrawByRepetition() const { return repetitions() >= 2; }
+    bool isTwoFoldRepetition() const { return repetitions() >= 1; }
+    bool isDrawByFiftyMoves() const;
+    bool isDrawByInsufMat() const;
+
+    // Installs an arbitrary position (tools and tests; the engine never does).
+    // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
+    // position gets number `number` (at least 1) with a made-up history: `lastMove`
+    // (may be null) as the move that led to it, before it `quietMoves` moves that
+    // neither move a pawn nor capture, and pawn moves before those. Only the
+    // position itself and later ones are real; do not take back beyond it.
+    void setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong,
+               bool bShort, bool bLong, int number, Move* lastMove, int quietMoves);
+
+    // Makes room in the per-position arrays for `positions` position numbers.
+    void reserve(int positions);
+    int capacity() const { return oldwthreats.size(); }
+
+private:
+    friend struct ChessboardInternals;  // tests
+
+    bool canMoveTo(int row, int col) const {
+        const char16_t c = board[row][col];
+        return c == u'.' || (c != u'+' && (wturn ? isBlackPiece(c) : isWhitePiece(c)));
+    }
+    bool canCaptureAt(int row, int col) const {
+        const char16_t c = board[row][col];
+        return c != u'.' && c != u'+' && (wturn ? isBlackPiece(c) : isWhitePiece(c));
+    }
+    void addMove(Move* moves[], Move* m) {
+        if (potentialCheckAfterMove(m) && checkAfterMove(m)) return;
+        moves[movecount++] = m;
+    }
+    static bool lesserValue(char16_t a, char16_t b);
+
+    // Generation shared by the three generators; `Emit` decides what a found move becomes.
+    template <class Emit> void generateEnPassant(Emit&& emit);
+    template <class Emit> void generateAll(Emit&& emit);
+
+    void tryMove(const Move* m);
+    void unTryMove(const Move* m);
+    void changeSquares(const Move* m);
+    void restoreSquares(const Move* m, bool whiteMoved);
+    void addThreats2(int row, int col, int threats[][12], int drow, int dcol);
+    void addPieceThreats(int row, int col, char16_t c);
+    void layOutStartPosition();
+    void computeMaterial();
+    int repetitions() const;
+};

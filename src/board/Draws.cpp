@@ -1,0 +1,40 @@
+// Chessboard: draw rules.
+
+#include "board/Chessboard.h"
+
+int Chessboard::repetitions() const {
+    if (movelist.size() <= 7) return 0;
+    const int64_t k = hashKey[movenr - 1];
+    int count = 0;
+    for (int i = movenr - 3; i >= 0; i -= 2)
+        if (hashKey[i] == k) count++;
+    return count;
+}
+
+bool Chessboard::isDrawByFiftyMoves() const {
+    if (movelist.size() <= 101) return false;
+    for (size_t i = movelist.size(); i-- > movelist.size() - 100;) {
+        const Move* m = movelist[i];
+        if (m->piece == u'P' || m->piece == u'p' || m->capture != u'.') return false;
+    }
+    return true;
+}
+
+bool Chessboard::isDrawByInsufMat() const {
+    int n = 0, b = 0, N = 0, B = 0;
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) switch (board[row][col]) {
+                case u'p': case u'P': case u'r': case u'R': case u'q': case u'Q': return false;
+                case u'n': n++; break;
+                case u'b': b++; break;
+                case u'N': N++; break;
+                case u'B': B++; break;
+                default: break;
+            }
+    if (b >= 2 || B >= 2) return false;
+    if (b == 0 && B == 0) return true;
+    if (b + n <= 1 && B + N <= 1) return true;
+    if (b == 0 && n == 2 && N == 0) return true;
+    if (B == 0 && N == 2 && n == 0) return true;
+    return false;
+}

@@ -1,0 +1,121 @@
+// Chessboard: making and unmaking moves.
+
+#include "board/Chessboard.h"
+#include "keys/Hashtable64.h"
+
+void Chessboard::changeSquares(const Move* m) {
+    board[m->orow][m->ocol] = u'.';
+    if (m->castle) {
+        const char16_t rook = wturn ? u'r' : u'R';
+        board[m->drow][m->dcol] = m->piece;
+        if (m->dcol != 4) {
+            board[m->drow][7] = rook;
+            board[m->drow][9] = u'.';
+        } else {
+            board[m->drow][5] = rook;
+            board[m->drow][2] = u'.';
+        }
+    } else if (m->promote) {
+        board[m->drow][m->dcol] = m->promotion;
+    } else if (m->enpassant) {
+        board[m->drow][m->dcol] = m->piece;
+        board[m->orow][m->dcol] = u'.';
+    } else {
+        board[m->drow][m->dcol] = m->piece;
+    }
+}
+
+void Chessboard::restoreSquares(const Move* m, bool whiteMoved) {
+    board[m->orow][m->ocol] = m->piece;
+    if (m->castle) {
+        board[m->drow][m->dcol] = u'.';
+        const char16_t rook = whiteMoved ? u'r' : u'R';
+        if (m->dcol != 4) {
+            board[m->drow][9] = rook;
+            board[m->drow][7] = u'.';
+        } else {
+            board[m->drow][2] = rook;
+            board[m->drow][5] = u'.';
+        }
+    } else if (m->enpassant) {
+        board[m->drow][m->dcol] = u'.';
+        board[m->orow][m->dcol] = m->capture;
+    } else {
+        board[m->drow][m->dcol] = m->capture;
+    }
+}
+
+void Chessboard::tryMove(const Move* m) { changeSquares(m); }
+
+void Chessboard::unTryMove(const Move* m) { restoreSquares(m, wturn); }
+
+void Chessboard::doMove(Move* m) {
+    // Room for the new position number; growing happens once per few hundred plies.
+    if (movenr + 1 >= oldwthreats.size()) reserve(oldwthreats.size() + MAX_GAME_LENGTH);
+
+    // 1. Attack-count mode: the mover's opponent keeps its counts when no ray of
+    //    its reaches the origin or the destination of a quiet move.
+    int mode = 0;
+    if (m->capture == u'.' && !m->castle) {
+        const int(*opp)[12] = wturn ? bthreats : wthreats;
+        if (opp[m->orow][m->ocol] == 0 && opp[m->drow][m->dcol] == 0) mode = wturn ? 1 : 2;
+    }
+    // 2.
+    changeSquares(m);
+    // 3. Castling rights, judged against the rights before the move.
+    const CastleStatus* s = castleStatus.back();
+    const char16_t p = m->piece, cap = m->capture;
+    if (s->wsc == 1 && (p == u'k' || (p == u'r' && m->orow == 2 && m->ocol == 9) ||
+                        (cap == u'r' && m->drow == 2 && m->dcol == 9)))
+        wcastleshort = false;
+    if (s->wlc == 1 && (p == u'k' || (p == u'r' && m->orow == 2 && m->ocol == 2) ||
+                        (cap == u'r' && m->drow == 2 && m->dcol == 2)))
+        wcastlelong = false;
+    if (s->bsc == 1 && (p == u'K' || (p == u'R' && m->orow == 9 && m->ocol == 9) ||
+                        (cap == u'R' && m->drow == 9 && m->dcol == 9)))
+        bcastleshort = false;
+    if (s->blc == 1 && (p == u'K' || (p == u'R' && m->orow == 9 && m->ocol == 2) ||
+                        (cap == u'R' && m->drow == 9 && m->dcol == 2)))
+        bcastlelong = false;
+    castleStatus.push_back(&cStats[(bcastlelong ? 8 : 0) + (bcastleshort ? 4 : 0) +
+                                   (wcastlelong ? 2 : 0) + (wcastleshort ? 1 : 0)]);
+    // 4.
+    if (p == u'k') wkingrow = m->drow, wkingcol = m->dcol;
+    if (p == u'K') bkingrow = m->drow, bkingcol = m->dcol;
+    // 5.-7.
+    wturn = !wturn;
+    movenr++;
+    movelist.push_back(m);
+    findThreats(mode);
+    // 8.
+    if (hash) hashKey[movenr - 1] = Hashtable64::hashKey(board, wturn, *m, hashKey[movenr - 2]);
+    // 9.
+    updateMaterial(m, +1);
+}
+
+void Chessboard::undoMove() {
+    Move* m = movelist.back();
+    movelist.pop_back();
+    const CastleStatus* s = castleStatus[castleStatus.size() - 2];
+    wcastleshort = s->wsc == 1;
+    wcastlelong = s->wlc == 1;
+    bcastleshort = s->bsc == 1;
+    bcastlelong = s->blc == 1;
+    castleStatus.pop_back();
+    if (m->piece == u'k') wkingrow = m->orow, wkingcol = m->ocol;
+    if (m->piece == u'K') bkingrow = m->orow, bkingcol = m->ocol;
+    restoreSquares(m, !wturn);
+    wturn = !wturn;
+    movenr--;
+    wthreats = oldwthreats[movenr];
+    bthreats = oldbthreats[movenr];
+    updateMaterial(m, -1);
+}
+
+void Chessboard::updateMaterial(const Move* m, int sign) {
+    if (m->capture == u'.' && !m->promote) return;
+    float& own = isWhitePiece(m->piece) ? whiteMaterial : blackMaterial;
+    float& other = isWhitePiece(m->piece) ? blackMaterial : whiteMaterial;
+    if (m->promote) own += sign * (pieceVal(m->promotion) - pieceVal(m->piece));
+    if (m->capture != u'.') other -= sign * pieceVal(m->capture);
+}

@@ -1,0 +1,232 @@
+// Chessboard: move generation.
+
+#include <iostream>
+
+#include "board/Chessboard.h"
+
+namespace {
+constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
+constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
+// Queen rays: the rook's four, then the bishop's four.
+constexpr int RAYS[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
+constexpr char16_t WPROMOTIONS[4] = {u'q', u'r', u'n', u'b'};
+constexpr char16_t BPROMOTIONS[4] = {u'Q', u'R', u'N', u'B'};
+
+char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
+}  // namespace
+
+template <class Emit>
+void Chessboard::generateEnPassant(Emit&& emit) {
+    if (movenr <= 2) return;
+    const Move* last = movelist.back();
+    if (wturn) {
+        if (last->orow == 8 && last->drow == 6 && last->piece == u'P') {
+            if (board[6][last->dcol - 1] == u'p') emit(movetable->getEnPassant(true, last->dcol - 1, last->dcol));
+            if (board[6][last->dcol + 1] == u'p') emit(movetable->getEnPassant(true, last->dcol + 1, last->dcol));
+        }
+    } else if (last->orow == 3 && last->drow == 5 && last->piece == u'p') {
+        if (board[5][last->dcol - 1] == u'P') emit(movetable->getEnPassant(false, last->dcol - 1, last->dcol));
+        if (board[5][last->dcol + 1] == u'P') emit(movetable->getEnPassant(false, last->dcol + 1, last->dcol));
+    }
+}
+
+template <class Emit>
+void Chessboard::generateAll(Emit&& emit) {
+    generateEnPassant(emit);
+    MoveTable& t = *movetable;
+    if (wturn) {
+        if (wcastleshort && board[2][7] == u'.' && board[2][8] == u'.' && bthreats[2][6] == 0 &&
+            bthreats[2][7] == 0 && bthreats[2][8] == 0 && board[2][6] == u'k')
+            emit(t.getCastle(true, true));
+        if (wcastlelong && board[2][3] == u'.' && board[2][4] == u'.' && board[2][5] == u'.' &&
+            bthreats[2][6] == 0 && bthreats[2][5] == 0 && bthreats[2][4] == 0 && board[2][6] == u'k')
+            emit(t.getCastle(true, false));
+    } else {
+        if (bcastleshort && board[9][7] == u'.' && board[9][8] == u'.' && wthreats[9][6] == 0 &&
+            wthreats[9][7] == 0 && wthreats[9][8] == 0 && board[9][6] == u'K')
+            emit(t.getCastle(false, true));
+        if (bcastlelong && board[9][3] == u'.' && board[9][4] == u'.' && board[9][5] == u'.' &&
+            wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == u'K')
+            emit(t.getCastle(false, false));
+    }
+    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) {
+            const char16_t p = board[row][col];
+            if (wturn ? !isWhitePiece(p) : !isBlackPiece(p)) continue;
+            switch (p) {
+                case u'p':
+                    if (row < 8) {
+                        if (board[row + 1][col] == u'.') {
+                            emit(t.getPawnMove(row, col, row + 1, col, p, u'.', u'.'));
+                            if (row == 3 && board[5][col] == u'.')
+                                emit(t.getPawnMove(row, col, 5, col, p, u'.', u'.'));
+                        }
+                        for (int c : {col - 1, col + 1})
+                            if (isBlackPiece(board[row + 1][c]))
+                                emit(t.getPawnMove(row, col, row + 1, c, p, board[row + 1][c], u'.'));
+                    } else {
+                        if (board[9][col] == u'.')
+                            for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr));
+                        for (int c : {col - 1, col + 1})
+                            if (isBlackPiece(board[9][c]))
+                                for (char16_t pr : WPROMOTIONS)
+                                    emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr));
+                    }
+                    break;
+                case u'P':
+                    if (row > 3) {
+                        if (board[row - 1][col] == u'.') {
+                            emit(t.getPawnMove(row, col, row - 1, col, p, u'.', u'.'));
+                            if (row == 8 && board[6][col] == u'.')
+                                emit(t.getPawnMove(row, col, 6, col, p, u'.', u'.'));
+                        }
+                        for (int c : {col - 1, col + 1})
+                            if (isWhitePiece(board[row - 1][c]))
+                                emit(t.getPawnMove(row, col, row - 1, c, p, board[row - 1][c], u'.'));
+                    } else {
+                        if (board[2][col] == u'.')
+                            for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr));
+                        for (int c : {col - 1, col + 1})
+                            if (isWhitePiece(board[2][c]))
+                                for (char16_t pr : BPROMOTIONS)
+                                    emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr));
+                    }
+                    break;
+                case u'n': case u'N':
+                    for (const auto& j : KNIGHT) {
+                        const int r = row + j[0], c = col + j[1];
+                        if (canMoveTo(r, c)) emit(t.getMove(row, col, r, c, p, board[r][c]));
+                    }
+                    break;
+                case u'k': case u'K':
+                    for (const auto& j : KING) {
+                        const int r = row + j[0], c = col + j[1];
+                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.getMove(row, col, r, c, p, board[r][c]));
+                    }
+                    break;
+                default: {  // bishop, rook, queen
+                    const char16_t kind = upper(p);
+                    const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                    for (int i = first; i < end; i++) {
+                        const int dr = RAYS[i][0], dc = RAYS[i][1];
+                        for (int r = row + dr, c = col + dc; canMoveTo(r, c); r += dr, c += dc) {
+                            emit(t.getMove(row, col, r, c, p, board[r][c]));
+                            if (board[r][c] != u'.') break;
+                        }
+                    }
+                    break;
+                }
+            }
+        }
+}
+
+int Chessboard::legalMoves(Move* moves[]) {
+    movecount = 0;
+    generateAll([&](Move* m) { addMove(moves, m); });
+    moves[movecount] = nullptr;
+    return movecount;
+}
+
+std::vector<Move*> Chessboard::legalMoves() {
+    std::vector<Move*> list;
+    generateAll([&](Move* m) { list.push_back(m); });
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; i--)
+        if (potentialCheckAfterMove(list[i]) && checkAfterMove(list[i])) list.erase(list.begin() + i);
+    return list;
+}
+
+bool Chessboard::lesserValue(char16_t a, char16_t b) {
+    const char16_t x = upper(a), y = upper(b);
+    switch (x) {
+        case u'B': case u'N': return y == u'P';
+        case u'R': return !(y == u'R' || y == u'Q');
+        case u'Q': return y != u'Q';
+        case u'P': case u'K': return false;
+        default:
+            std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl;
+            return true;
+    }
+}
+
+int Chessboard::goodCaptures(Move* moves[]) {
+    movecount = 0;
+    generateEnPassant([&](Move* m) { addMove(moves, m); });
+    MoveTable& t = *movetable;
+    const int(*own)[12] = wturn ? wthreats : bthreats;
+    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    auto acceptable = [&](char16_t x, char16_t v, int r, int c) {
+        return !lesserValue(x, v) || opp[r][c] < own[r][c];
+    };
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) {
+            const char16_t p = board[row][col];
+            if (wturn ? !isWhitePiece(p) : !isBlackPiece(p)) continue;
+            switch (p) {
+                case u'p':
+                    if (row < 8) {
+                        for (int c : {col - 1, col + 1})
+                            if (isBlackPiece(board[row + 1][c]))
+                                addMove(moves, t.getPawnMove(row, col, row + 1, c, p, board[row + 1][c], u'.'));
+                    } else {
+                        if (board[9][col] == u'.') addMove(moves, t.getPawnMove(row, col, 9, col, p, u'.', u'q'));
+                        for (int c : {col - 1, col + 1})
+                            if (isBlackPiece(board[9][c]))
+                                addMove(moves, t.getPawnMove(row, col, 9, c, p, board[9][c], u'q'));
+                    }
+                    break;
+                case u'P':
+                    if (row > 3) {
+                        for (int c : {col - 1, col + 1})
+                            if (isWhitePiece(board[row - 1][c]))
+                                addMove(moves, t.getPawnMove(row, col, row - 1, c, p, board[row - 1][c], u'.'));
+                    } else {
+                        if (board[2][col] == u'.') addMove(moves, t.getPawnMove(row, col, 2, col, p, u'.', u'Q'));
+                        for (int c : {col - 1, col + 1})
+                            if (isWhitePiece(board[2][c]))
+                                addMove(moves, t.getPawnMove(row, col, 2, c, p, board[2][c], u'Q'));
+                    }
+                    break;
+                case u'n': case u'N':
+                    for (const auto& j : KNIGHT) {
+                        const int r = row + j[0], c = col + j[1];
+                        if (canCaptureAt(r, c) && acceptable(u'N', board[r][c], r, c))
+                            addMove(moves, t.getMove(row, col, r, c, p, board[r][c]));
+                    }
+                    break;
+                case u'k': case u'K':
+                    for (const auto& j : KING) {
+                        const int r = row + j[0], c = col + j[1];
+                        if (canCaptureAt(r, c) && opp[r][c] == 0)
+                            addMove(moves, t.getMove(row, col, r, c, p, board[r][c]));
+                    }
+                    break;
+                default: {
+                    const char16_t kind = upper(p);
+                    const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                    for (int i = first; i < end; i++) {
+                        const int dr = RAYS[i][0], dc = RAYS[i][1];
+                        int r = row + dr, c = col + dc;
+                        while (board[r][c] == u'.') r += dr, c += dc;
+                        if (canMoveTo(r, c) && acceptable(p, board[r][c], r, c))
+                            addMove(moves, t.getMove(row, col, r, c, p, board[r][c]));
+                    }
+                    break;
+                }
+            }
+        }
+    moves[movecount] = nullptr;
+    return movecount;
+}
+
+bool Chessboard::isLegalMove(const Move* m) const {
+    if (!m) return false;
+    // Moves from outside the generator (book, the search's copy) are bounds-checked first.
+    if (m->orow < FIRST || m->orow > LAST || m->ocol < FIRST || m->ocol > LAST ||
+        m->drow < FIRST || m->drow > LAST || m->dcol < FIRST || m->dcol > LAST)
+        return false;
+    const bool lower = m->piece >= u'a' && m->piece <= u'z';
+    if (lower != wturn) return false;
+    return board[m->orow][m->ocol] == m->piece &&
+           (board[m->drow][m->dcol] == m->capture || m->enpassant);
+}

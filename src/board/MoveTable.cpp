@@ -1,0 +1,388 @@
+#include "board/MoveTable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "board/Coordinates.h"
+
+const MoveTable::TableFile MoveTable::FILES[10] = {
+    {"./wqmoves.bin", u'q', 8400}, {"./bqmoves.bin", u'Q', 8400}, {"./wrmoves.bin", u'r', 5152},
+    {"./brmoves.bin", u'R', 5152}, {"./wnmoves.bin", u'n', 1964}, {"./bnmoves.bin", u'N', 1964},
+    {"./wbmoves.bin", u'b', 3248}, {"./wkmoves.bin", u'k', 2448}, {"./bbmoves.bin", u'B', 3248},
+    {"./bkmoves.bin", u'K', 2448},
+};
+
+namespace {
+
+// Captured-kind index of the piece and pawn-capture tables: Q R N B P, either case.
+int captureKind(char16_t c) {
+    switch (c) {
+        case u'Q': case u'q': return 0;
+        case u'R': case u'r': return 1;
+        case u'N': case u'n': return 2;
+        case u'B': case u'b': return 3;
+        case u'P': case u'p': return 4;
+        default: return -1;
+    }
+}
+
+bool isUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool isLower(char16_t c) { return c >= u'a' && c <= u'z'; }
+
+// ---- table file encoding ----------------------------------------------------
+// header: magic "ZORVMTB1" (8 bytes), u32 version, u16 piece letter, u32 record count
+// records: u8 tag 'M', 4 x u8 orow ocol drow dcol, f32 score (IEEE bits), u16 capture,
+//          u16 piece, u16 promotion, u8 flags (enpassant, promote, castle, check)
+// trailer: u64 FNV-1a of every byte before it
+// All integers little-endian.
+constexpr char MAGIC[8] = {'Z', 'O', 'R', 'V', 'M', 'T', 'B', '1'};
+constexpr uint32_t VERSION = 1;
+constexpr size_t HEADER_SIZE = 8 + 4 + 2 + 4;
+constexpr size_t RECORD_SIZE = 1 + 4 + 4 + 2 + 2 + 2 + 1;
+
+uint64_t fnv1a(const unsigned char* p, size_t n) {
+    uint64_t h = 0xCBF29CE484222325ULL;
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001B3ULL;
+    return h;
+}
+
+void put(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; i++) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t get(const unsigned char* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; i++) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
+    targets.clear();
+    const int r = rowOfSquare(from), c = colOfSquare(from);
+    auto on = [](int rr, int cc) { return rr >= FIRST && rr <= LAST && cc >= FIRST && cc <= LAST; };
+    static const int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
+    static const int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
+    const char16_t kind = isUpper(piece) ? piece : piece - 32;
+    if (kind == u'N' || kind == u'K') {
+        const int (*steps)[2] = kind == u'N' ? KNIGHT : KING;
+        for (int i = 0; i < 8; i++)
+            if (on(r + steps[i][0], c + steps[i][1]))
+                targets.push_back(squareIndex(r + steps[i][0], c + steps[i][1]));
+        return;
+    }
+    const bool straight = kind == u'R' || kind == u'Q', diagonal = kind == u'B' || kind == u'Q';
+    for (int dr = -1; dr <= 1; dr++)
+        for (int dc = -1; dc <= 1; dc++) {
+            if (dr == 0 && dc == 0) continue;
+            if ((dr == 0 || dc == 0) ? !straight : !diagonal) continue;
+            for (int rr = r + dr, cc = c + dc; on(rr, cc); rr += dr, cc += dc)
+                targets.push_back(squareIndex(rr, cc));
+        }
+}
+
+}  // namespace
+
+std::vector<Move> tableRecords(char16_t piece) {
+    std::vector<Move> records;
+    std::vector<int> targets;
+    const bool white = isLower(piece);
+    static const char16_t KINDS[5] = {u'Q', u'R', u'N', u'B', u'P'};
+    for (int from = 0; from < 64; from++) {
+        forEachTarget(piece, from, targets);
+        for (int to = 0; to < 64; to++) {
+            bool reached = false;
+            for (int t : targets) reached |= t == to;
+            if (!reached) continue;
+            const int orow = rowOfSquare(from), ocol = colOfSquare(from);
+            const int drow = rowOfSquare(to), dcol = colOfSquare(to);
+            records.emplace_back(orow, ocol, drow, dcol, piece, u'.', u' ', false, false, false);
+            for (int k = 0; k < 5; k++) {
+                if (k == 4 && (drow == FIRST || drow == LAST)) continue;
+                const char16_t captured = white ? KINDS[k] : KINDS[k] + 32;
+                records.emplace_back(orow, ocol, drow, dcol, piece, captured, u' ', false, false,
+                                     false);
+            }
+        }
+    }
+    return records;
+}
+
+MoveTable::MoveTable() {
+    // 2. castling
+    wsc = create(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
+    wlc = create(2, 6, 2, 4, u'k', u'.', u' ', false, false, true);
+    bsc = create(9, 6, 9, 8, u'K', u'.', u' ', false, false, true);
+    blc = create(9, 6, 9, 4, u'K', u'.', u' ', false, false, true);
+    // 3.-6.
+    buildPawnMoves();
+    buildPromotions();
+    buildEnPassant();
+    // 7. the piece tables from their files
+    for (int f = 0; f < 10; f++) {
+        Move* (*moves)[64];
+        Move* (*cmoves)[64][5];
+        tablesFor(f, moves, cmoves);
+        std::string why;
+        if (!loadTableFile(FILES[f].name, FILES[f], moves, cmoves, why)) {
+            std::cerr << "move table " << FILES[f].name << ": " << why
+                      << "; building it in code instead" << std::endl;
+            std::cout << "ERROR: could not read " << (FILES[f].name + 2) << std::endl;
+            generatePieceTables(FILES[f].piece, moves, cmoves);
+        }
+    }
+}
+
+Move* MoveTable::create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
+                        char16_t promotion, bool enpassant, bool promote, bool castle) {
+    return &pool.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion, enpassant,
+                              promote, castle);
+}
+
+void MoveTable::buildPawnMoves() {
+    static const char16_t WCAPT[5] = {u'Q', u'R', u'N', u'B', u'P'};
+    static const char16_t BCAPT[5] = {u'q', u'r', u'n', u'b', u'p'};
+    for (int white = 1; white >= 0; white--) {
+        const int first = white ? 3 : 4, dir = white ? 1 : -1;
+        const char16_t piece = white ? u'p' : u'P';
+        for (int r = first; r < first + 5; r++)
+            for (int c = FIRST; c <= LAST; c++) {
+                Move* step = create(r, c, r + dir, c, piece, u'.', u' ', false, false, false);
+                (white ? wNormalPawnMoves[r][c] : bNormalPawnMoves[r][c]) = step;
+                if (white && r == 3)
+                    wDoubleAdvancePawnMoves[c] = create(3, c, 5, c, u'p', u'.', u' ', false, false, false);
+                if (!white && r == 8)
+                    bDoubleAdvancePawnMoves[c] = create(8, c, 6, c, u'P', u'.', u' ', false, false, false);
+                for (int k = 0; k < 5; k++)
+                    for (int dc : {-1, 1}) {
+                        if (c + dc < FIRST || c + dc > LAST) continue;
+                        Move* m = create(r, c, r + dir, c + dc, piece, white ? WCAPT[k] : BCAPT[k],
+                                         u' ', false, false, false);
+                        (white ? wpcmoves : bpcmoves)[squareIndex(r, c)][squareIndex(r + dir, c + dc)][k] = m;
+                    }
+            }
+    }
+}
+
+void MoveTable::buildPromotions() {
+    static const char16_t WPROM[4] = {u'q', u'r', u'n', u'b'}, BPROM[4] = {u'Q', u'R', u'N', u'B'};
+    static const char16_t WCAPT[4] = {u'Q', u'R', u'N', u'B'}, BCAPT[4] = {u'q', u'r', u'n', u'b'};
+    for (int f = 0; f < 8; f++) {
+        for (int j = 0; j < 4; j++)
+            wPromotions[f][f][0][j] = create(8, f + 2, 9, f + 2, u'p', u'.', WPROM[j], false, true, false);
+        for (int j = 0; j < 4; j++)
+            bPromotions[f][f][0][j] = create(3, f + 2, 2, f + 2, u'P', u'.', BPROM[j], false, true, false);
+        for (int k = 1; k <= 4; k++)
+            for (int j = 0; j < 4; j++) {
+                for (int t : {f - 1, f + 1}) {
+                    if (t < 0 || t > 7) continue;
+                    wPromotions[f][t][k][j] =
+                        create(8, f + 2, 9, t + 2, u'p', WCAPT[k - 1], WPROM[j], false, true, false);
+                    bPromotions[f][t][k][j] =
+                        create(3, f + 2, 2, t + 2, u'P', BCAPT[k - 1], BPROM[j], false, true, false);
+                }
+            }
+    }
+}
+
+void MoveTable::buildEnPassant() {
+    for (int white = 1; white >= 0; white--)
+        for (int f = 0; f < 8; f++)
+            for (int t : {f - 1, f + 1}) {
+                if (t < 0 || t > 7) continue;
+                if (white)
+                    wEnPassant[f][t] = create(6, f + 2, 7, t + 2, u'p', u'P', u'.', true, false, false);
+                else
+                    bEnPassant[f][t] = create(5, f + 2, 4, t + 2, u'P', u'p', u'.', true, false, false);
+            }
+}
+
+void MoveTable::tablesFor(int file, Move* (*&moves)[64], Move* (*&cmoves)[64][5]) {
+    switch (file) {
+        case 0: moves = wqmoves; cmoves = wqcmoves; break;
+        case 1: moves = bqmoves; cmoves = bqcmoves; break;
+        case 2: moves = wrmoves; cmoves = wrcmoves; break;
+        case 3: moves = brmoves; cmoves = brcmoves; break;
+        case 4: moves = wnmoves; cmoves = wncmoves; break;
+        case 5: moves = bnmoves; cmoves = bncmoves; break;
+        case 6: moves = wbmoves; cmoves = wbcmoves; break;
+        case 7: moves = wkmoves; cmoves = wkcmoves; break;
+        case 8: moves = bbmoves; cmoves = bbcmoves; break;
+        default: moves = bkmoves; cmoves = bkcmoves; break;
+    }
+}
+
+void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*cmoves)[64][5]) {
+    for (int from = 0; from < 64; from++)
+        for (int to = 0; to < 64; to++) {
+            moves[from][to] = nullptr;
+            for (int k = 0; k < 5; k++) cmoves[from][to][k] = nullptr;
+        }
+    for (const Move& r : tableRecords(piece)) {
+        Move* m = &pool.emplace_back(r);
+        const int from = squareIndex(r.orow, r.ocol), to = squareIndex(r.drow, r.dcol);
+        if (r.capture == u'.')
+            moves[from][to] = m;
+        else
+            cmoves[from][to][captureKind(r.capture)] = m;
+    }
+}
+
+bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
+                              Move* (*cmoves)[64][5], std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot open the file";
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = "cannot read the file";
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t expected = HEADER_SIZE + RECORD_SIZE * file.records + 8;
+    if (bytes.size() < HEADER_SIZE || std::memcmp(p, MAGIC, 8) != 0) {
+        why = "not a move-table file";
+        return false;
+    }
+    if (get(p + 8, 4) != VERSION) {
+        why = "unknown move-table version " + std::to_string(get(p + 8, 4));
+        return false;
+    }
+    if (get(p + 12, 2) != file.piece || get(p + 14, 4) != static_cast<uint64_t>(file.records)) {
+        why = "the file is for another piece or has another record count";
+        return false;
+    }
+    if (bytes.size() != expected) {
+        why = bytes.size() < expected ? "the file ends before its last record"
+                                      : "the file has bytes after its last record";
+        return false;
+    }
+    if (get(p + expected - 8, 8) != fnv1a(p, expected - 8)) {
+        why = "checksum mismatch: the file is corrupted";
+        return false;
+    }
+    // Vet every record before storing any, so a bad file leaves no partial table.
+    const bool white = isLower(file.piece);
+    for (int i = 0; i < file.records; i++) {
+        const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
+        bool ok = r[0] == 'M';
+        for (int j = 1; j <= 4; j++) ok = ok && r[j] >= FIRST && r[j] <= LAST;
+        ok = ok && get(r + 11, 2) == file.piece && (r[15] & ~0x0Fu) == 0;
+        if (!ok) {
+            why = "record " + std::to_string(i) + " is not a move of this table";
+            return false;
+        }
+    }
+    for (int i = 0; i < file.records; i++) {
+        const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
+        const char16_t capture = static_cast<char16_t>(get(r + 9, 2));
+        int kind = -1;
+        if (capture != u'.') {
+            kind = captureKind(capture);
+            // Only captures of the other colour have a slot.
+            if (kind < 0 || (white ? !isUpper(capture) : !isLower(capture))) continue;
+        }
+        uint32_t bits = static_cast<uint32_t>(get(r + 5, 4));
+        float score;
+        std::memcpy(&score, &bits, 4);
+        Move* m = create(r[1], r[2], r[3], r[4], file.piece, capture,
+                         static_cast<char16_t>(get(r + 13, 2)), r[15] & 1, r[15] & 2, r[15] & 4);
+        m->score = score;
+        m->check = r[15] & 8;
+        const int from = squareIndex(r[1], r[2]), to = squareIndex(r[3], r[4]);
+        if (kind < 0)
+            moves[from][to] = m;
+        else
+            cmoves[from][to][kind] = m;
+    }
+    return true;
+}
+
+bool MoveTable::writeTables(const std::string& dir) {
+    for (const TableFile& file : FILES) {
+        const std::vector<Move> records = tableRecords(file.piece);
+        std::string out(MAGIC, 8);
+        put(out, VERSION, 4);
+        put(out, file.piece, 2);
+        put(out, records.size(), 4);
+        for (const Move& m : records) {
+            out += 'M';
+            for (int v : {m.orow, m.ocol, m.drow, m.dcol}) put(out, static_cast<unsigned>(v), 1);
+            uint32_t bits;
+            std::memcpy(&bits, &m.score, 4);
+            put(out, bits, 4);
+            put(out, m.capture, 2);
+            put(out, m.piece, 2);
+            put(out, m.promotion, 2);
+            put(out, (m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) | (m.check ? 8 : 0), 1);
+        }
+        put(out, fnv1a(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 8);
+        const std::string path = dir + "/" + (file.name + 2);
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(out.data(), static_cast<std::streamsize>(out.size()));
+        f.close();
+        if (!f) {
+            std::cerr << "cannot write " << path << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
+    Move* (*moves)[64];
+    Move* (*cmoves)[64][5];
+    switch (piece) {
+        case u'q': moves = wqmoves; cmoves = wqcmoves; break;
+        case u'Q': moves = bqmoves; cmoves = bqcmoves; break;
+        case u'r': moves = wrmoves; cmoves = wrcmoves; break;
+        case u'R': moves = brmoves; cmoves = brcmoves; break;
+        case u'n': moves = wnmoves; cmoves = wncmoves; break;
+        case u'N': moves = bnmoves; cmoves = bncmoves; break;
+        case u'b': moves = wbmoves; cmoves = wbcmoves; break;
+        case u'B': moves = bbmoves; cmoves = bbcmoves; break;
+        case u'k': moves = wkmoves; cmoves = wkcmoves; break;
+        case u'K': moves = bkmoves; cmoves = bkcmoves; break;
+        default: moves = nullptr; cmoves = nullptr; break;
+    }
+    const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+    if (moves) {
+        if (capture == u'.') return moves[from][to];
+        const int kind = captureKind(capture);
+        if (kind >= 0 && (isLower(piece) ? isUpper(capture) : isLower(capture)))
+            return cmoves[from][to][kind];
+    }
+    std::cout << "ERROR in MoveTable: out of switch! Piece:" << static_cast<char>(piece)
+              << " capt: " << static_cast<char>(capture) << " orow: " << orow << " ocol: " << ocol
+              << " drow: " << drow << " dcol: " << dcol << std::endl;
+    return nullptr;
+}
+
+Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece,
+                             char16_t capture, char16_t promotion) {
+    const bool white = piece == u'p';
+    const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+    if (promotion == u'.') {
+        if (capture == u'.') {
+            if (white) return drow - orow == 1 ? wNormalPawnMoves[orow][ocol] : wDoubleAdvancePawnMoves[ocol];
+            return orow - drow == 1 ? bNormalPawnMoves[orow][ocol] : bDoubleAdvancePawnMoves[ocol];
+        }
+        const int kind = captureKind(capture);
+        if (kind >= 0 && (white ? isUpper(capture) : isLower(capture)))
+            return (white ? wpcmoves : bpcmoves)[from][to][kind];
+    } else {
+        const int prom = captureKind(promotion);
+        const int captured = captureKind(capture);
+        const int kind = capture == u'.' ? 0 : captured < 0 ? -1 : captured + 1;
+        if (prom >= 0 && prom < 4 && (white ? isLower(promotion) : isUpper(promotion)) &&
+            kind >= 0 && kind <= 4 && (capture == u'.' || (white ? isUpper(capture) : isLower(capture))))
+            return (white ? wPromotions : bPromotions)[ocol - 2][dcol - 2][kind][prom];
+    }
+    std::cout << "ERROR i MoveTable: out of switch in getPawnMove! " << static_cast<char>(piece)
+              << " " << static_cast<char>(capture) << std::endl;
+    return nullptr;
+}

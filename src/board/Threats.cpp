@@ -1,0 +1,160 @@
+// Chessboard: attack counts, the legality test, mate and potential mate.
+
+#include <cstring>
+#include <iostream>
+
+#include "board/Chessboard.h"
+
+namespace {
+constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
+constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
+constexpr int DIAGONALS[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
+constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+}  // namespace
+
+void Chessboard::addThreats2(int row, int col, int threats[][12], int drow, int dcol) {
+    int r = row + drow, c = col + dcol;
+    while (board[r][c] == u'.') {
+        threats[r][c]++;
+        r += drow;
+        c += dcol;
+    }
+    if (board[r][c] != u'+') threats[r][c]++;
+}
+
+void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
+    int(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
+    switch (piece) {
+        case u'p':
+            t[row + 1][col - 1]++;
+            t[row + 1][col + 1]++;
+            break;
+        case u'P':
+            t[row - 1][col - 1]++;
+            t[row - 1][col + 1]++;
+            break;
+        case u'n': case u'N':
+            for (const auto& j : KNIGHT) t[row + j[0]][col + j[1]]++;
+            break;
+        case u'k': case u'K':
+            for (const auto& j : KING) t[row + j[0]][col + j[1]]++;
+            break;
+        case u'b': case u'B':
+            for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
+            break;
+        case u'r': case u'R':
+            for (const auto& d : ORTHOGONALS) addThreats2(row, col, t, d[0], d[1]);
+            break;
+        case u'q': case u'Q':
+            for (const auto& d : ORTHOGONALS) addThreats2(row, col, t, d[0], d[1]);
+            for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
+            break;
+        default:
+            break;
+    }
+}
+
+void Chessboard::findThreats(int mode) {
+    wthreats = oldwthreats[movenr];
+    bthreats = oldbthreats[movenr];
+    // Whole planes are cleared and copied; border cells are never read, so only
+    // the playing squares matter.
+    if (mode != 2) std::memset(wthreats, 0, sizeof(Plane));
+    if (mode != 1) std::memset(bthreats, 0, sizeof(Plane));
+    if (mode == 1) std::memcpy(bthreats, oldbthreats[movenr - 1], sizeof(Plane));
+    if (mode == 2) std::memcpy(wthreats, oldwthreats[movenr - 1], sizeof(Plane));
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) {
+            const char16_t c = board[row][col];
+            if (c == u'.') continue;
+            if (mode == 1 && isBlackPiece(c)) continue;
+            if (mode == 2 && isWhitePiece(c)) continue;
+            addPieceThreats(row, col, c);
+        }
+}
+
+bool Chessboard::potentialCheckAfterMove(const Move* m) {
+    if (!m) {
+        for (const Move* made : movelist) std::cout << made->toString() << std::endl;
+        std::cout << toString() << std::endl;
+        throw BoardError("a move is missing from the move tables");
+    }
+    if (isCheck()) return true;
+    const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
+    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
+    return m->ocol == kc || m->orow == kr || m->orow - m->ocol == kr - kc ||
+           m->orow + m->ocol == kr + kc;
+}
+
+bool Chessboard::checkAfterMove(Move* m) {
+    int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
+    const bool kingMove = m->piece == u'k' || m->piece == u'K';
+    if (m->piece == u'k') {
+        kr = m->drow;
+        kc = m->dcol;
+        if (bthreats[kr][kc] > 0) return true;
+    } else if (m->piece == u'K') {
+        kr = m->drow;
+        kc = m->dcol;
+        if (wthreats[kr][kc] > 0) return true;
+    }
+    if (!kingMove && isCheck()) return checkAfterMoveOld(m);
+    const char16_t eb = wturn ? u'B' : u'b', eq = wturn ? u'Q' : u'q', er = wturn ? u'R' : u'r';
+    tryMove(m);
+    bool attacked = false;
+    for (const auto& d : DIAGONALS) {
+        int r = kr + d[0], c = kc + d[1];
+        while (board[r][c] == u'.') r += d[0], c += d[1];
+        if (board[r][c] == eb || board[r][c] == eq) {
+            attacked = true;
+            break;
+        }
+    }
+    if (!attacked)
+        for (const auto& d : ORTHOGONALS) {
+            int r = kr + d[0], c = kc + d[1];
+            while (board[r][c] == u'.') r += d[0], c += d[1];
+            if (board[r][c] == er || board[r][c] == eq) {
+                attacked = true;
+                break;
+            }
+        }
+    unTryMove(m);
+    return attacked;
+}
+
+bool Chessboard::checkAfterMoveOld(Move* m) {
+    hash = false;
+    doMove(m);
+    // wturn is now the opponent of the mover.
+    const bool illegal = wturn ? wthreats[bkingrow][bkingcol] > 0 : bthreats[wkingrow][wkingcol] > 0;
+    if (!illegal) m->check = wturn ? bthreats[wkingrow][wkingcol] > 0 : wthreats[bkingrow][bkingcol] > 0;
+    undoMove();
+    hash = true;
+    return illegal;
+}
+
+int Chessboard::checkMate() {
+    if (!legalMoves().empty()) return 0;
+    return isCheck() ? 1 : 2;
+}
+
+bool Chessboard::potentialCheckmate(int row, int col) {
+    const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
+    const int(*own)[12] = wturn ? wthreats : bthreats;
+    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    if (own[row][col] > 0) {
+        if (opp[row][col] == 0) return false;
+        const int dr = row > kr ? row - kr : kr - row, dc = col > kc ? col - kc : kc - col;
+        if ((dr > dc ? dr : dc) > 1) return false;
+        if (own[row][col] > 1) return false;
+    }
+    for (const auto& d : KING) {
+        const int r = kr + d[0], c = kc + d[1];
+        const char16_t s = board[r][c];
+        const bool free = s == u'.' || (wturn ? isBlackPiece(s) : isWhitePiece(s));
+        if (free && opp[r][c] == 0) return false;
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The engine's configuration: defaults, overridden by ./settings.ini.
+
+#include <string>
+
+class Settings {
+public:
+    static constexpr const char* ERROR_LINE =
+        "Error in settings file. Please correct or delete file to use standard values.";
+
+    int bestMovesDepth = 4;  // not settable from the file
+    int hashsize = 300000;
+    float contempt = 0.75f;
+    std::string book = "./book106.bin";
+    float resignVal = 9.0f;
+    bool postThinking = true;
+    bool useBook = true;
+    bool useNullMove = true;
+    bool useFutility = true;
+    bool useLMR = true;
+    bool resign = false;
+    bool valuesAbsolute = false;
+
+    // Reads ./settings.ini; never fails (problems are reported and the defaults stay).
+    Settings();
+    // Reads the named file instead (tests and tools).
+    explicit Settings(const std::string& path);
+
+private:
+    void read(const std::string& path);
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The subcommands of zorv-tool. Each takes the arguments after its name and
+// returns the process exit status (2 for bad arguments, with a one-line
+// message on standard error).
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+int perftCommand(const Args& args);   // perft "<position>" <depth>
+int tablesCommand(const Args& args);  // tables <dir>
