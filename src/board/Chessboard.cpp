@@ -66,6 +66,13 @@ void Chessboard::layOutStartPosition() {
         board[8][col] = u'P';
         board[9][col] = BACK[col - 2] - 32;
     }
+    computeOccupancy();
+}
+
+void Chessboard::computeOccupancy() {
+    wpieces = bpieces = 0;
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) put(row, col, board[row][col]);
 }
 
 void Chessboard::computeMaterial() {
@@ -136,6 +143,7 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
         if (squares[i] == u'k') wkingrow = row, wkingcol = col;
         if (squares[i] == u'K') bkingrow = row, bkingcol = col;
     }
+    computeOccupancy();
     wturn = whiteToMove;
     movenr = number;
     wcastleshort = wShort;

@@ -102,6 +102,10 @@ public:
     bool isDrawByFiftyMoves() const;
     bool isDrawByInsufMat() const;
 
+    // Squares of each side's pieces, lowest square index first.
+    uint64_t whitePieces() const { return wpieces; }
+    uint64_t blackPieces() const { return bpieces; }
+
     // Installs an arbitrary position (tools and tests; the engine never does).
     // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
     // position gets number `number` (at least 1) with a made-up history: `lastMove`
@@ -145,4 +149,19 @@ private:
     void layOutStartPosition();
     void computeMaterial();
     int repetitions() const;
+
+    // Squares change through put() only, so the occupancy sets stay exact.
+    void put(int row, int col, char16_t c) {
+        board[row][col] = c;
+        const uint64_t bit = uint64_t{1} << squareIndex(row, col);
+        wpieces &= ~bit;
+        bpieces &= ~bit;
+        if (isWhitePiece(c)) wpieces |= bit;
+        else if (isBlackPiece(c)) bpieces |= bit;
+    }
+    void computeOccupancy();
+
+    // Squares (bit = square index) holding White and Black pieces. Visiting the
+    // set bits from the lowest is the board's row-by-row scan order.
+    uint64_t wpieces = 0, bpieces = 0;
 };

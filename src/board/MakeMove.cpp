@@ -4,44 +4,44 @@
 #include "keys/Hashtable64.h"
 
 void Chessboard::changeSquares(const Move* m) {
-    board[m->orow][m->ocol] = u'.';
+    put(m->orow, m->ocol, u'.');
     if (m->castle) {
         const char16_t rook = wturn ? u'r' : u'R';
-        board[m->drow][m->dcol] = m->piece;
+        put(m->drow, m->dcol, m->piece);
         if (m->dcol != 4) {
-            board[m->drow][7] = rook;
-            board[m->drow][9] = u'.';
+            put(m->drow, 7, rook);
+            put(m->drow, 9, u'.');
         } else {
-            board[m->drow][5] = rook;
-            board[m->drow][2] = u'.';
+            put(m->drow, 5, rook);
+            put(m->drow, 2, u'.');
         }
     } else if (m->promote) {
-        board[m->drow][m->dcol] = m->promotion;
+        put(m->drow, m->dcol, m->promotion);
     } else if (m->enpassant) {
-        board[m->drow][m->dcol] = m->piece;
-        board[m->orow][m->dcol] = u'.';
+        put(m->drow, m->dcol, m->piece);
+        put(m->orow, m->dcol, u'.');
     } else {
-        board[m->drow][m->dcol] = m->piece;
+        put(m->drow, m->dcol, m->piece);
     }
 }
 
 void Chessboard::restoreSquares(const Move* m, bool whiteMoved) {
-    board[m->orow][m->ocol] = m->piece;
+    put(m->orow, m->ocol, m->piece);
     if (m->castle) {
-        board[m->drow][m->dcol] = u'.';
+        put(m->drow, m->dcol, u'.');
         const char16_t rook = whiteMoved ? u'r' : u'R';
         if (m->dcol != 4) {
-            board[m->drow][9] = rook;
-            board[m->drow][7] = u'.';
+            put(m->drow, 9, rook);
+            put(m->drow, 7, u'.');
         } else {
-            board[m->drow][2] = rook;
-            board[m->drow][5] = u'.';
+            put(m->drow, 2, rook);
+            put(m->drow, 5, u'.');
         }
     } else if (m->enpassant) {
-        board[m->drow][m->dcol] = u'.';
-        board[m->orow][m->dcol] = m->capture;
+        put(m->drow, m->dcol, u'.');
+        put(m->orow, m->dcol, m->capture);
     } else {
-        board[m->drow][m->dcol] = m->capture;
+        put(m->drow, m->dcol, m->capture);
     }
 }
 

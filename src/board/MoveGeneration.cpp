@@ -1,5 +1,6 @@
 // Chessboard: move generation.
 
+#include <bit>
 #include <iostream>
 
 #include "board/Chessboard.h"
@@ -50,10 +51,9 @@ void Chessboard::generateAll(Emit&& emit) {
             emit(t.getCastle(false, false));
     }
     const int(*opp)[12] = wturn ? bthreats : wthreats;
-    for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) {
+    for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
+            const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
-            if (wturn ? !isWhitePiece(p) : !isBlackPiece(p)) continue;
             switch (p) {
                 case u'p':
                     if (row < 8) {
@@ -96,13 +96,13 @@ void Chessboard::generateAll(Emit&& emit) {
                 case u'n': case u'N':
                     for (const auto& j : KNIGHT) {
                         const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c)) emit(t.getMove(row, col, r, c, p, board[r][c]));
+                        if (canMoveTo(r, c)) emit(t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 case u'k': case u'K':
                     for (const auto& j : KING) {
                         const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.getMove(row, col, r, c, p, board[r][c]));
+                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 default: {  // bishop, rook, queen
@@ -111,7 +111,7 @@ void Chessboard::generateAll(Emit&& emit) {
                     for (int i = first; i < end; i++) {
                         const int dr = RAYS[i][0], dc = RAYS[i][1];
                         for (int r = row + dr, c = col + dc; canMoveTo(r, c); r += dr, c += dc) {
-                            emit(t.getMove(row, col, r, c, p, board[r][c]));
+                            emit(t.pieceMove(row, col, r, c, p, board[r][c]));
                             if (board[r][c] != u'.') break;
                         }
                     }
@@ -123,7 +123,16 @@ void Chessboard::generateAll(Emit&& emit) {
 
 int Chessboard::legalMoves(Move* moves[]) {
     movecount = 0;
-    generateAll([&](Move* m) { addMove(moves, m); });
+    // The first stage of the legality test, with what it reads from the position
+    // taken once: out of check, a move from a square no enemy ray reaches is legal.
+    const bool inCheck = isCheck();
+    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    generateAll([&](Move* m) {
+        if (m && !inCheck && !m->enpassant && opp[m->orow][m->ocol] == 0)
+            moves[movecount++] = m;
+        else
+            addMove(moves, m);
+    });
     moves[movecount] = nullptr;
     return movecount;
 }
@@ -158,10 +167,9 @@ int Chessboard::goodCaptures(Move* moves[]) {
     auto acceptable = [&](char16_t x, char16_t v, int r, int c) {
         return !lesserValue(x, v) || opp[r][c] < own[r][c];
     };
-    for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) {
+    for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
+            const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
-            if (wturn ? !isWhitePiece(p) : !isBlackPiece(p)) continue;
             switch (p) {
                 case u'p':
                     if (row < 8) {
@@ -191,14 +199,14 @@ int Chessboard::goodCaptures(Move* moves[]) {
                     for (const auto& j : KNIGHT) {
                         const int r = row + j[0], c = col + j[1];
                         if (canCaptureAt(r, c) && acceptable(u'N', board[r][c], r, c))
-                            addMove(moves, t.getMove(row, col, r, c, p, board[r][c]));
+                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 case u'k': case u'K':
                     for (const auto& j : KING) {
                         const int r = row + j[0], c = col + j[1];
                         if (canCaptureAt(r, c) && opp[r][c] == 0)
-                            addMove(moves, t.getMove(row, col, r, c, p, board[r][c]));
+                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 default: {
@@ -209,7 +217,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
                         int r = row + dr, c = col + dc;
                         while (board[r][c] == u'.') r += dr, c += dc;
                         if (canMoveTo(r, c) && acceptable(p, board[r][c], r, c))
-                            addMove(moves, t.getMove(row, col, r, c, p, board[r][c]));
+                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 }

@@ -132,6 +132,13 @@ MoveTable::MoveTable() {
             std::cout << "ERROR: could not read " << (FILES[f].name + 2) << std::endl;
             generatePieceTables(FILES[f].piece, moves, cmoves);
         }
+        quietByLetter[FILES[f].piece] = moves;
+        captureByLetter[FILES[f].piece] = cmoves;
+    }
+    for (int c = 0; c < 128; c++) {
+        const int kind = captureKind(static_cast<char16_t>(c));
+        captureIndex[1][c] = isUpper(static_cast<char16_t>(c)) ? static_cast<signed char>(kind) : -1;
+        captureIndex[0][c] = isLower(static_cast<char16_t>(c)) ? static_cast<signed char>(kind) : -1;
     }
 }
 

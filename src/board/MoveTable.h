@@ -31,6 +31,18 @@ public:
     // Pawn move; promotion '.' means none. Null for an empty slot or a bad letter.
     Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
                       char16_t promotion);
+    // getMove for the generators: the same moves through lookup tables, with
+    // getMove's error path for letters that have no table.
+    Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
+        const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+        const int p = piece & 127;
+        if (piece < 128 && quietByLetter[p]) {
+            if (capture == u'.') return quietByLetter[p][from][to];
+            const int kind = capture < 128 ? captureIndex[p > 'a'][capture] : -1;
+            if (kind >= 0) return captureByLetter[p][from][to][kind];
+        }
+        return getMove(orow, ocol, drow, dcol, piece, capture);
+    }
     Move* getEnPassant(bool white, int ocol, int dcol) {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];
     }
@@ -95,6 +107,11 @@ private:
     // Fills one piece table pair from the content rule (the fallback for a bad file).
     void generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*cmoves)[64][5]);
     void tablesFor(int file, Move* (*&moves)[64], Move* (*&cmoves)[64][5]);
+
+    Move* (*quietByLetter[128])[64] = {};
+    Move* (*captureByLetter[128])[64][5] = {};
+    // [mover is White][captured letter] -> captured kind, -1 for no capture slot
+    signed char captureIndex[2][128];
 
     std::deque<Move> pool;  // owns every move; a deque keeps addresses stable
 };

@@ -1,5 +1,6 @@
 // Chessboard: attack counts, the legality test, mate and potential mate.
 
+#include <bit>
 #include <cstring>
 #include <iostream>
 
@@ -63,14 +64,13 @@ void Chessboard::findThreats(int mode) {
     if (mode != 1) std::memset(bthreats, 0, sizeof(Plane));
     if (mode == 1) std::memcpy(bthreats, oldbthreats[movenr - 1], sizeof(Plane));
     if (mode == 2) std::memcpy(wthreats, oldwthreats[movenr - 1], sizeof(Plane));
-    for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) {
-            const char16_t c = board[row][col];
-            if (c == u'.') continue;
-            if (mode == 1 && isBlackPiece(c)) continue;
-            if (mode == 2 && isWhitePiece(c)) continue;
-            addPieceThreats(row, col, c);
-        }
+    // Every piece (mode 0), or only the side whose counts are recomputed; the
+    // order of visits does not matter for the sums.
+    const uint64_t pieces = mode == 1 ? wpieces : mode == 2 ? bpieces : wpieces | bpieces;
+    for (uint64_t b = pieces; b; b &= b - 1) {
+        const int sq = std::countr_zero(b);
+        addPieceThreats(rowOfSquare(sq), colOfSquare(sq), board[rowOfSquare(sq)][colOfSquare(sq)]);
+    }
 }
 
 bool Chessboard::potentialCheckAfterMove(const Move* m) {
