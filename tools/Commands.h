@@ -10,3 +10,4 @@ using Args = std::vector<std::string>;
 
 int perftCommand(const Args& args);   // perft "<position>" <depth>
 int tablesCommand(const Args& args);  // tables <dir>
+int evalCommand(const Args& args);    // eval "<position>" [--bench <calls>]

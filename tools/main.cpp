@@ -16,6 +16,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"perft", "perft \"<position>\" <depth>", perftCommand},
     {"tables", "tables <dir>", tablesCommand},
+    {"eval", "eval \"<position>\" [--bench <calls>]", evalCommand},
 };
 
 int usage() {

@@ -1,0 +1,406 @@
+// Zorv: the static evaluation and its helpers. Declared in search/Zorv.h.
+//
+// The score is built in White's view from the accumulators S (square score),
+// A (attack balance) and T (total), and turned to the side to move's view at
+// the end. Every term is a 32-bit float operation done in the order written
+// here; do not regroup them, the results must stay bit-identical.
+
+#include <cstdlib>
+
+#include "eval/PawnStructure.h"
+#include "search/Zorv.h"
+
+namespace {
+
+using PS = PawnStructure;
+
+inline float clampUnit(float x) {
+    if (x <= -1.0f) return -1.0f;
+    if (x >= 1.0f) return 1.0f;
+    return x;
+}
+
+// A letter of a Black piece: between '.' and 'a', exclusive.
+inline bool blackPiece(char16_t c) { return c > u'.' && c < u'a'; }
+inline bool whitePiece(char16_t c) { return c > u'a'; }
+
+}  // namespace
+
+int Zorv::centreControl() {
+    const Chessboard& b = *cb;
+    int sum = 0;
+    for (int row = 4; row <= 7; row++)
+        for (int col = 4; col <= 7; col++)
+            sum += (b.wthreats[row][col] - b.bthreats[row][col]) * kingsCentrality[row][col];
+    return sum;
+}
+
+// The first rook of a pair that the scan meets (upwards, then rightwards)
+// finds the other. The square right above the rook is only compared with the
+// rook's letter: the scan steps over whatever stands there.
+bool Zorv::connectedRooks(int row, int col, char16_t piece) {
+    const auto& board = cb->board;
+    int i = row + 1;
+    do {
+        if (board[i][col] == piece) return true;
+        i++;
+    } while (board[i][col] == u'.' || board[i][col] == piece);
+    int j = col + 1;
+    do {
+        if (board[row][j] == piece) return true;
+        j++;
+    } while (board[row][j] == u'.' || board[row][j] == piece);
+    return false;
+}
+
+bool Zorv::insidePassedPawnsSquare(int row, int col) {
+    const Chessboard& b = *cb;
+    if (b.board[row][col] == u'p') return 9 - row >= std::abs(b.bkingcol - col) && b.bkingrow >= row;
+    return row - 2 >= std::abs(b.wkingcol - col) && b.wkingrow <= row;
+}
+
+int Zorv::opposition() {
+    const Chessboard& b = *cb;
+    const int dr = std::abs(b.wkingrow - b.bkingrow);
+    const int dc = std::abs(b.wkingcol - b.bkingcol);
+    if ((dr == 2 && dc == 0) || (dr == 0 && dc == 2)) return b.wturn ? 2 : 1;
+    return 0;
+}
+
+float Zorv::evaluation() {
+    const Chessboard& b = *cb;
+    const auto& board = b.board;
+    const auto wthreats = b.wthreats;
+    const auto bthreats = b.bthreats;
+
+    // 1. Material, the distance of the kings' columns, the pawn summary.
+    const float W = b.whiteMaterial;
+    const float B = b.blackMaterial;
+    const int KD = std::abs(b.wkingcol - b.bkingcol);
+    ps.update(b);
+
+    // 2. Centre control.
+    const float e = clampUnit(static_cast<float>(centreControl()) / CENTRECONTROL);
+
+    // 3. Castling score of the line.
+    const float c = castle;
+    float castleTerm;
+    if (c >= -1.0f && c <= 1.0f)
+        castleTerm = CASTLE * c;
+    else if (c > 1.0f)
+        castleTerm = 1.0f;
+    else
+        castleTerm = -1.0f;
+    float S = castleTerm + e;
+    const float S3 = S;
+
+    // 4. The 64 squares: attack balance and the piece terms.
+    float A = 0.0f;
+    int wbishops = 0, bbishops = 0;
+    bool wconnected = false, bconnected = false;
+    for (int row = 2; row <= 9; row++)
+        for (int col = 2; col <= 9; col++) {
+            const int wt = wthreats[row][col];
+            const int bt = bthreats[row][col];
+            A += static_cast<float>(wt - bt) / THREATDIFF;
+            switch (board[row][col]) {
+                case u'b':
+                    // A border square counts as occupied.
+                    if (board[row + 1][col - 1] != u'.') S -= BAD_BISHOP;
+                    if (board[row + 1][col + 1] != u'.') S -= BAD_BISHOP;
+                    S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
+                    if (wt > 0) S += GUARDED_PIECE;
+                    wbishops++;
+                    break;
+                case u'B':
+                    if (board[row - 1][col - 1] != u'.') S += BAD_BISHOP;
+                    if (board[row - 1][col + 1] != u'.') S += BAD_BISHOP;
+                    S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
+                    if (bt > 0) S -= GUARDED_PIECE;
+                    bbishops++;
+                    break;
+                case u'n':
+                    S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
+                    if (wt > 0) S += GUARDED_PIECE;
+                    break;
+                case u'N':
+                    S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
+                    if (bt > 0) S -= GUARDED_PIECE;
+                    break;
+                case u'p':
+                    if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
+                    break;
+                case u'P':
+                    if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
+                    break;
+                case u'r':
+                    if (wt > 0) S += GUARDED_PIECE;
+                    if (!wconnected && connectedRooks(row, col, u'r')) {
+                        wconnected = true;
+                        S += 2.0f * CONNECTED_ROOKS;
+                    }
+                    if (wconnected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
+                    if (PS::wpawnscol[col - 2] == 0)
+                        S += ROOK_OFILE;
+                    else if (PS::wpassedpawns[col - 2] && PS::wpawnsrow[col - 2] > col)
+                        S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
+                    if (row == 8 && b.bkingrow == 9) S += RANK7;
+                    break;
+                case u'R':
+                    if (bt > 0) S -= GUARDED_PIECE;
+                    if (!bconnected && connectedRooks(row, col, u'R')) {
+                        bconnected = true;
+                        S -= 2.0f * CONNECTED_ROOKS;
+                    }
+                    if (bconnected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
+                    if (PS::bpawnscol[col - 2] == 0)
+                        S -= ROOK_OFILE;
+                    else if (PS::bpassedpawns[col - 2] && PS::bpawnsrow[col - 2] < col)
+                        S -= ROOK_BEHIND_PP;
+                    if (row == 3 && b.wkingrow == 2) S -= RANK7;
+                    break;
+                default:
+                    break;
+            }
+        }
+
+    // 5. The total.
+    float T = clampUnit(A) + S;
+    const float T5 = T;
+
+    // 6. Material left and the endgame factor F (1 at 60 and more, 2 at none).
+    const float M = W + B;
+    const bool endgame = M < ENDGAME;
+    const float F = M < 60.0f ? ((60.0f - W) - B) / 60.0f + 1.0f : 1.0f;
+
+    // 7. Bishop pair.
+    if (wbishops == 2) T += BISHOP_PAIR * F;
+    if (bbishops == 2) T -= BISHOP_PAIR * F;
+    const float T7 = T;
+
+    // 8. The root side still has all its pawns after move 20.
+    if (topcaller && ps.wpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
+    if (!topcaller && ps.bpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
+    const float T8 = T;
+
+    // 9. Pawn files: doubled, tripled, isolated, backward and passed pawns.
+    for (int f = 0; f < 8; f++) {
+        // White on file f.
+        int n = PS::wpawnscol[f];
+        if (n == 2) T -= DOUBLE_PAWN * F;
+        if (n > 2) T -= TRIPLE_PAWN * F;
+        if (f >= 1 && f <= 6 && n > 0) {
+            const int L = PS::wpawnscol[f - 1], R = PS::wpawnscol[f + 1];
+            if (L == 0) {
+                if (R == 0) T -= ISOLATED_PAWN * F;
+                if (R == 1 && PS::wpawnsrow[f] < PS::wpawnsrow[f + 1]) T -= BACKWARD_PAWN;
+            }
+            if (R == 0 && L == 1 && PS::wpawnsrow[f] < PS::wpawnsrow[f - 1]) T -= BACKWARD_PAWN;
+        }
+        if (PS::wpassedpawns[f]) {
+            const int r = PS::wpawnsrow[f];
+            const int v = r - 3;
+            const int col = f + 2;
+            float U = T + (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
+            if (endgame) {
+                int i = r + 1;
+                while (board[i][col] == u'.' && bthreats[i][col] == 0) i++;
+                if (i >= 9) U += ((UG_PASSED_PAWN * F) * static_cast<float>(v)) / 2.0f;
+            }
+            if (blackPiece(board[r + 1][col])) U -= BLOCKED_PASSED_PAWN;
+            T = U;
+        }
+
+        // Black on file f.
+        n = PS::bpawnscol[f];
+        if (n == 2) T += DOUBLE_PAWN * F;
+        if (n > 2) T += TRIPLE_PAWN * F;
+        if (f >= 1 && f <= 6 && n > 0) {
+            const int L = PS::bpawnscol[f - 1], R = PS::bpawnscol[f + 1];
+            if (L == 0) {
+                if (R == 0) T += ISOLATED_PAWN * F;
+                if (R == 1 && PS::bpawnsrow[f + 1] < PS::bpawnsrow[f]) T += BACKWARD_PAWN;
+            }
+            if (R == 0 && L == 1 && PS::bpawnsrow[f - 1] < PS::bpawnsrow[f]) T += BACKWARD_PAWN;
+        }
+        if (PS::bpassedpawns[f]) {
+            const int r = PS::bpawnsrow[f];
+            const int v = 8 - r;
+            const int col = f + 2;
+            float U = T - (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
+            if (endgame) {
+                int i = r - 1;
+                while (board[i][col] == u'.' && wthreats[i][col] == 0) i--;
+                if (i <= 2) U -= ((UG_PASSED_PAWN * F) * static_cast<float>(v)) / 2.0f;
+            }
+            if (whitePiece(board[r - 1][col])) U += BLOCKED_PASSED_PAWN;
+            T = U;
+        }
+    }
+    const float T9 = T;
+    float T10 = T, T11 = T, T12 = T;
+
+    if (!endgame) {
+        // 10. Pawn storm, when the kings stand on different wings.
+        if (KD > 2) {
+            if (b.wkingcol > b.bkingcol) {
+                for (int f = 0; f <= 2; f++)
+                    if (PS::wpawnscol[f] > 0) T += static_cast<float>(PS::wpawnsrow[f] - 3) * PAWN_STORM;
+                for (int f = 5; f <= 7; f++)
+                    if (PS::bpawnscol[f] > 0) T -= static_cast<float>(8 - PS::bpawnsrow[f]) * PAWN_STORM;
+            } else {
+                for (int f = 5; f <= 7; f++)
+                    if (PS::wpawnscol[f] > 0) T += static_cast<float>(PS::wpawnsrow[f] - 3) * PAWN_STORM;
+                for (int f = 0; f <= 2; f++)
+                    if (PS::bpawnscol[f] > 0) T -= static_cast<float>(8 - PS::bpawnsrow[f]) * PAWN_STORM;
+            }
+        }
+        T10 = T;
+
+        // 11. White king safety.
+        int k = b.wkingcol;
+        if (PS::wpawnscol[k - 2] == 0) T -= KING_OFILE;
+        if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
+        if (!b.wcastleshort && !b.wcastlelong) {
+            const int r = b.wkingrow + 1;
+            const int shield = (board[r][k - 1] == u'p') + (board[r][k] == u'p') + (board[r][k + 1] == u'p');
+            if (shield < 2) T -= KINGS_SHIELD;
+            // Own pawns on g and h only for the king's side, on a to c for the queen's side.
+            if (k > 6) {
+                T = T - static_cast<float>(2 - min(PS::wpawnscol[6], 1) - min(PS::wpawnscol[7], 1)) * KING_OFILES;
+                T = T - static_cast<float>(3 - min(PS::bpawnscol[5], 1) - min(PS::bpawnscol[6], 1) -
+                                           min(PS::bpawnscol[7], 1)) * KING_OFILES;
+            } else if (k < 5) {
+                T = T - static_cast<float>(3 - min(PS::wpawnscol[0], 1) - min(PS::wpawnscol[1], 1) -
+                                           min(PS::wpawnscol[2], 1)) * KING_OFILES;
+                T = T - static_cast<float>(3 - min(PS::bpawnscol[0], 1) - min(PS::bpawnscol[1], 1) -
+                                           min(PS::bpawnscol[2], 1)) * KING_OFILES;
+            }
+        }
+        T11 = T;
+
+        // 12. Black king safety.
+        k = b.bkingcol;
+        if (PS::bpawnscol[k - 2] == 0) T += KING_OFILE;
+        if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
+        if (!b.bcastleshort && !b.bcastlelong) {
+            const int r = b.bkingrow - 1;
+            const int shield = (board[r][k - 1] == u'P') + (board[r][k] == u'P') + (board[r][k + 1] == u'P');
+            if (shield < 2) T += KINGS_SHIELD;
+            if (k > 6) {
+                T = T + static_cast<float>(2 - min(PS::bpawnscol[6], 1) - min(PS::bpawnscol[7], 1)) * KING_OFILES;
+                T = T + static_cast<float>(3 - min(PS::wpawnscol[5], 1) - min(PS::wpawnscol[6], 1) -
+                                           min(PS::wpawnscol[7], 1)) * KING_OFILES;
+            } else if (k < 5) {
+                T = T + static_cast<float>(3 - min(PS::bpawnscol[0], 1) - min(PS::bpawnscol[1], 1) -
+                                           min(PS::bpawnscol[2], 1)) * KING_OFILES;
+                T = T + static_cast<float>(3 - min(PS::wpawnscol[0], 1) - min(PS::wpawnscol[1], 1) -
+                                           min(PS::wpawnscol[2], 1)) * KING_OFILES;
+            }
+        }
+        T12 = T;
+    }
+
+    // 13. Attacks on the squares next to each king (border squares skipped).
+    int a = 0;
+    for (int dr = -1; dr <= 1; dr++)
+        for (int dc = -1; dc <= 1; dc++) {
+            const int r = b.wkingrow + dr, cl = b.wkingcol + dc;
+            if ((dr != 0 || dc != 0) && board[r][cl] != u'+') a += bthreats[r][cl];
+        }
+    T += static_cast<float>(-a) * KINGS_MOBILITY;
+    int bk = 0;
+    for (int dr = -1; dr <= 1; dr++)
+        for (int dc = -1; dc <= 1; dc++) {
+            const int r = b.bkingrow + dr, cl = b.bkingcol + dc;
+            if ((dr != 0 || dc != 0) && board[r][cl] != u'+') bk += wthreats[r][cl];
+        }
+    T += static_cast<float>(bk) * KINGS_MOBILITY;
+    const float T13 = T;
+
+    // 14. King centralisation when the enemy has at most a queen's worth of pieces.
+    if (B - static_cast<float>(ps.bpawnsum) <= 9.0f)
+        T += KINGSC * static_cast<float>(kingsCentrality[b.wkingrow][b.wkingcol]);
+    if (W - static_cast<float>(ps.wpawnsum) <= 9.0f)
+        T -= KINGSC * static_cast<float>(kingsCentrality[b.bkingrow][b.bkingcol]);
+    const float T14 = T;
+
+    // 15. Kings and pawns only: the square of a lone passed pawn, the opposition.
+    if (W == static_cast<float>(ps.wpawnsum) && B == static_cast<float>(ps.bpawnsum)) {
+        int nW = 0, nB = 0, fW = 0, fB = 0;
+        for (int f = 0; f < 8; f++) {
+            if (PS::wpassedpawns[f]) {
+                nW++;
+                fW = f;
+            }
+            if (PS::bpassedpawns[f]) {
+                nB++;
+                fB = f;
+            }
+        }
+        if (nW == 1 && nB == 0) {
+            const int col = fW + 2, r = PS::wpawnsrow[fW];
+            if (!insidePassedPawnsSquare(r, col)) {
+                T += 24.0f;
+            } else if (fW == 0 || fW == 7) {
+                if (wthreats[9][col] > 0 && b.wkingcol != col) T += 24.0f;
+            } else if (wthreats[9][col] > 0) {
+                T += 24.0f;
+            } else if (r < b.wkingrow && opposition() == 1) {
+                T += 24.0f;
+            }
+        }
+        if (nB == 1 && nW == 0) {
+            const int col = fB + 2, r = PS::bpawnsrow[fB];
+            if (!insidePassedPawnsSquare(r, col)) {
+                T -= 24.0f;
+            } else if (fB == 0 || fB == 7) {
+                if (bthreats[2][col] > 0 && b.bkingcol != col) T -= 24.0f;
+            } else if (bthreats[2][col] > 0) {
+                T -= 24.0f;
+            } else if (b.bkingrow < r && opposition() == 2) {
+                T -= 24.0f;
+            }
+        }
+    }
+    const float T15 = T;
+
+    // 16. Material in full, the rest at a quarter, the trade-down term, the move.
+    const float D = W - B;
+    const float G = F - 1.0f;
+    const float X = ((D * G) * G) * EXCHANGE + T / 4.0f;
+    const float Y = b.wturn ? X + TURN : X - TURN;
+    const float result = (D + Y) * (b.wturn ? 1.0f : -1.0f);
+
+    if (evalTrace != nullptr) {
+        EvalTrace& t = *evalTrace;
+        t.W = W;
+        t.B = B;
+        t.KD = KD;
+        t.e = e;
+        t.S3 = S3;
+        t.S = S;
+        t.A = A;
+        t.T5 = T5;
+        t.M = M;
+        t.F = F;
+        t.endgame = endgame;
+        t.wbishops = wbishops;
+        t.bbishops = bbishops;
+        t.T7 = T7;
+        t.T8 = T8;
+        t.T9 = T9;
+        t.T10 = T10;
+        t.T11 = T11;
+        t.T12 = T12;
+        t.T13 = T13;
+        t.T14 = T14;
+        t.T15 = T15;
+        t.D = D;
+        t.G = G;
+        t.X = X;
+        t.Y = Y;
+        t.result = result;
+    }
+    return result;
+}
