@@ -1,0 +1,189 @@
+// Incremental state against a recomputation from scratch, at every node of
+// perft walks: attack counts, keys, material, occupancy and both move-list
+// forms; and everything restored after each take-back.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "TestSupport.h"
+#include "keys/Hashtable64.h"
+
+namespace {
+
+using Counts = std::array<std::array<int, 12>, 12>;
+
+// Attack counts computed the plain way, independently of the board's code.
+void recount(const Chessboard& cb, Counts& w, Counts& b) {
+    for (auto& r : w) r.fill(0);
+    for (auto& r : b) r.fill(0);
+    auto on = [](int r, int c) { return r >= 2 && r <= 9 && c >= 2 && c <= 9; };
+    for (int r = 2; r <= 9; r++)
+        for (int c = 2; c <= 9; c++) {
+            const char16_t p = cb.board[r][c];
+            if (p == u'.') continue;
+            Counts& t = Chessboard::isWhitePiece(p) ? w : b;
+            const char16_t k = p >= u'a' ? p - 32 : p;
+            auto hit = [&](int rr, int cc) {
+                if (on(rr, cc)) t[rr][cc]++;
+            };
+            if (k == u'P') {
+                const int dr = p == u'p' ? 1 : -1;
+                hit(r + dr, c - 1);
+                hit(r + dr, c + 1);
+            } else if (k == u'N') {
+                for (int dr : {-2, -1, 1, 2})
+                    for (int dc : {-2, -1, 1, 2})
+                        if (std::abs(dr) != std::abs(dc)) hit(r + dr, c + dc);
+            } else if (k == u'K') {
+                for (int dr = -1; dr <= 1; dr++)
+                    for (int dc = -1; dc <= 1; dc++)
+                        if (dr || dc) hit(r + dr, c + dc);
+            } else {
+                for (int dr = -1; dr <= 1; dr++)
+                    for (int dc = -1; dc <= 1; dc++) {
+                        if (!dr && !dc) continue;
+                        const bool straight = !dr || !dc;
+                        if (straight ? k == u'B' : k == u'R') continue;
+                        for (int rr = r + dr, cc = c + dc; on(rr, cc); rr += dr, cc += dc) {
+                            t[rr][cc]++;
+                            if (cb.board[rr][cc] != u'.') break;
+                        }
+                    }
+            }
+        }
+}
+
+struct Snapshot {
+    char16_t board[12][12];
+    bool wturn, rights[4];
+    int movenr, kings[4];
+    float wm, bm;
+    int64_t key;
+    Counts w{}, b{};
+    size_t moves, castles;
+    std::vector<Move*> legal;
+
+    explicit Snapshot(Chessboard& cb) {
+        std::memcpy(board, cb.board, sizeof board);
+        wturn = cb.wturn;
+        rights[0] = cb.wcastleshort, rights[1] = cb.wcastlelong;
+        rights[2] = cb.bcastleshort, rights[3] = cb.bcastlelong;
+        movenr = cb.movenr;
+        kings[0] = cb.wkingrow, kings[1] = cb.wkingcol, kings[2] = cb.bkingrow, kings[3] = cb.bkingcol;
+        wm = cb.whiteMaterial, bm = cb.blackMaterial;
+        key = cb.getHashKey();
+        for (int r = 2; r <= 9; r++)
+            for (int c = 2; c <= 9; c++) w[r][c] = cb.wthreats[r][c], b[r][c] = cb.bthreats[r][c];
+        moves = cb.movelist.size();
+        castles = cb.castleStatus.size();
+        legal = cb.legalMoves();
+    }
+    // The first field that differs, or "" when the snapshots are equal.
+    std::string difference(const Snapshot& o) const {
+        if (std::memcmp(board, o.board, sizeof board) != 0) return "squares";
+        if (wturn != o.wturn || movenr != o.movenr) return "side to move or position number";
+        if (std::memcmp(rights, o.rights, sizeof rights) != 0) return "castling rights";
+        if (std::memcmp(kings, o.kings, sizeof kings) != 0) return "king squares";
+        if (wm != o.wm || bm != o.bm) return "material";
+        if (key != o.key) return "key";
+        if (w != o.w || b != o.b) return "attack counts";
+        if (moves != o.moves || castles != o.castles) return "history lengths";
+        if (legal != o.legal) return "legal moves";
+        return "";
+    }
+};
+
+// Checks the position against a recomputation; returns false after the first failure.
+bool consistent(Chessboard& cb, const std::string& where) {
+    Counts w{}, b{};
+    recount(cb, w, b);
+    for (int r = 2; r <= 9; r++)
+        for (int c = 2; c <= 9; c++)
+            if (cb.wthreats[r][c] != w[r][c] || cb.bthreats[r][c] != b[r][c]) {
+                ADD_FAILURE() << where << ": attack counts differ on row " << r << " col " << c;
+                return false;
+            }
+    if (cb.getHashKey() != Hashtable64::hashKey(cb.board, cb.wturn)) {
+        ADD_FAILURE() << where << ": incremental key differs from the full key";
+        return false;
+    }
+    float wm = 0, bm = 0;
+    int kings = 0;
+    for (int r = 2; r <= 9; r++)
+        for (int c = 2; c <= 9; c++) {
+            const char16_t p = cb.board[r][c];
+            if (Chessboard::isWhitePiece(p)) wm += Chessboard::pieceVal(p);
+            if (Chessboard::isBlackPiece(p)) bm += Chessboard::pieceVal(p);
+            if (p == u'k') kings += r == cb.wkingrow && c == cb.wkingcol;
+            if (p == u'K') kings += r == cb.bkingrow && c == cb.bkingcol;
+            const uint64_t bit = uint64_t{1} << squareIndex(r, c);
+            if (((cb.whitePieces() & bit) != 0) != Chessboard::isWhitePiece(p) ||
+                ((cb.blackPieces() & bit) != 0) != Chessboard::isBlackPiece(p)) {
+                ADD_FAILURE() << where << ": occupancy differs on row " << r << " col " << c;
+                return false;
+            }
+        }
+    if (wm != cb.whiteMaterial || bm != cb.blackMaterial || kings != 2) {
+        ADD_FAILURE() << where << ": material or king squares differ";
+        return false;
+    }
+    if (cb.movelist.size() != static_cast<size_t>(cb.movenr - 1) ||
+        cb.castleStatus.size() != static_cast<size_t>(cb.movenr)) {
+        ADD_FAILURE() << where << ": history lengths differ from the position number";
+        return false;
+    }
+    // Both generator forms: the same moves in the same order.
+    Move* row[300];
+    const int n = cb.legalMoves(row);
+    const std::vector<Move*> list = cb.legalMoves();
+    if (std::vector<Move*>(row, row + n) != list || row[n] != nullptr || cb.movecount != n) {
+        ADD_FAILURE() << where << ": the two legalMoves forms differ";
+        return false;
+    }
+    return true;
+}
+
+bool walk(Chessboard& cb, int depth, std::string& line) {
+    if (!consistent(cb, line)) return false;
+    if (depth == 0) return true;
+    const Snapshot before(cb);
+    for (Move* m : before.legal) {
+        const size_t len = line.size();
+        line.append(1, ' ').append(m->toCoordinates());
+        cb.doMove(m);
+        const bool ok = walk(cb, depth - 1, line);
+        cb.undoMove();
+        if (!ok) return false;
+        const std::string diff = Snapshot(cb).difference(before);
+        if (!diff.empty()) {
+            ADD_FAILURE() << line << ": undoMove did not restore the " << diff;
+            return false;
+        }
+        line.resize(len);
+    }
+    return true;
+}
+
+TEST(Invariants, HoldAlongPerftWalks) {
+    const std::pair<const char*, int> cases[] = {
+        {"startpos", 3},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 2},
+        // en passant right away, and a king in check with pinned pieces
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 3},
+        {"6k1/8/8/1b6/8/3N4/4R3/r3K2R w K - 0 1", 3},
+    };
+    Chessboard cb;
+    for (const auto& [position, depth] : cases) {
+        setPosition(cb, position);
+        std::string line = position;
+        EXPECT_TRUE(walk(cb, depth, line)) << position;
+    }
+}
+
+}  // namespace
