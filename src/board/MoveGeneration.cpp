@@ -33,76 +33,80 @@ void Chessboard::generateEnPassant(Emit&& emit) {
 
 template <class Emit>
 void Chessboard::generateAll(Emit&& emit) {
-    generateEnPassant(emit);
+    generateEnPassant([&](Move* m) { emit(m, false); });
     MoveTable& t = *movetable;
     if (wturn) {
         if (wcastleshort && board[2][7] == u'.' && board[2][8] == u'.' && bthreats[2][6] == 0 &&
             bthreats[2][7] == 0 && bthreats[2][8] == 0 && board[2][6] == u'k')
-            emit(t.getCastle(true, true));
+            emit(t.getCastle(true, true), false);
         if (wcastlelong && board[2][3] == u'.' && board[2][4] == u'.' && board[2][5] == u'.' &&
             bthreats[2][6] == 0 && bthreats[2][5] == 0 && bthreats[2][4] == 0 && board[2][6] == u'k')
-            emit(t.getCastle(true, false));
+            emit(t.getCastle(true, false), false);
     } else {
         if (bcastleshort && board[9][7] == u'.' && board[9][8] == u'.' && wthreats[9][6] == 0 &&
             wthreats[9][7] == 0 && wthreats[9][8] == 0 && board[9][6] == u'K')
-            emit(t.getCastle(false, true));
+            emit(t.getCastle(false, true), false);
         if (bcastlelong && board[9][3] == u'.' && board[9][4] == u'.' && board[9][5] == u'.' &&
             wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == u'K')
-            emit(t.getCastle(false, false));
+            emit(t.getCastle(false, false), false);
     }
     const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const bool inCheck = isCheck();
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
+            // Out of check, a move from a square no enemy ray reaches cannot
+            // uncover the king: the first stage of the legality test, per piece.
+            const bool safe = !inCheck && opp[row][col] == 0;
             switch (p) {
                 case u'p':
                     if (row < 8) {
                         if (board[row + 1][col] == u'.') {
-                            emit(t.getPawnMove(row, col, row + 1, col, p, u'.', u'.'));
+                            emit(t.wNormalPawnMoves[row][col], safe);
                             if (row == 3 && board[5][col] == u'.')
-                                emit(t.getPawnMove(row, col, 5, col, p, u'.', u'.'));
+                                emit(t.wDoubleAdvancePawnMoves[col], safe);
                         }
                         for (int c : {col - 1, col + 1})
                             if (isBlackPiece(board[row + 1][c]))
-                                emit(t.getPawnMove(row, col, row + 1, c, p, board[row + 1][c], u'.'));
+                                emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
                     } else {
                         if (board[9][col] == u'.')
-                            for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr));
+                            for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr), safe);
                         for (int c : {col - 1, col + 1})
                             if (isBlackPiece(board[9][c]))
                                 for (char16_t pr : WPROMOTIONS)
-                                    emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr));
+                                    emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
                     }
                     break;
                 case u'P':
                     if (row > 3) {
                         if (board[row - 1][col] == u'.') {
-                            emit(t.getPawnMove(row, col, row - 1, col, p, u'.', u'.'));
+                            emit(t.bNormalPawnMoves[row][col], safe);
                             if (row == 8 && board[6][col] == u'.')
-                                emit(t.getPawnMove(row, col, 6, col, p, u'.', u'.'));
+                                emit(t.bDoubleAdvancePawnMoves[col], safe);
                         }
                         for (int c : {col - 1, col + 1})
                             if (isWhitePiece(board[row - 1][c]))
-                                emit(t.getPawnMove(row, col, row - 1, c, p, board[row - 1][c], u'.'));
+                                emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
                     } else {
                         if (board[2][col] == u'.')
-                            for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr));
+                            for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr), safe);
                         for (int c : {col - 1, col + 1})
                             if (isWhitePiece(board[2][c]))
                                 for (char16_t pr : BPROMOTIONS)
-                                    emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr));
+                                    emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
                     }
                     break;
                 case u'n': case u'N':
                     for (const auto& j : KNIGHT) {
                         const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c)) emit(t.pieceMove(row, col, r, c, p, board[r][c]));
+                        if (canMoveTo(r, c)) emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                     }
                     break;
                 case u'k': case u'K':
                     for (const auto& j : KING) {
                         const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.pieceMove(row, col, r, c, p, board[r][c]));
+                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                     }
                     break;
                 default: {  // bishop, rook, queen
@@ -111,7 +115,7 @@ void Chessboard::generateAll(Emit&& emit) {
                     for (int i = first; i < end; i++) {
                         const int dr = RAYS[i][0], dc = RAYS[i][1];
                         for (int r = row + dr, c = col + dc; canMoveTo(r, c); r += dr, c += dc) {
-                            emit(t.pieceMove(row, col, r, c, p, board[r][c]));
+                            emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                             if (board[r][c] != u'.') break;
                         }
                     }
@@ -123,12 +127,8 @@ void Chessboard::generateAll(Emit&& emit) {
 
 int Chessboard::legalMoves(Move* moves[]) {
     movecount = 0;
-    // The first stage of the legality test, with what it reads from the position
-    // taken once: out of check, a move from a square no enemy ray reaches is legal.
-    const bool inCheck = isCheck();
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
-    generateAll([&](Move* m) {
-        if (m && !inCheck && !m->enpassant && opp[m->orow][m->ocol] == 0)
+    generateAll([&](Move* m, bool safe) {
+        if (safe && m)
             moves[movecount++] = m;
         else
             addMove(moves, m);
@@ -139,7 +139,7 @@ int Chessboard::legalMoves(Move* moves[]) {
 
 std::vector<Move*> Chessboard::legalMoves() {
     std::vector<Move*> list;
-    generateAll([&](Move* m) { list.push_back(m); });
+    generateAll([&](Move* m, bool) { list.push_back(m); });
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; i--)
         if (potentialCheckAfterMove(list[i]) && checkAfterMove(list[i])) list.erase(list.begin() + i);
     return list;
@@ -175,7 +175,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
                     if (row < 8) {
                         for (int c : {col - 1, col + 1})
                             if (isBlackPiece(board[row + 1][c]))
-                                addMove(moves, t.getPawnMove(row, col, row + 1, c, p, board[row + 1][c], u'.'));
+                                addMove(moves, t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]));
                     } else {
                         if (board[9][col] == u'.') addMove(moves, t.getPawnMove(row, col, 9, col, p, u'.', u'q'));
                         for (int c : {col - 1, col + 1})
@@ -187,7 +187,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
                     if (row > 3) {
                         for (int c : {col - 1, col + 1})
                             if (isWhitePiece(board[row - 1][c]))
-                                addMove(moves, t.getPawnMove(row, col, row - 1, c, p, board[row - 1][c], u'.'));
+                                addMove(moves, t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]));
                     } else {
                         if (board[2][col] == u'.') addMove(moves, t.getPawnMove(row, col, 2, col, p, u'.', u'Q'));
                         for (int c : {col - 1, col + 1})

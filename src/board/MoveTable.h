@@ -43,6 +43,12 @@ public:
         }
         return getMove(orow, ocol, drow, dcol, piece, capture);
     }
+    // getPawnMove of a pawn capture that is not a promotion, for the generators.
+    Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
+        const int kind = capture < 128 ? captureIndex[piece == u'p'][capture] : -1;
+        if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, u'.');
+        return (piece == u'p' ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
+    }
     Move* getEnPassant(bool white, int ocol, int dcol) {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];
     }

@@ -58,12 +58,19 @@ void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
 void Chessboard::findThreats(int mode) {
     wthreats = oldwthreats[movenr];
     bthreats = oldbthreats[movenr];
-    // Whole planes are cleared and copied; border cells are never read, so only
-    // the playing squares matter.
-    if (mode != 2) std::memset(wthreats, 0, sizeof(Plane));
-    if (mode != 1) std::memset(bthreats, 0, sizeof(Plane));
-    if (mode == 1) std::memcpy(bthreats, oldbthreats[movenr - 1], sizeof(Plane));
-    if (mode == 2) std::memcpy(wthreats, oldwthreats[movenr - 1], sizeof(Plane));
+    // Whole planes, border cells included, so that the knight and king counts the
+    // border collects never pile up in a plane that is used again and again. Row
+    // by row: small fixed-size copies compile to a few vector stores.
+    auto clear = [](int(*p)[12]) {
+        for (int r = 0; r < 12; r++) std::memset(p[r], 0, sizeof p[r]);
+    };
+    auto copy = [](int(*to)[12], const int(*from)[12]) {
+        for (int r = 0; r < 12; r++) std::memcpy(to[r], from[r], sizeof to[r]);
+    };
+    if (mode != 2) clear(wthreats);
+    if (mode != 1) clear(bthreats);
+    if (mode == 1) copy(bthreats, oldbthreats[movenr - 1]);
+    if (mode == 2) copy(wthreats, oldwthreats[movenr - 1]);
     // Every piece (mode 0), or only the side whose counts are recomputed; the
     // order of visits does not matter for the sums.
     const uint64_t pieces = mode == 1 ? wpieces : mode == 2 ? bpieces : wpieces | bpieces;
