@@ -1,0 +1,274 @@
+// WBZorv: class-wide state, process entry, the command loop and the hand-off
+// to the search thread. Declared in frontend/WBZorv.h.
+
+#include "frontend/WBZorv.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+// The front end's state, in the order it must come to life: the settings, the
+// search object built from them (transposition table, pool, opening book), the
+// board (move tables), the plain values, and last the stopwatch. Their
+// constructors write the start-up lines that precede the loop's own.
+Settings WBZorv::conf;
+Zorv WBZorv::zorv(WBZorv::conf);
+Chessboard WBZorv::cb;
+bool WBZorv::post = true;
+bool WBZorv::ics = false;
+float WBZorv::evals[3] = {0.0f, 0.0f, 0.0f};
+int WBZorv::program_turn = 6;
+int WBZorv::SIDE = 0;
+int WBZorv::OSIDE = 1;
+int WBZorv::availableTime = 0;
+int WBZorv::opponentTime = 0;
+int WBZorv::moves = 0;
+int WBZorv::base = 0;
+int WBZorv::inc = 0;
+std::string WBZorv::cmd;
+std::istream* WBZorv::keyb = nullptr;
+int WBZorv::engineColour = -1;
+Timer WBZorv::timer;
+
+namespace {
+
+// Set by the search thread when its body failed (a broken move table, memory).
+std::atomic<bool> searchFailed{false};
+
+struct ThreadProblem {};
+
+}  // namespace
+
+void WBZorv::writeLine(const std::string& line) { std::cout << line << std::endl; }
+
+void WBZorv::exitWith(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    // Everything the front end created lives until the process ends; nothing
+    // needs tearing down, and the search thread is never running here.
+    std::_Exit(status);
+}
+
+std::vector<std::string> WBZorv::words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') {
+            if (!w.empty()) out.push_back(std::move(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty()) out.push_back(std::move(w));
+    return out;
+}
+
+int WBZorv::main(int argc, char** argv) {
+    // xboard interrupts its engines before the opponent's moves unless they
+    // refuse the signal in their feature line; this engine simply ignores it.
+    std::signal(SIGINT, SIG_IGN);
+    keyb = &std::cin;
+    if (argc > 1 && std::string(argv[1]) == "-ics") ics = true;
+    zorv.setPost(post);
+    xboard();
+}
+
+void WBZorv::init_xboard() {
+    SIDE = 0;
+    OSIDE = 1;
+    cb.reset();
+}
+
+void WBZorv::xboard() {
+    try {
+        init_xboard();
+        clearEvals();
+        engineColour = -1;
+        writeLine(std::string(myName) + " started succesfully");
+        for (;;) {
+            if (!std::getline(*keyb, cmd)) {
+                std::cerr << "Zorv: end of input" << std::endl;
+                exitWith(1);
+            }
+            if (!cmd.empty() && cmd.back() == '\r') cmd.pop_back();
+            const std::vector<std::string> w = words(cmd);
+            // A line with no word at all carries no command: ignore it.
+            if (w.empty()) continue;
+            const std::string& tok = w[0];
+
+            if (cmd == "easy" || cmd == "hard" || cmd == "computer" || cmd == "xboard") continue;
+            if (tok == "protover") {
+                writeLine(std::string("feature myname=\"") + myName + "\" analyze=0 done=1");
+                continue;
+            }
+            if (tok == "accepted") continue;
+            if (cmd == "new") {
+                clearEvals();
+                init_xboard();
+                program_turn = 1;
+                engineColour = -1;
+                if (ics) {
+                    writeLine("tellics resume");
+                    writeLine("tellics seek 1 1 r 1800-9999");
+                    writeLine("tellics seek 3 0 r 1800-9999");
+                    writeLine("tellics seek 5 0 r 1800-9999");
+                }
+                continue;
+            }
+            if (cmd == "draw") {
+                if (acceptDraw()) writeLine("offer draw");
+                continue;
+            }
+            std::string upper = tok;
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (upper == "RESULT") {
+                cb.reset();
+                engineColour = -1;
+                if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
+                continue;
+            }
+            if (cmd == "quit") exitWith(0);
+            if (cmd == "force") {
+                program_turn = 6;
+                continue;
+            }
+            if (cmd == "white") {
+                SIDE = 1;
+                OSIDE = 0;
+                program_turn = 0;
+                continue;
+            }
+            if (cmd == "black") {
+                SIDE = 0;
+                OSIDE = 1;
+                program_turn = 1;
+                continue;
+            }
+            if (tok == "time" || tok == "otim" || tok == "level") {
+                clockCommand(w);
+                continue;
+            }
+            if (tok == "sd") continue;
+            if (cmd == "post") {
+                post = true;
+                zorv.setPost(true);
+                continue;
+            }
+            if (cmd == "undo") {
+                if (!cb.movelist.empty()) cb.undoMove();
+                continue;
+            }
+            if (cmd == "nopost") {
+                zorv.setPost(false);
+                post = false;
+                continue;
+            }
+            if (cmd == "go") program_turn = SIDE;  // and on to the turn test
+            else if (cmd == "random" || tok == "name" || tok == "rating") continue;
+
+            if (SIDE == program_turn) {
+                engineMovesNow();
+            } else if (parse_move(cmd)) {
+                opponentMoved();
+            } else {
+                writeLine("wrong move or unknown command: " + tok);
+            }
+        }
+    } catch (const ThreadProblem&) {
+        std::cerr << "Zorv had thread problems!" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "Zorv: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Zorv: unexpected failure" << std::endl;
+    }
+    exitWith(1);
+}
+
+// Trigger A: the engine is to move now ("go", or any other line at its turn).
+void WBZorv::engineMovesNow() {
+    if (gameOver()) return;
+    timer.reset();
+    searchAndPlay(availableTime / 4);
+    updateEvals(zorv.getEval());
+    if (gameOver()) return;
+    std::swap(SIDE, OSIDE);
+}
+
+// Trigger B: the opponent's move has been made.
+void WBZorv::opponentMoved() {
+    std::swap(SIDE, OSIDE);
+    if (gameOver()) return;
+    if (SIDE != program_turn) return;
+    timer.reset();
+    searchAndPlay(availableTime / 10);
+    updateEvals(zorv.getEval());
+    std::swap(SIDE, OSIDE);
+}
+
+void WBZorv::searchAndPlay(int cap) {
+    engineColour = cb.wturn ? 1 : 0;
+    zorv.set(&cb, 20);
+    zorv.setTime(availableTime, opponentTime, moves, base, inc);
+    searchFailed = false;
+    std::thread search;
+    try {
+        search = std::thread([] {
+            try {
+                Zorv::run();
+            } catch (const std::exception& e) {
+                std::cerr << "Zorv: search failed: " << e.what() << std::endl;
+                searchFailed = true;
+            } catch (...) {
+                searchFailed = true;
+            }
+            Zorv::done = true;
+        });
+    } catch (const std::system_error&) {
+        throw ThreadProblem();
+    }
+    try {
+        while (timer.elapsed() < cap) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (Zorv::done) break;
+        }
+        Zorv::stop = true;
+        search.join();
+    } catch (...) {
+        std::cerr << "Zorv had thread problems!" << std::endl;
+        exitWith(1);  // the search thread may still run: leave at once
+    }
+    if (searchFailed) throw BoardError("the search could not go on");
+
+    // Play the board's own move object: the search may hand over a copy, and
+    // the board's history must keep a move that lives as long as the game.
+    const std::vector<Move*> legal = cb.legalMoves();
+    if (legal.empty()) throw BoardError("no legal move to play");
+    Move* m = nullptr;
+    const Move* best = Zorv::bestSoFar;
+    if (best && cb.isLegalMove(best)) {
+        for (Move* candidate : legal)
+            if (candidate == best) {
+                m = candidate;
+                break;
+            }
+        if (!m)
+            for (Move* candidate : legal)
+                if (candidate->orow == best->orow && candidate->ocol == best->ocol &&
+                    candidate->drow == best->drow && candidate->dcol == best->dcol &&
+                    (!candidate->promote || candidate->promotion == best->promotion)) {
+                    m = candidate;
+                    break;
+                }
+    }
+    if (!m) m = legal[0];
+    cb.doMove(m);
+    writeLine("move " + toWBMove(*m));
+}
