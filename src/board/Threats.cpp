@@ -7,38 +7,41 @@
 #include "board/Chessboard.h"
 
 namespace {
-constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
 constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
 constexpr int DIAGONALS[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 }  // namespace
 
 void Chessboard::addThreats2(int row, int col, int threats[][12], int drow, int dcol) {
-    int r = row + drow, c = col + dcol;
-    while (board[r][c] == u'.') {
-        threats[r][c]++;
-        r += drow;
-        c += dcol;
+    // Flat indexes: the board and the planes share the 12 x 12 layout.
+    const char16_t* b = &board[0][0];
+    int* t = &threats[0][0];
+    const int step = drow * 12 + dcol;
+    int i = row * 12 + col + step;
+    while (b[i] == u'.') {
+        t[i]++;
+        i += step;
     }
-    if (board[r][c] != u'+') threats[r][c]++;
+    if (b[i] != u'+') t[i]++;
 }
 
 void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
     int(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
+    int* f = &t[row][col];
     switch (piece) {
         case u'p':
-            t[row + 1][col - 1]++;
-            t[row + 1][col + 1]++;
+            f[11]++;
+            f[13]++;
             break;
         case u'P':
-            t[row - 1][col - 1]++;
-            t[row - 1][col + 1]++;
+            f[-13]++;
+            f[-11]++;
             break;
         case u'n': case u'N':
-            for (const auto& j : KNIGHT) t[row + j[0]][col + j[1]]++;
+            for (int d : {23, 25, 10, 14, -25, -23, -14, -10}) f[d]++;
             break;
         case u'k': case u'K':
-            for (const auto& j : KING) t[row + j[0]][col + j[1]]++;
+            for (int d : {12, 13, 11, 1, -1, -12, -13, -11}) f[d]++;
             break;
         case u'b': case u'B':
             for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
@@ -109,24 +112,28 @@ bool Chessboard::checkAfterMove(Move* m) {
     if (!kingMove && isCheck()) return checkAfterMoveOld(m);
     const char16_t eb = wturn ? u'B' : u'b', eq = wturn ? u'Q' : u'q', er = wturn ? u'R' : u'r';
     tryMove(m);
+    // The eight lines from the king: bishops and queens on the diagonals, rooks and
+    // queens on the files and ranks. With no king attacked, a move other than a
+    // king move or en passant can open only the line through its origin, so only
+    // that line is walked then; the answer is the same.
+    const char16_t* b = &board[0][0];
+    const int k = kr * 12 + kc;
+    auto attackedAlong = [&](int step, char16_t slider) {
+        int i = k + step;
+        while (b[i] == u'.') i += step;
+        return b[i] == slider || b[i] == eq;
+    };
     bool attacked = false;
-    for (const auto& d : DIAGONALS) {
-        int r = kr + d[0], c = kc + d[1];
-        while (board[r][c] == u'.') r += d[0], c += d[1];
-        if (board[r][c] == eb || board[r][c] == eq) {
-            attacked = true;
-            break;
-        }
+    if (kingMove || m->enpassant) {
+        for (int step : {11, 13, -13, -11})
+            if (!attacked && attackedAlong(step, eb)) attacked = true;
+        for (int step : {12, -12, -1, 1})
+            if (!attacked && attackedAlong(step, er)) attacked = true;
+    } else {
+        const int dr = m->orow - kr, dc = m->ocol - kc;
+        const int rowStep = (dr > 0) - (dr < 0), colStep = (dc > 0) - (dc < 0);
+        attacked = attackedAlong(rowStep * 12 + colStep, rowStep != 0 && colStep != 0 ? eb : er);
     }
-    if (!attacked)
-        for (const auto& d : ORTHOGONALS) {
-            int r = kr + d[0], c = kc + d[1];
-            while (board[r][c] == u'.') r += d[0], c += d[1];
-            if (board[r][c] == er || board[r][c] == eq) {
-                attacked = true;
-                break;
-            }
-        }
     unTryMove(m);
     return attacked;
 }
