@@ -11,3 +11,5 @@ using Args = std::vector<std::string>;
 int perftCommand(const Args& args);   // perft "<position>" <depth>
 int tablesCommand(const Args& args);  // tables <dir>
 int evalCommand(const Args& args);    // eval "<position>" [--bench <calls>]
+int benchCommand(const Args& args);   // bench [depth]
+int searchCommand(const Args& args);  // search "<position>" [--depth D] [--movetime MS]

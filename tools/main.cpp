@@ -16,6 +16,8 @@ struct Command {
 const Command COMMANDS[] = {
     {"perft", "perft \"<position>\" <depth>", perftCommand},
     {"tables", "tables <dir>", tablesCommand},
+    {"bench", "bench [depth]", benchCommand},
+    {"search", "search \"<position>\" [--depth D] [--movetime MS]", searchCommand},
     {"eval", "eval \"<position>\" [--bench <calls>]", evalCommand},
 };
 

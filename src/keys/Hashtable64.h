@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "frontend/Move.h"
 
@@ -33,4 +35,73 @@ public:
     static int64_t hashKey(const char16_t board[12][12], bool wturn);
     // Key after `m`, from the key before it; `board` and `wturn` as after the move.
     static int64_t hashKey(const char16_t board[12][12], bool wturn, const Move& m, int64_t key);
+
+    // ---- the table -----------------------------------------------------------
+    // Chains of entries in `mod` buckets (a prime that is not a power of two).
+    // The first entry of a bucket lives in the bucket itself, so that a lookup
+    // usually costs one memory access; further entries of a bucket are chained
+    // behind it, taken from `mod` preallocated spare entries and, beyond those,
+    // from an overflow store that is kept, and reused, across clears. So the
+    // first `mod` insertions after a clear never allocate. Values are not owned.
+    struct HashEntry {
+        int64_t key = 0;
+        void* value = nullptr;
+        HashEntry* next = nullptr;  // next entry of the bucket; EMPTY in an unused bucket
+    };
+
+    explicit Hashtable64(int size);
+    Hashtable64(const Hashtable64&) = delete;
+    Hashtable64& operator=(const Hashtable64&) = delete;
+
+    // Appends an entry at the end of the key's bucket; an earlier entry with
+    // the same key stays in front of it.
+    void put(int64_t key, void* value);
+    // Value of the first entry with the key, or null.
+    void* get(int64_t key) const {
+        const HashEntry* e = find(key);
+        return e ? e->value : nullptr;
+    }
+    bool containsKey(int64_t key) const { return find(key) != nullptr; }
+    // First entry with the key, or null. The entry stays valid until the
+    // table is next changed.
+    HashEntry* find(int64_t key) const {
+        HashEntry* e = const_cast<HashEntry*>(&data[hashFunction(key)]);
+        if (e->next == EMPTY) return nullptr;
+        for (; e; e = e->next)
+            if (e->key == key) return e;
+        return nullptr;
+    }
+    // Takes the first entry with the key out of its bucket (nothing when there is none).
+    void remove(int64_t key);
+    // Empties every bucket.
+    void clear();
+    int size() const { return entries; }
+    // Bucket of a key: the remainder with the key's sign, made non-negative.
+    int hashFunction(int64_t key) const {
+        int64_t r = key % mod;
+        if (r < 0) r += mod;
+        return static_cast<int>(r);
+    }
+    // Asks the processor to fetch the key's bucket ahead of a lookup.
+    void prefetch(int64_t key) const { __builtin_prefetch(&data[hashFunction(key)]); }
+    int slots() const { return mod; }  // the bucket count
+    // Entries taken from the overflow store since the last clear.
+    int overflowEntries() const { return overflowUsed; }
+
+    // Sizing: a size away from powers of two, then the next prime.
+    static int getNotPowerOfTwo(int n);
+    static int getPrime(int n);
+    static bool isPrime(int n);
+    // Requests above this are treated as this (the table would not fit anyway).
+    static constexpr int MAX_REQUEST = 1 << 28;
+
+private:
+    static HashEntry* const EMPTY;
+    std::vector<HashEntry> data;    // one per bucket: its first entry
+    std::vector<HashEntry> spares;  // `mod` entries for the later entries of buckets
+    std::deque<HashEntry> overflow;
+    int nextSpare = 0;
+    int overflowUsed = 0;
+    int mod = 2;
+    int entries = 0;
 };

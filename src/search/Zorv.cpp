@@ -2,4 +2,91 @@
 
 #include "search/Zorv.h"
 
+#include <climits>
+
 Chessboard* Zorv::cb = nullptr;
+
+Settings* Zorv::conf = nullptr;
+int Zorv::comdepth = 0;
+int Zorv::zorvsTime = 0;
+int Zorv::oppTime = 0;
+int Zorv::time_moves = 0;
+int Zorv::time_base = 0;
+int Zorv::time_inc = 0;
+bool Zorv::timedGame = false;
+int Zorv::maximumTime = INT_MAX;
+Timer Zorv::timer;
+std::atomic<bool> Zorv::stop{false};
+std::atomic<bool> Zorv::done{false};
+Move* Zorv::currmove = nullptr;
+Move* Zorv::computers_move = nullptr;
+Move* Zorv::bestSoFar = nullptr;
+float Zorv::poseval = 0.0f;
+bool Zorv::alphagood = false;
+bool Zorv::bookmove = false;
+bool Zorv::postThinking = true;
+float Zorv::contempt = 0.0f;
+float Zorv::contemptBase = 0.0f;
+int64_t Zorv::nodes = 0;
+int64_t Zorv::qnodes = 0;
+Hashtable64* Zorv::htable64 = nullptr;
+HashValPool* Zorv::hashpool = nullptr;
+Hashtable64* Zorv::book = nullptr;
+Move* Zorv::movelists[ROWS][ROW_MOVES + 1] = {};
+bool Zorv::checkingMove[ROWS][ROW_MOVES + 1] = {};
+KillerMoves Zorv::killermoves;
+History Zorv::history;
+const CastleStatus* Zorv::oldcs = nullptr;
+const CastleStatus* Zorv::newcs = nullptr;
+int Zorv::fixedMoveTime = -1;
+int Zorv::depthLimit = MAX_DEPTH;
+
+namespace {
+// Owners of what the constructor creates; the class-wide pointers refer to these.
+std::unique_ptr<Settings> confStore;
+std::unique_ptr<Hashtable64> tableStore;
+std::unique_ptr<HashValPool> poolStore;
+}  // namespace
+
+Zorv::Zorv(const Settings& settings) {
+    confStore = std::make_unique<Settings>(settings);
+    conf = confStore.get();
+    htable64 = nullptr;
+    hashpool = nullptr;
+    poolStore.reset();
+    tableStore = std::make_unique<Hashtable64>(conf->hashsize);
+    htable64 = tableStore.get();
+    poolStore = std::make_unique<HashValPool>(htable64->slots());
+    hashpool = poolStore.get();
+    contempt = conf->contempt;
+    contemptBase = contempt;
+    postThinking = conf->postThinking;
+    // The opening book is loaded here when conf->useBook is set (keys/).
+}
+
+void Zorv::resetState() {
+    comdepth = 0;
+    zorvsTime = oppTime = time_moves = time_base = time_inc = 0;
+    timedGame = false;
+    maximumTime = INT_MAX;
+    timer.reset();
+    stop = false;
+    done = false;
+    currmove = computers_move = bestSoFar = nullptr;
+    poseval = 0.0f;
+    alphagood = bookmove = false;
+    castle = 0.0f;
+    topcaller = false;
+    nodes = qnodes = 0;
+    if (htable64) htable64->clear();
+    if (hashpool) hashpool->reset();
+    killermoves.clear();
+    history.clear();
+    oldcs = newcs = nullptr;
+    fixedMoveTime = -1;
+    depthLimit = MAX_DEPTH;
+    if (conf) {
+        contempt = contemptBase = conf->contempt;
+        postThinking = conf->postThinking;
+    }
+}

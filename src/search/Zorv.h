@@ -4,8 +4,23 @@
 // search/ (driver, alpha-beta, quiescence, ordering, thinking output),
 // eval/ (evaluation) and keys/ (opening book).
 
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+// <cmath> may define a macro INFINITY; the search has a constant of that name.
+#undef INFINITY
+
 #include "board/Chessboard.h"
 #include "frontend/Settings.h"
+#include "frontend/Timer.h"
+#include "keys/Hashtable64.h"
+#include "search/HashValPool.h"
+#include "search/HashValue.h"
+#include "search/History.h"
+#include "search/KillerMoves.h"
 
 class Zorv {
 public:
@@ -82,5 +97,99 @@ public:
     // ---- end of evaluation -------------------------------------------------
 
     // ---- search (search/) --------------------------------------------------
+    // Mate score and root window: the largest finite float.
+    static constexpr float INFINITY = 3.4028235E38f;
+    static constexpr float NOHASH = 9999.0f;  // probeHash: no usable entry
+    static constexpr int nullmoveReduction = 2;
+    static constexpr float NULL_WINDOW = 0.001f;
+    // Rows of the per-ply stores. A node whose ply index would reach ROWS is
+    // scored as a horizon node: its static evaluation, bounded by the window.
+    static constexpr int ROWS = 40;
+    static constexpr int ROW_MOVES = 300;  // moves of a row, plus a terminator
+    static constexpr int MAX_DEPTH = 20;   // the driver's deepest iteration
+
+    // Creates the transposition table and its entry pool from the settings and
+    // takes over the contempt and thinking-output switch. A later construction
+    // replaces them (one search object per process; tests make several).
+    explicit Zorv(const Settings& settings);
+
+    // Back to the values of class initialisation (counters, flags, clock, moves,
+    // killers, history, table); the table and the settings are kept.
+    static void resetState();
+
+    // ---- driver (search/Driver.cpp) ----
+    static void set(Chessboard* board, int depth);  // clears stop and done
+    static void setTime(int myTime, int opponentTime, int moves, int base, int inc);
+    static void setPost(bool post) { postThinking = post; }
+    static float getEval() { return poseval; }
+    static void run();  // the search thread's body
+    static Move* getMove(Chessboard* board, int myTime, int opponentTime);
+    static int getMaxTime(int myTime, int opponentTime);
+    // The opening book's answer for cb, or null (search/BookProbe.cpp).
+    static Move* probeBook();
+
+    // ---- alpha-beta (search/AlphaBeta.cpp) and quiescence ----
+    static float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
+                     bool parentInCheck, bool inNullSearch, bool afterNullMove);
+    static float quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth);
+    static bool isCheck() { return cb->isCheck(); }
+
+    // ---- transposition entries (search/TransTable.cpp) ----
+    static float probeHash(int depth, float alpha, float beta);
+    static void storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove);
+
+    // ---- move ordering (search/Ordering.cpp) ----
+    static const float sort[16];
+    static void templistSort(Move* moves[], int ply, int n);
+    static void QuickSort(Move* a[], int lo, int hi);
+    static void swap(Move* a[], int i, int j) {
+        Move* t = a[i];
+        a[i] = a[j];
+        a[j] = t;
+    }
+
+    // ---- thinking output (search/Thinking.cpp) ----
+    // The stored line from cb's position: comdepth slots, the unused ones null;
+    // empty when the answer came from the book.
+    static std::vector<Move*> bestline();
+    static int displayScore(float v);
+    static std::string moveText(const Move& m);  // readable text without blanks
+    static std::string iterationLine(int depth, float value);
+    static std::string inSearchLine(const Move& m, float value, int number, int count);
+    static std::string bookLine(const Move& m);
+    // Shortest text that reads back to the same float: 3.0, 0.25, 1.0E7, 1.0E-4.
+    static std::string realText(float v);
+
+    // ---- class-wide state ----
+    static Settings* conf;
+    static int comdepth;
+    static int zorvsTime, oppTime, time_moves, time_base, time_inc;
+    static bool timedGame;
+    static int maximumTime;
+    static Timer timer;
+    static std::atomic<bool> stop, done;
+    static Move* currmove;        // the move that led to the node being searched
+    static Move* computers_move;  // the root's best move so far
+    static Move* bestSoFar;       // the move handed to the front end
+    static float poseval;
+    static bool alphagood, bookmove, postThinking;
+    static float contempt, contemptBase;
+    // Node counters (64-bit: a long analysis passes 2^31 nodes).
+    static int64_t nodes, qnodes;
+    static Hashtable64* htable64;
+    static HashValPool* hashpool;
+    static Hashtable64* book;  // the opening book, when one is loaded
+    static Move* movelists[ROWS][ROW_MOVES + 1];
+    static bool checkingMove[ROWS][ROW_MOVES + 1];
+    static KillerMoves killermoves;
+    static History history;
+    static const CastleStatus* oldcs;
+    static const CastleStatus* newcs;
+
+    // Knobs for the tools and tests (the engine leaves them alone): a budget in
+    // milliseconds that replaces the clock's (negative: use the clock), and the
+    // deepest iteration of the driver.
+    static int fixedMoveTime;
+    static int depthLimit;
     // ---- end of search -----------------------------------------------------
 };

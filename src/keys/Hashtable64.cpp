@@ -1,0 +1,91 @@
+// Hashtable64: the table from 64-bit keys to values. Declared in keys/Hashtable64.h.
+// (The Zobrist numbers and key functions are in keys/Zobrist.cpp.)
+
+#include <cmath>
+
+#include "keys/Hashtable64.h"
+
+namespace {
+Hashtable64::HashEntry emptyMark;
+}
+Hashtable64::HashEntry* const Hashtable64::EMPTY = &emptyMark;
+
+Hashtable64::Hashtable64(int size) {
+    mod = getPrime(getNotPowerOfTwo(size));
+    data.assign(mod, HashEntry{0, nullptr, EMPTY});
+    spares.assign(mod, HashEntry{});
+}
+
+void Hashtable64::put(int64_t key, void* value) {
+    HashEntry* b = &data[hashFunction(key)];
+    entries++;
+    if (b->next == EMPTY) {
+        *b = HashEntry{key, value, nullptr};
+        return;
+    }
+    HashEntry* e;
+    if (nextSpare < mod) {
+        e = &spares[nextSpare++];
+    } else {
+        if (overflowUsed == static_cast<int>(overflow.size())) overflow.emplace_back();
+        e = &overflow[overflowUsed++];
+    }
+    *e = HashEntry{key, value, nullptr};
+    while (b->next) b = b->next;
+    b->next = e;
+}
+
+void Hashtable64::remove(int64_t key) {
+    HashEntry* b = &data[hashFunction(key)];
+    if (b->next == EMPTY) return;
+    if (b->key == key) {
+        // The bucket's own entry: the next one (if any) moves into the bucket.
+        *b = b->next ? *b->next : HashEntry{0, nullptr, EMPTY};
+        entries--;
+        return;
+    }
+    for (HashEntry* prev = b; prev->next; prev = prev->next)
+        if (prev->next->key == key) {
+            prev->next = prev->next->next;
+            entries--;
+            return;
+        }
+}
+
+void Hashtable64::clear() {
+    for (HashEntry& b : data) b.next = EMPTY;
+    nextSpare = 0;
+    overflowUsed = 0;
+    entries = 0;
+}
+
+int Hashtable64::getNotPowerOfTwo(int n) {
+    if (n > MAX_REQUEST) n = MAX_REQUEST;
+    int p;
+    if (n <= 2) {
+        p = 2;
+    } else {
+        p = 4;
+        while (p < n) p *= 2;
+    }
+    const int h = p / 2, m1 = (h + p) / 2, e = (p - h) / 4;
+    if (m1 >= n) return m1;
+    if (m1 + e >= n) return n;
+    return p + e;
+}
+
+bool Hashtable64::isPrime(int n) {
+    if (n <= 2) return n == 2;
+    if (n % 2 == 0) return false;
+    const int limit = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    for (int d = 3; d <= limit; d += 2)
+        if (n % d == 0) return false;
+    return true;
+}
+
+int Hashtable64::getPrime(int n) {
+    if (n <= 2) return 2;
+    int c = n % 2 == 0 ? n + 1 : n;
+    while (!isPrime(c)) c += 2;
+    return c;
+}

@@ -1,0 +1,9 @@
+// Zorv: the opening-book step of the search driver. Declared in search/Zorv.h.
+
+#include "search/Zorv.h"
+
+// The book's move for the position of cb, or null to search it. Consulted only
+// with conf->useBook, before move 24 and when `book` holds cb's key; the move
+// is then drawn from the book's entries. No book is loaded yet, so the search
+// always goes on.
+Move* Zorv::probeBook() { return nullptr; }

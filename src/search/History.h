@@ -1,0 +1,38 @@
+#pragma once
+// History table of the move ordering: per colour, ply, origin and destination
+// square, a running average of how early the move cut off or raised alpha.
+
+#include "frontend/Move.h"
+
+class History {
+public:
+    static constexpr int PLIES = 20;
+    static constexpr float lambda = 0.957f;
+    static constexpr float alpha = 1.0f - lambda;  // 0.0429999828...
+    static constexpr float max = 21.0f;
+    static constexpr float min = 1.0f;
+    static constexpr float init = 0.01f;
+    static constexpr float unit = 2.37f;
+
+    // [colour: 0 White, 1 Black][ply][from square][to square]
+    float history[2][PLIES][64][64];
+
+    History() { clear(); }
+    static int colour(char16_t piece) { return piece > u'a' ? 0 : 1; }
+    float get(const Move* m, int ply) const {
+        if (ply >= PLIES) return 0.0f;
+        return history[colour(m->piece)][ply][from(m)][to(m)];
+    }
+    void add(const Move* m, float value, int ply) {
+        if (ply >= PLIES) return;
+        const float v = value > max ? max : value;
+        float& h = history[colour(m->piece)][ply][from(m)][to(m)];
+        const float fresh = v * alpha;
+        h = h * lambda + fresh;
+    }
+    void clear();
+
+private:
+    static int from(const Move* m) { return m->orow * 8 + m->ocol - 18; }
+    static int to(const Move* m) { return m->drow * 8 + m->dcol - 18; }
+};

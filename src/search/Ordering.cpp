@@ -1,0 +1,203 @@
+// Zorv: move ordering (scores and the sort). Declared in search/Zorv.h.
+
+#include <cmath>
+
+#include "search/Zorv.h"
+
+const float Zorv::sort[16] = {0.73f, 2.27f, 2.66f, 1.8f, 2.2f, 0.0f,  3.0f,  0.08f,
+                              0.6f,  0.99f, 1.71f, 5.0f, 0.2f, 1.33f, 0.64f, 0.29f};
+
+namespace {
+
+// Piece values by letter, either colour: pawn 1, knight 3, bishop 3, rook 5,
+// queen 9, anything else 0.
+struct PieceValues {
+    float v[128] = {};
+    PieceValues() {
+        v['p'] = v['P'] = 1.0f;
+        v['n'] = v['N'] = 3.0f;
+        v['b'] = v['B'] = 3.0f;
+        v['r'] = v['R'] = 5.0f;
+        v['q'] = v['Q'] = 9.0f;
+    }
+};
+const PieceValues VALUES;
+
+inline float V(char16_t c) { return c < 128 ? VALUES.v[c] : 0.0f; }
+
+inline char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+// QuickSort on the moves a[lo..hi] with their scores s[lo..hi] held beside
+// them: the same comparisons and exchanges as on the moves' own scores, without
+// reaching into every move for each comparison.
+void quickSort(float s[], Move* a[], int lo, int hi) {
+    if (lo >= hi) return;
+    const float pivot = s[(lo + hi) / 2];
+    int i = lo, j = hi;
+    while (i <= j) {
+        while (i < hi && s[i] < pivot) i++;
+        while (j > lo && pivot < s[j]) j--;
+        if (i <= j) {
+            const float t = s[i];
+            s[i] = s[j];
+            s[j] = t;
+            Zorv::swap(a, i, j);
+            i++;
+            j--;
+        }
+    }
+    if (lo < j) quickSort(s, a, lo, j);
+    if (i < hi) quickSort(s, a, i, hi);
+}
+
+}  // namespace
+
+void Zorv::templistSort(Move* moves[], int ply, int n) {
+    if (n < 1) return;
+    const bool white = cb->wturn;
+    const int(*own)[12] = white ? cb->wthreats : cb->bthreats;
+    const int(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
+    const char16_t(*board)[12] = cb->board;
+
+    Move* H = nullptr;
+    Move* H2 = nullptr;
+    if (const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()))) {
+        H = e->move;
+        H2 = e->nextBestMove;
+    }
+    Move* killer = nullptr;
+    if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
+    const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ENDGAME;
+    const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s4 = sort[4],
+                s5 = sort[5], s6 = sort[6], s7 = sort[7], s8 = sort[8], s9 = sort[9],
+                s10 = sort[10], s11 = sort[11], s12 = sort[12], s13 = sort[13],
+                s14 = sort[14], s15 = sort[15];
+
+    float scores[ROW_MOVES + 1];
+    for (int k = 0; k < n; k++) {
+        Move* m = moves[k];
+        if (m == H) {
+            m->score = scores[k] = -100.0f;
+            continue;
+        }
+        if (m == H2) {
+            m->score = scores[k] = -90.0f;
+            continue;
+        }
+        float s = 0.0f;
+        if (m == killer) s -= s0;
+
+        const int orow = m->orow, ocol = m->ocol, dr = m->drow, dc = m->dcol;
+        const char16_t piece = m->piece, kind = upper(piece);
+        const float P = V(piece);
+        const int e = enemy[dr][dc], o = own[dr][dc];
+        if (m->capture != u'.') {
+            const float C = V(m->capture);
+            if (e == 0)
+                s -= C + s1;
+            else if (o > e)
+                s -= (C - P) + s2;
+            else
+                s -= (C - P) + s3;
+        } else {
+            if (e > 0) {
+                if (o == 1) {
+                    s += P;
+                } else if (e >= o) {
+                    s += P / s4;
+                } else {
+                    bool exposed = kind == u'Q' || kind == u'R';
+                    if (white)
+                        exposed = exposed || board[dr + 1][dc - 1] == u'P' || board[dr + 1][dc + 1] == u'P';
+                    else
+                        exposed = exposed || board[dr - 1][dc - 1] == u'p' || board[dr - 1][dc + 1] == u'p';
+                    if (kind == u'P' || !exposed)
+                        s += s5;
+                    else
+                        s += P / s6;
+                }
+            }
+            if (e == 0 && kind == u'P') {
+                const int ahead = piece == u'p' ? dr + 1 : dr - 1;
+                if (board[ahead][dc - 1] != u'.' || board[ahead][dc + 1] != u'.') s -= s7;
+            }
+        }
+        // Danger to the piece on its square.
+        const int eo = enemy[orow][ocol];
+        if (eo > 0) {
+            const int oo = own[orow][ocol];
+            if (oo == 0)
+                s -= P + s8;
+            else if (oo < eo)
+                s -= P / s9;
+            else if (oo == eo)
+                s -= P / s10;
+            else
+                s -= P / s11;
+        }
+        s = s * 1.5f;
+
+        const int(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
+        switch (kind) {
+            case u'R': {
+                const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
+                s += d / 26.0f;
+                if (mine[dr][dc] > 1) s -= GUARDED_PIECE;
+                break;
+            }
+            case u'Q': {
+                const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
+                s += d / 32.0f;
+                break;
+            }
+            case u'N': {
+                const int tr = piece == u'N' ? 11 - dr : dr, fr = piece == u'N' ? 11 - orow : orow;
+                s -= KNIGHTSC * static_cast<float>(knightsCentrality[tr][dc] - knightsCentrality[fr][ocol]);
+                if (mine[dr][dc] > 1) s -= GUARDED_PIECE;
+                break;
+            }
+            case u'B': {
+                const int tr = piece == u'B' ? 11 - dr : dr, fr = piece == u'B' ? 11 - orow : orow;
+                s -= BISHOPSC * static_cast<float>(bishopsCentrality[tr][dc] - bishopsCentrality[fr][ocol]);
+                if (mine[dr][dc] > 1) s -= GUARDED_PIECE;
+                break;
+            }
+            case u'K': {
+                if (m->castle) {
+                    s -= 0.25f;
+                } else if (endgameKing) {
+                    const int tr = piece == u'K' ? 11 - dr : dr, fr = piece == u'K' ? 11 - orow : orow;
+                    s -= KINGSC * static_cast<float>(kingsCentrality[tr][dc] - kingsCentrality[fr][ocol]);
+                } else {
+                    s += 0.1f;
+                }
+                break;
+            }
+            case u'P':
+                if (dc > 3 && dc < 8) s -= PAWNPUSH;
+                break;
+            default: break;
+        }
+        if (m->check) {
+            if (e == 0)
+                s -= s12;
+            else if (o > e)
+                s -= s13;
+            else if (e == 1)
+                s -= s14;
+            else
+                s -= s15;
+        }
+        if (m->promote) s -= V(m->promotion) - 1.0f;
+        s -= history.get(m, ply) * History::unit;
+        m->score = scores[k] = s;
+    }
+    if (n != 1) quickSort(scores, moves, 0, n - 1);
+}
+
+void Zorv::QuickSort(Move* a[], int lo, int hi) {
+    if (lo >= hi) return;
+    std::vector<float> s(hi + 1);
+    for (int k = lo; k <= hi; k++) s[k] = a[k]->score;
+    quickSort(s.data(), a, lo, hi);
+}

@@ -1,0 +1,42 @@
+// Zorv: quiescence search over captures and queen promotions. Declared in search/Zorv.h.
+
+#include "search/Zorv.h"
+
+float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth) {
+    qnodes++;
+    const Move* m = currmove;
+    const bool promotion = m && m->promote;
+    if (m) {
+        if (m->capture == u'.' && m->piece != u'p' && m->piece != u'P' && !m->promote &&
+            cb->isTwoFoldRepetition())
+            return cb->wturn == topcaller ? -contempt : contempt;
+        if (m->capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
+    }
+    const float W = cb->whiteMaterial, B = cb->blackMaterial;
+    const float D = cb->wturn ? W - B : B - W;
+    if (D - 3.0f > beta && !promotion && W + B > ENDGAME) return beta;
+
+    const float E = evaluation();
+    if (E >= beta && !promotion) return beta;
+    float best = alpha < E ? E : alpha;
+
+    const int ply = comdepth - nominalDepth;
+    // No row for this ply: the node stays a leaf.
+    if (ply >= ROWS) return best < beta ? best : beta;
+    Move** L = movelists[ply];
+    const int n = cb->goodCaptures(L);
+    templistSort(L, ply, n);
+    // After a promotion the stand-pat value may lie above beta; the result is
+    // still kept within the window.
+    if (n <= 0) return best < beta ? best : beta;
+    for (int i = 0; i < n; i++) {
+        currmove = L[i];
+        cb->doMove(L[i]);
+        htable64->prefetch(cb->getHashKey());  // the child's move ordering
+        const float v = -quiscentSearch(-beta, -best, nominalDepth - 1, qdepth - 1);
+        cb->undoMove();
+        if (v >= beta) return beta;
+        if (best < v) best = v;
+    }
+    return best < beta ? best : beta;
+}

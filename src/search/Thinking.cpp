@@ -1,0 +1,109 @@
+// Zorv: the principal variation and the thinking lines. Declared in search/Zorv.h.
+
+#include <charconv>
+#include <cstdlib>
+
+#include "search/Zorv.h"
+
+namespace {
+
+// Whether making m on cb can be taken back exactly: besides the piece on its
+// origin and the captured letter on its target (isLegalMove), a castling move
+// needs its right, its rook and an empty path, and an en-passant capture the
+// pawn beside its origin. A stored move of another position (a key collision)
+// must not be made otherwise.
+bool fits(const Chessboard& cb, const Move* m) {
+    if (!cb.isLegalMove(m)) return false;
+    if (m->castle) {
+        const bool white = m->piece == u'k', kingside = m->dcol != 4;
+        const int row = white ? 2 : 9;
+        const char16_t rook = white ? u'r' : u'R';
+        if (m->orow != row || m->ocol != 6 || m->drow != row) return false;
+        const bool right = white ? (kingside ? cb.wcastleshort : cb.wcastlelong)
+                                 : (kingside ? cb.bcastleshort : cb.bcastlelong);
+        if (!right) return false;
+        if (kingside) return cb.board[row][7] == u'.' && cb.board[row][8] == u'.' && cb.board[row][9] == rook;
+        return cb.board[row][3] == u'.' && cb.board[row][4] == u'.' && cb.board[row][5] == u'.' &&
+               cb.board[row][2] == rook;
+    }
+    if (m->enpassant)
+        return cb.board[m->drow][m->dcol] == u'.' && cb.board[m->orow][m->dcol] == m->capture;
+    return true;
+}
+
+}  // namespace
+
+std::vector<Move*> Zorv::bestline() {
+    if (bookmove) return {};
+    std::vector<Move*> pv(comdepth > 0 ? comdepth : 0, nullptr);
+    int k = 0;
+    while (k < comdepth) {
+        const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
+        if (!e || !e->move || !fits(*cb, e->move)) break;
+        pv[k] = e->move;
+        cb->doMove(e->move);
+        k++;
+    }
+    for (int i = 0; i < k; i++) cb->undoMove();
+    return pv;
+}
+
+int Zorv::displayScore(float v) {
+    int s;
+    if (v > -100.0f && v < 100.0f)
+        s = static_cast<int>(v * 100.0f);
+    else
+        s = v > 0.0f ? 99999 : -99999;
+    if (conf && conf->valuesAbsolute && !cb->wturn) s = -s;
+    return s;
+}
+
+std::string Zorv::moveText(const Move& m) {
+    std::string t = m.toString();
+    std::erase(t, ' ');
+    return t;
+}
+
+std::string Zorv::iterationLine(int depth, float value) {
+    std::string line = std::to_string(depth) + " " + std::to_string(displayScore(value)) + " " +
+                       std::to_string(timer.elapsed() / 10) + " " + std::to_string(nodes + qnodes) + " ";
+    for (const Move* m : bestline())
+        if (m) line += moveText(*m) + " ";
+    return line;
+}
+
+std::string Zorv::inSearchLine(const Move& m, float value, int number, int count) {
+    return std::to_string(comdepth) + " " + std::to_string(displayScore(value)) + " " +
+           std::to_string(timer.elapsed() / 10) + " " + std::to_string(nodes + qnodes) + " " +
+           moveText(m) + "   (" + std::to_string(number) + "/" + std::to_string(count) + ")";
+}
+
+std::string Zorv::bookLine(const Move& m) {
+    return "1 1 1 1 " + m.toString() + " (" + realText(m.score) + ")";
+}
+
+std::string Zorv::realText(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    const std::string sign = std::signbit(v) ? "-" : "";
+    if (v == 0.0f) return sign + "0.0";
+    // Shortest digits that read back to v, and the power of ten of the first.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const std::string sci(buf, res.ptr);
+    const size_t epos = sci.find('e');
+    std::string digits = sci.substr(0, epos);
+    std::erase(digits, '.');
+    const int exp10 = std::atoi(sci.c_str() + epos + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+    if (exp10 >= -3 && exp10 < 7) {
+        if (exp10 < 0) return sign + "0." + std::string(-exp10 - 1, '0') + digits;
+        std::string whole = digits.substr(0, std::min(n, exp10 + 1));
+        whole += std::string(std::max(0, exp10 + 1 - n), '0');
+        std::string frac = n > exp10 + 1 ? digits.substr(exp10 + 1) : "0";
+        return sign + whole + "." + frac;
+    }
+    return sign + digits.substr(0, 1) + "." + (n > 1 ? digits.substr(1) : "0") + "E" +
+           std::to_string(exp10);
+}
