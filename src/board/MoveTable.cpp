@@ -249,6 +249,11 @@ bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, Mo
         why = "cannot read the file";
         return false;
     }
+    return loadTableBytes(bytes, file, moves, cmoves, why);
+}
+
+bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64],
+                               Move* (*cmoves)[64][5], std::string& why) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t expected = HEADER_SIZE + RECORD_SIZE * file.records + 8;
     if (bytes.size() < HEADER_SIZE || std::memcmp(p, MAGIC, 8) != 0) {

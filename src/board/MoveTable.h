@@ -64,6 +64,9 @@ public:
     // any failure; nothing is stored then.
     bool loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
                        Move* (*cmoves)[64][5], std::string& why);
+    // The same for the bytes of a file.
+    bool loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64],
+                        Move* (*cmoves)[64][5], std::string& why);
 
     // Piece tables [origin square][destination square] and, for captures,
     // [origin][destination][captured kind: Q R N B P]; empty slots are null.

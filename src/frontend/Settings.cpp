@@ -45,11 +45,18 @@ Settings::Settings(const std::string& path) { read(path); }
 
 void Settings::read(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
+    std::string error;
+    if (!in)
+        error = "cannot open " + path;
+    else if (!readLines(in, error))
+        error = path + ": " + error;
+    if (!error.empty()) {
         std::cout << ERROR_LINE << std::endl;
-        std::cerr << "settings: cannot open " << path << std::endl;
-        return;
+        std::cerr << "settings: " << error << std::endl;
     }
+}
+
+bool Settings::readLines(std::istream& in, std::string& error) {
     // Keys in the order they are tested; "resign=" is tested before "resignVal=" but
     // cannot match it, since the character after "resign" differs.
     enum Key { HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE };
@@ -87,14 +94,13 @@ void Settings::read(const std::string& path) {
                 case ABSOLUTE: valuesAbsolute = parseBool(value); break;
             }
         if (!ok) {
-            std::cout << ERROR_LINE << std::endl;
-            std::cerr << "settings: " << path << " line " << lineNumber << ": bad value in \""
-                      << line << "\"" << std::endl;
-            return;
+            error = "line " + std::to_string(lineNumber) + ": bad value in \"" + line + "\"";
+            return false;
         }
     }
     if (in.bad()) {
-        std::cout << ERROR_LINE << std::endl;
-        std::cerr << "settings: cannot read " << path << std::endl;
+        error = "cannot read the file";
+        return false;
     }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's configuration: defaults, overridden by ./settings.ini.
 
+#include <iosfwd>
 #include <string>
 
 class Settings {
@@ -25,6 +26,10 @@ public:
     Settings();
     // Reads the named file instead (tests and tools).
     explicit Settings(const std::string& path);
+
+    // Reads settings lines from a stream; false after the first line in error
+    // (the settings read before it are kept). Reports nothing itself.
+    bool readLines(std::istream& in, std::string& error);
 
 private:
     void read(const std::string& path);
