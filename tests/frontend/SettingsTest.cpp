@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "frontend/Settings.h"
 
@@ -14,7 +15,8 @@ struct Read {
 };
 
 Read readFile(const std::string* content) {
-    const std::string path = ::testing::TempDir() + "zorv_settings.ini";
+    // One file per process: ctest runs the tests of this program side by side.
+    const std::string path = ::testing::TempDir() + "zorv_settings_" + std::to_string(getpid()) + ".ini";
     std::remove(path.c_str());
     if (content) std::ofstream(path) << *content;
     testing::internal::CaptureStdout();
