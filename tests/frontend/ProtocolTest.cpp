@@ -1,0 +1,709 @@
+// The engine process as xboard sees it: start-up, the command table, the turn
+// bookkeeping, moves in both directions, game ends, resignation and exits.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "EngineProcess.h"
+#include "Position.h"
+#include "TestSupport.h"
+#include "frontend/Settings.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string joined(const Lines& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "\n  " + l;
+    return s;
+}
+
+// Starts the engine and returns what it wrote before and with its start-up line.
+Lines start(EngineProcess& e) {
+    return e.readUntil([](const std::string& l) { return l == STARTUP_LINE; });
+}
+
+bool isThinkingLine(const std::string& l) { return !l.empty() && l[0] >= '0' && l[0] <= '9'; }
+
+// Reads up to the engine's "move " line, checks that it is legal in the
+// tracked game and plays it there. Returns the lines read.
+Lines engineMove(EngineProcess& e, GameTracker& game) {
+    Lines lines = e.readUntilPrefix("move ");
+    if (lines.empty() || !startsWith(lines.back(), "move ")) return lines;
+    const std::string text = lines.back().substr(5);
+    EXPECT_TRUE(game.play(text)) << "illegal engine move " << text << " in\n"
+                                 << game.board().toString();
+    return lines;
+}
+
+// A legal move of the tracked game, chosen by `rng`, played there and sent.
+std::string sendSomeMove(EngineProcess& e, GameTracker& game, std::mt19937& rng) {
+    const std::vector<Move*> legal = game.board().legalMoves();
+    const std::string text = legal[rng() % legal.size()]->toCoordinates();
+    EXPECT_TRUE(game.play(text));
+    e.send(text);
+    return text;
+}
+
+TEST(StartUp, WritesOnlyItsLineWhenAllFilesAreThere) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    EXPECT_EQ(start(e), Lines{STARTUP_LINE});
+    EXPECT_EQ(e.sync(), Lines{});
+}
+
+// The book line, when the engine reads a book: present or not, it comes right
+// before the move-table errors and the start-up line, and a missing book is an
+// error line.
+void expectBookLine(const Lines& lines, size_t at, bool bookPresent) {
+    if (at >= lines.size() || !startsWith(lines[at], "reading bookfile: ")) return;
+    EXPECT_EQ(lines[at], bookPresent ? "reading bookfile: ./book106.bin...done."
+                                     : "reading bookfile: ./book106.bin...ERROR: Could not read./book106.bin");
+}
+
+TEST(StartUp, WithoutSettingsTheErrorLineComesFirst) {
+    WorkDir dir;
+    dir.copyTables();
+    EngineProcess e(dir.path());
+    const Lines lines = start(e);
+    ASSERT_GE(lines.size(), 2u) << joined(lines);
+    EXPECT_EQ(lines.front(), Settings::ERROR_LINE);
+    expectBookLine(lines, 1, false);
+    EXPECT_LE(lines.size(), 3u) << joined(lines);
+    EXPECT_EQ(lines.back(), STARTUP_LINE);
+    EXPECT_EQ(e.sync(), Lines{});
+}
+
+TEST(StartUp, TheDefaultSettingsFileGivesNoError) {
+    WorkDir dir;
+    dir.copyTables();
+    std::filesystem::copy_file(runDir() + "/settings.ini", dir.path() + "/settings.ini");
+    const bool book = std::filesystem::exists(runDir() + "/book106.bin");
+    if (book) std::filesystem::copy_file(runDir() + "/book106.bin", dir.path() + "/book106.bin");
+    EngineProcess e(dir.path());
+    const Lines lines = start(e);
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_LE(lines.size(), 2u) << joined(lines);
+    expectBookLine(lines, 0, book);
+    EXPECT_EQ(lines.back(), STARTUP_LINE);
+}
+
+TEST(StartUp, MissingMoveTablesAreReportedBeforeTheStartLineAndPlayGoesOn) {
+    WorkDir dir;
+    dir.copyTables({"wqmoves.bin", "bkmoves.bin"});
+    dir.writeSettings({"useBook=false"});
+    EngineProcess e(dir.path());
+    const Lines lines = start(e);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), STARTUP_LINE);
+    size_t wq = lines.size(), bk = lines.size();
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (lines[i] == "ERROR: could not read wqmoves.bin") wq = i;
+        if (lines[i] == "ERROR: could not read bkmoves.bin") bk = i;
+    }
+    EXPECT_LT(wq, bk) << joined(lines);  // in the order the files are read
+    EXPECT_LT(bk, lines.size() - 1) << joined(lines);
+    // The tables missing from disk are built in code: a game with queen and
+    // king moves is played normally.
+    GameTracker game;
+    e.send("new");
+    for (const char* m : {"e2e4", "d1h5"}) {
+        game.play(m);
+        e.send(m);
+        engineMove(e, game);
+    }
+}
+
+TEST(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    e.send("xboard");
+    for (const char* v : {"protover 2", "protover 1", "protover"}) {
+        e.send(v);
+        std::string line;
+        ASSERT_TRUE(e.readLine(line));
+        EXPECT_EQ(line, FEATURE_LINE) << v;
+    }
+    for (const char* a : {"accepted myname", "accepted analyze", "accepted done"}) e.send(a);
+    EXPECT_EQ(e.sync(), Lines{});
+}
+
+TEST(Protocol, SilentCommandsWriteNothing) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    for (const char* c : {"xboard", "easy", "hard", "computer", "random", "draw", "sd 4",
+                          "name Fairy-Max 5.0b", "rating 2100 1800", "accepted done", "post",
+                          "nopost", "post", "undo", "time 100", "otim 100", "level 40 5 0",
+                          "force", "white", "black", "new", "", "   ", "\t", " \t \r"})
+        e.send(c);
+    EXPECT_EQ(e.sync(), Lines{});
+    // and the engine plays on after all of that
+    GameTracker game;
+    game.play("e2e4");
+    e.send("e2e4");
+    const Lines lines = engineMove(e, game);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "e2e4");
+}
+
+TEST(Protocol, NewAndResultInBothModes) {
+    for (bool ics : {false, true}) {
+        WorkDir dir;
+        dir.standard();
+        EngineProcess e(dir.path(), ics ? Lines{"-ics"} : Lines{});
+        start(e);
+        e.send("new");
+        const Lines tellics = {"tellics resume", "tellics seek 1 1 r 1800-9999",
+                               "tellics seek 3 0 r 1800-9999", "tellics seek 5 0 r 1800-9999"};
+        EXPECT_EQ(e.sync(), ics ? tellics : Lines{}) << ics;
+        e.send("force");
+        e.send("e2e4");
+        EXPECT_EQ(e.sync(), Lines{"e2e4"});
+        // a result line in any case resets the board: e2e4 is legal again
+        for (const char* result : {"result 1-0 {White wins}", "RESULT 0-1", "Result 1/2-1/2"}) {
+            e.send(result);
+            EXPECT_EQ(e.sync(), ics ? Lines{"tellics say Thanks for playing with me! -Zorv v1.06a"}
+                                    : Lines{})
+                << result;
+            e.send("e2e4");
+            EXPECT_EQ(e.sync(), Lines{"e2e4"}) << result;
+        }
+        e.send("quit");
+        EXPECT_EQ(e.waitExit(), 0);
+    }
+}
+
+TEST(Protocol, ICSIsOnlyTheFirstArgument) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path(), {"-x", "-ics"});
+    start(e);
+    e.send("new");
+    EXPECT_EQ(e.sync(), Lines{});
+}
+
+TEST(Protocol, MoveEchoAndUnknownLines) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    e.send("force");
+    struct Case {
+        const char* line;
+        Lines out;
+    } cases[] = {
+        {"e2e4", {"e2e4"}},
+        {"e2e5", {"e2e5", "wrong move or unknown command: e2e5"}},  // White moved already
+        {"?", {"wrong move or unknown command: ?"}},
+        {"abc def", {"abc def", "could not parse move: abc def", "wrong move or unknown command: abc"}},
+        {"hint", {"hint", "could not parse move: hint", "wrong move or unknown command: hint"}},
+        {"e7e5", {"e7e5"}},
+        {"undo", {}},
+        {"e7e6", {"e7e6"}},  // the undo took e7e5 back
+    };
+    for (const Case& c : cases) {
+        e.send(c.line);
+        EXPECT_EQ(e.sync(), c.out) << c.line;
+    }
+}
+
+TEST(Protocol, UndoOnAnEmptyHistoryDoesNothing) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    e.send("force");
+    e.send("undo");
+    e.send("undo");
+    e.send("e2e4");
+    EXPECT_EQ(e.sync(), Lines{"e2e4"});
+}
+
+TEST(Protocol, NewThenTheOpponentsMoveGetsOneAnswer) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    game.play("e2e4");
+    e.send("e2e4");
+    const Lines lines = engineMove(e, game);
+    ASSERT_GE(lines.size(), 3u) << joined(lines);
+    EXPECT_EQ(lines.front(), "e2e4");
+    for (size_t i = 1; i + 1 < lines.size(); i++) EXPECT_TRUE(isThinkingLine(lines[i])) << lines[i];
+    EXPECT_EQ(e.sync(), Lines{});  // exactly one move
+    EXPECT_EQ(game.board().movelist.size(), 2u);
+}
+
+TEST(Protocol, ThinkingOutputOnAndOff) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    e.send("nopost");
+    game.play("e2e4");
+    e.send("e2e4");
+    Lines lines = engineMove(e, game);
+    ASSERT_EQ(lines.size(), 2u) << joined(lines);  // the echo and the move only
+    e.send("post");
+    game.play("d2d4");
+    e.send("d2d4");
+    lines = engineMove(e, game);
+    EXPECT_GE(lines.size(), 3u) << joined(lines);
+    for (size_t i = 1; i + 1 < lines.size(); i++) EXPECT_TRUE(isThinkingLine(lines[i])) << lines[i];
+}
+
+TEST(Protocol, ForceModeMakesMovesAndGoPlaysAtTheCurrentParity) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    e.send("force");
+    for (const char* m : {"e2e4", "e7e5"}) {
+        game.play(m);
+        e.send(m);
+    }
+    EXPECT_EQ(e.sync(), (Lines{"e2e4", "e7e5"}));
+    e.send("go");
+    engineMove(e, game);
+    EXPECT_FALSE(game.board().wturn);  // the engine played White's second move
+    // and from now on it answers Black's moves: "go" gave it this parity
+    std::mt19937 rng(5);
+    for (int i = 0; i < 2; i++) {
+        sendSomeMove(e, game, rng);
+        engineMove(e, game);
+        EXPECT_FALSE(game.board().wturn);
+    }
+}
+
+struct SideCase {
+    std::vector<const char*> commands;  // after "new"
+    bool engineFirst;                   // the engine moves before the test does
+};
+
+TEST(Protocol, WhiteBlackAndGoDecideWhoMoves) {
+    const SideCase cases[] = {
+        {{"go"}, true},
+        {{"white", "go"}, true},
+        {{"black", "go"}, true},
+        {{"white"}, false},
+        {{"black"}, false},
+        {{}, false},
+    };
+    for (const SideCase& c : cases) {
+        WorkDir dir;
+        dir.standard();
+        EngineProcess e(dir.path());
+        start(e);
+        GameTracker game;
+        std::mt19937 rng(7);
+        e.send("new");
+        for (const char* cmd : c.commands) e.send(cmd);
+        if (c.engineFirst) {
+            engineMove(e, game);
+            EXPECT_FALSE(game.board().wturn);
+        } else {
+            EXPECT_EQ(e.sync(), Lines{});  // the engine waits
+        }
+        // then strict alternation: each move of the test gets exactly one answer
+        for (int i = 0; i < 3; i++) {
+            sendSomeMove(e, game, rng);
+            engineMove(e, game);
+        }
+        EXPECT_EQ(e.sync(), Lines{});
+    }
+}
+
+// A whole game against random moves, with and without a clock: every "move"
+// line names a legal move, even when the cap stops the search at once.
+TEST(Protocol, EveryMoveLineIsLegal) {
+    for (const char* clock : {"", "time 100"}) {
+        WorkDir dir;
+        dir.standard();
+        EngineProcess e(dir.path());
+        start(e);
+        GameTracker game;
+        std::mt19937 rng(2024);
+        e.send("new");
+        if (*clock) e.send(clock);
+        e.send("nopost");
+        for (int i = 0; i < 40; i++) {
+            if (game.board().checkMate() != 0 || game.board().isDrawByRepetition() ||
+                game.board().isDrawByInsufMat() || game.board().isDrawByFiftyMoves())
+                break;
+            sendSomeMove(e, game, rng);
+            Chessboard& b = game.board();
+            if (b.checkMate() != 0 || b.isDrawByRepetition() || b.isDrawByInsufMat() ||
+                b.isDrawByFiftyMoves())
+                break;
+            if (*clock) e.send(clock);
+            const Lines lines = engineMove(e, game);
+            if (::testing::Test::HasFailure()) return;
+            EXPECT_EQ(lines.size(), 2u) << joined(lines);
+        }
+    }
+}
+
+// ---- game ends through real move sequences ----
+
+// Plays `moves` in force mode; each must be echoed alone, and after the last
+// the engine must write `result`.
+void expectGameEnd(const Lines& moves, const std::string& result) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    e.send("new");
+    e.send("force");
+    for (const std::string& m : moves) e.send(m);
+    Lines expected = moves;
+    expected.push_back(result);
+    const Lines got = e.sync();
+    EXPECT_EQ(got, expected) << joined(got);
+    // the game stays over: the engine, asked to move, gives the result again
+    e.send("go");
+    EXPECT_EQ(e.sync(), Lines{result});
+    e.send("quit");
+    EXPECT_EQ(e.waitExit(), 0);
+}
+
+Lines split(const std::string& s) {
+    std::istringstream in(s);
+    Lines out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+TEST(GameEndLines, FoolsMate) { expectGameEnd(split("f2f3 e7e5 g2g4 d8h4"), "0-1 {Black mates}"); }
+
+TEST(GameEndLines, ScholarsMate) {
+    expectGameEnd(split("e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7"), "1-0 {White mates}");
+}
+
+TEST(GameEndLines, StalemateGame) {
+    // the shortest known game that ends in stalemate
+    const Lines moves = split(
+        "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 b8c8 "
+        "f7g6 c8e6");
+    GameTracker game;
+    for (const std::string& m : moves) ASSERT_TRUE(game.play(m)) << m;
+    ASSERT_EQ(game.board().checkMate(), 2);
+    expectGameEnd(moves, "1/2-1/2 {Stalemate}");
+}
+
+TEST(GameEndLines, ThreefoldRepetition) {
+    expectGameEnd(split("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8"), "1/2-1/2 {Draw by repetition}");
+}
+
+// Whether the board says the game has ended by any of the rules that come
+// before the one a test is after.
+bool endedEarly(Chessboard& b) {
+    return b.checkMate() != 0 || b.isDrawByRepetition() || b.isDrawByFiftyMoves() ||
+           b.isDrawByInsufMat();
+}
+
+TEST(GameEndLines, InsufficientMaterial) {
+    // Random games that capture whenever they can, until one ends with dead
+    // material and by no rule before.
+    Lines found;
+    for (unsigned seed = 1; seed < 100 && found.empty(); seed++) {
+        GameTracker game;
+        Chessboard& b = game.board();
+        std::mt19937 rng(seed);
+        Lines moves;
+        while (moves.size() < 400 && !endedEarly(b)) {
+            const std::vector<Move*> legal = b.legalMoves();
+            std::vector<Move*> captures;
+            for (Move* m : legal)
+                if (m->capture != u'.') captures.push_back(m);
+            const std::vector<Move*>& pool = captures.empty() ? legal : captures;
+            moves.push_back(pool[rng() % pool.size()]->toCoordinates());
+            game.play(moves.back());
+        }
+        if (b.isDrawByInsufMat() && b.checkMate() == 0 && !b.isDrawByRepetition() &&
+            !b.isDrawByFiftyMoves())
+            found = moves;
+    }
+    ASSERT_FALSE(found.empty());
+    expectGameEnd(found, "1/2-1/2 {Draw. Insufficient material}");
+}
+
+TEST(GameEndLines, FiftyMoveRule) {
+    // Two pawn moves, then a hundred moves without pawn moves or captures that
+    // never reach a position twice.
+    GameTracker game;
+    Chessboard& b = game.board();
+    Lines moves = {"e2e4", "e7e5"};
+    for (const std::string& m : moves) game.play(m);
+    std::set<int64_t> seen = {b.getHashKey()};
+    std::function<bool()> extend = [&]() -> bool {
+        if (moves.size() == 102) return true;
+        for (Move* m : b.legalMoves()) {
+            if (m->piece == u'p' || m->piece == u'P' || m->capture != u'.') continue;
+            b.doMove(m);
+            const int64_t k = b.getHashKey();
+            if (!seen.count(k) && b.checkMate() == 0) {
+                seen.insert(k);
+                moves.push_back(m->toCoordinates());
+                if (extend()) return true;
+                moves.pop_back();
+                seen.erase(k);
+            }
+            b.undoMove();
+        }
+        return false;
+    };
+    ASSERT_TRUE(extend());
+    ASSERT_TRUE(b.isDrawByFiftyMoves());
+    expectGameEnd(moves, "1/2-1/2 {Draw. 50-moves rule}");
+}
+
+TEST(GameEndLines, TheEngineMatesThroughGo) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    e.send("new");
+    e.send("force");
+    for (const char* m : {"f2f3", "e7e5", "g2g4"}) e.send(m);
+    EXPECT_EQ(e.sync(), (Lines{"f2f3", "e7e5", "g2g4"}));
+    e.send("nopost");
+    e.send("time 6000");  // a clock, so that the first iteration is not cut short
+    e.send("go");
+    // the only mate in one
+    EXPECT_EQ(e.sync(), (Lines{"move d8h4", "0-1 {Black mates}"}));
+}
+
+// ---- resignation ----
+
+TEST(Resignation, NamesTheEnginesColour) {
+    struct Case {
+        Lines commands;
+        Lines out;
+    } cases[] = {
+        {{"new", "e2e4"}, {"e2e4", "1-0 {Black resigns}"}},  // the engine plays Black
+        {{"new", "go"}, {"0-1 {White resigns}"}},           // the engine plays White
+        {{"new", "white", "go"}, {"0-1 {White resigns}"}},
+        {{"new", "black", "e2e4"}, {"e2e4", "1-0 {Black resigns}"}},
+        {{"new", "force", "e2e4"}, {"e2e4"}},  // force mode: no resignation
+    };
+    for (const Case& c : cases) {
+        WorkDir dir;
+        // a negative threshold makes even the cleared history hopeless
+        dir.standard({"resign=true", "resignVal=-1.0"});
+        EngineProcess e(dir.path());
+        start(e);
+        for (const std::string& cmd : c.commands) e.send(cmd);
+        EXPECT_EQ(e.sync(), c.out) << c.commands.back();
+    }
+}
+
+TEST(Resignation, OffByDefault) {
+    WorkDir dir;
+    dir.standard({"resignVal=-1.0"});
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    e.send("nopost");
+    game.play("e2e4");
+    e.send("e2e4");
+    const Lines lines = engineMove(e, game);
+    EXPECT_EQ(lines.size(), 2u) << joined(lines);
+}
+
+// Stockfish plays White a queen up; the engine, Black, resigns after its
+// third hopeless evaluation, at the game-end check after White's next move.
+TEST(Resignation, AfterThreeHopelessEvaluations) {
+    std::string out;
+    if (runCommand("command -v stockfish || ls /usr/games/stockfish", out) != 0 || out.empty())
+        GTEST_SKIP() << "no stockfish";
+    const std::string stockfish = out.substr(0, out.find('\n'));
+    WorkDir dir;
+    dir.standard({"resign=true", "resignVal=3.0"});
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    Lines played = split("e2e4 e7e5 d1h5 d8g5 h5g5");  // Black's queen is lost
+    e.send("new");
+    e.send("force");
+    e.send("nopost");
+    // ten seconds each: enough for the evaluations to settle
+    e.send("time 1000");
+    e.send("otim 1000");
+    for (const std::string& m : played) {
+        game.play(m);
+        e.send(m);
+    }
+    e.send("go");
+    for (int searches = 1; searches <= 3; searches++) {
+        const Lines lines = engineMove(e, game);
+        ASSERT_EQ(lines.size(), searches == 1 ? 6u : 2u) << joined(lines);
+        played.push_back(game.board().movelist.back()->toCoordinates());
+        // White's reply from Stockfish
+        std::string position = "position startpos moves";
+        for (const std::string& m : played) position += " " + m;
+        std::string sf;
+        runCommand("(echo '" + position + "'; echo 'go depth 8'; sleep 0.5) | " + stockfish +
+                       " | grep -m1 bestmove",
+                   sf);
+        ASSERT_TRUE(startsWith(sf, "bestmove ")) << sf;
+        const std::string reply = split(sf)[1];
+        ASSERT_TRUE(game.play(reply)) << reply;
+        played.push_back(reply);
+        e.send("time 1000");
+        e.send(reply);
+    }
+    EXPECT_EQ(e.sync(), (Lines{played.back(), "1-0 {Black resigns}"}));
+}
+
+// ---- lines that are not commands nor moves ----
+
+TEST(Robustness, LinesWithNoWordAreIgnored) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    for (const char* l : {"", " ", "    ", "\t\t", "\r", " \f "}) e.send(l);
+    EXPECT_EQ(e.sync(), Lines{});
+    e.send("quit");
+    EXPECT_EQ(e.waitExit(), 0);
+}
+
+TEST(Robustness, MalformedClockNumbersGiveAnErrorLineAndTheEngineGoesOn) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    for (const char* l : {"level 40 5: 0", "time abc", "time", "otim", "otim 1.5", "level 0 5 0.5",
+                          "level 40 5", "level 0 :30 0", "time 99999999999"}) {
+        e.send(l);
+        const Lines lines = e.sync();
+        ASSERT_EQ(lines.size(), 1u) << l << joined(lines);
+        EXPECT_TRUE(startsWith(lines[0], "Error")) << lines[0];
+        EXPECT_NE(lines[0].find(l), std::string::npos) << lines[0];
+    }
+    // the engine still plays
+    GameTracker game;
+    e.send("new");
+    game.play("e2e4");
+    e.send("e2e4");
+    engineMove(e, game);
+}
+
+TEST(Robustness, NonFileLettersAreNotMovesAndTheGameGoesOn) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    for (const char* l : {"O-O-O", "ping 1", "st 10", "usermove e2e4",
+                          "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "e2x4", "ics -"}) {
+        e.send(l);
+        const std::string first = split(l)[0];
+        EXPECT_EQ(e.sync(), (Lines{l, std::string("Error in fileInt! command: ") + l,
+                                   "wrong move or unknown command: " + first}))
+            << l;
+    }
+    game.play("e2e4");
+    e.send("e2e4");
+    engineMove(e, game);
+}
+
+TEST(Exit, QuitIsZeroAndEndOfInputIsOne) {
+    {
+        WorkDir dir;
+        dir.standard();
+        EngineProcess e(dir.path());
+        start(e);
+        e.send("new");
+        e.send("e2e4");
+        e.send("quit");
+        Lines rest;
+        EXPECT_EQ(e.waitExit(&rest), 0);
+        ASSERT_FALSE(rest.empty());
+        EXPECT_TRUE(startsWith(rest.back(), "move ")) << joined(rest);
+    }
+    {
+        WorkDir dir;
+        dir.standard();
+        EngineProcess e(dir.path());
+        start(e);
+        e.send("new");
+        e.closeInput();
+        Lines rest;
+        EXPECT_EQ(e.waitExit(&rest), 1);
+        EXPECT_EQ(rest, Lines{});
+        EXPECT_FALSE(e.errorOutput().empty());  // the failure is reported on standard error
+    }
+}
+
+TEST(Signals, InterruptIsIgnored) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    ASSERT_EQ(kill(e.pid(), SIGINT), 0);
+    EXPECT_EQ(e.sync(), Lines{});
+    // as xboard does: an interrupt before each of the opponent's moves, and one
+    // while the engine thinks
+    e.send("time 2000");
+    for (const char* m : {"e2e4", "d2d4"}) {
+        ASSERT_EQ(kill(e.pid(), SIGINT), 0);
+        game.play(m);
+        e.send(m);
+        std::string echo;
+        ASSERT_TRUE(e.readLine(echo));
+        EXPECT_EQ(echo, m);
+        ASSERT_EQ(kill(e.pid(), SIGINT), 0);
+        engineMove(e, game);
+    }
+    e.send("quit");
+    EXPECT_EQ(e.waitExit(), 0);
+}
+
+// With a tenth of 1 second as the cap, a search that could run to depth 20
+// answers promptly; the reader's timeout (20 s) is the only limit asserted.
+TEST(Clock, AShortClockGetsAPromptAnswer) {
+    WorkDir dir;
+    dir.standard();
+    EngineProcess e(dir.path());
+    start(e);
+    GameTracker game;
+    e.send("new");
+    e.send("level 1 0 0");  // a budget of one and a half times the clock: the cap decides
+    e.send("time 100");
+    e.send("otim 100");
+    game.play("e2e4");
+    const auto t0 = std::chrono::steady_clock::now();
+    e.send("e2e4");
+    const Lines lines = engineMove(e, game);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - t0)
+                        .count();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(startsWith(lines.back(), "move "));
+    ::testing::Test::RecordProperty("answer_ms", static_cast<int>(ms));
+}
+
+}  // namespace
