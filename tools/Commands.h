@@ -13,3 +13,4 @@ int tablesCommand(const Args& args);  // tables <dir>
 int evalCommand(const Args& args);    // eval "<position>" [--bench <calls>]
 int benchCommand(const Args& args);   // bench [depth]
 int searchCommand(const Args& args);  // search "<position>" [--depth D] [--movetime MS]
+int bookCommand(const Args& args);    // book <out.bin> <games.pgn>...

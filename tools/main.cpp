@@ -19,6 +19,7 @@ const Command COMMANDS[] = {
     {"bench", "bench [depth]", benchCommand},
     {"search", "search \"<position>\" [--depth D] [--movetime MS]", searchCommand},
     {"eval", "eval \"<position>\" [--bench <calls>]", evalCommand},
+    {"book", "book <out.bin> <games.pgn>...", bookCommand},
 };
 
 int usage() {
