@@ -2,8 +2,9 @@
 
 #include "search/Zorv.h"
 
+#include "keys/Book.h"
+
 // The book's move for the position of cb, or null to search it. Consulted only
 // with conf->useBook, before move 24 and when `book` holds cb's key; the move
-// is then drawn from the book's entries. No book is loaded yet, so the search
-// always goes on.
-Move* Zorv::probeBook() { return nullptr; }
+// is then drawn from the book's entries (keys/Book.cpp).
+Move* Zorv::probeBook() { return conf && conf->useBook ? Book::probe(book, *cb) : nullptr; }

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "keys/Book.h"
+
 Chessboard* Zorv::cb = nullptr;
 
 Settings* Zorv::conf = nullptr;
@@ -61,7 +63,8 @@ Zorv::Zorv(const Settings& settings) {
     contempt = conf->contempt;
     contemptBase = contempt;
     postThinking = conf->postThinking;
-    // The opening book is loaded here when conf->useBook is set (keys/).
+    // The opening book (keys/Book.cpp): nothing is read or written without useBook.
+    book = conf->useBook ? Book::load(conf->book) : nullptr;
 }
 
 void Zorv::resetState() {
