@@ -1,0 +1,201 @@
+// Whole evaluations worked out by hand, the side-to-move symmetry, and the
+// promise that an evaluation allocates nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "EvalFixture.h"
+#include "Position.h"
+
+namespace {
+
+long allocations = 0;
+bool countAllocations = false;
+
+}  // namespace
+
+// Every allocation of this test program passes here.
+void* operator new(std::size_t n) {
+    if (countAllocations) allocations++;
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Trace = Zorv::EvalTrace;
+
+TEST(Evaluation, BareKings) {
+    // Ka1 against Kh1. Attacks: White b1, a2, b2; Black g1, g2, h2. Scan of A:
+    // row 2: +0.05 - 0.05 = 0; row 3: +0.05 +0.05 -0.05 -0.05 = 0 (exact). No centre.
+    // S = 0.5 x 0 + 0 = 0, T = 0. M = 0: endgame, F = 2. Nothing next to either
+    // king is attacked. Centralisation: T += 1 x (-1) for a1, T -= 1 x (-1) for h1:
+    // 0. No passed pawn. D = 0, G = 1, X = 0 x 1 x 1 x 0.3 + 0 / 4 = 0.
+    // White to move: 0 + 0.1; Black to move: -(0 - 0.1) = 0.1.
+    for (const char* p : {"8/8/8/8/8/8/8/K6k w - - 0 1", "8/8/8/8/8/8/8/K6k b - - 0 1"}) {
+        setEvalPosition(p);
+        Zorv::castle = 0.0f;
+        Zorv::topcaller = true;
+        EXPECT_EQ(Zorv::evaluation(), 0.1f) << p;
+    }
+}
+
+TEST(Evaluation, KingAndPawnWithTheOpposition) {
+    // Ke6 and Pe4 against Ke8, Black to move, topcaller Black.
+    // Attacks: White king d5 e5 f5 d6 f6 d7 e7 f7, pawn d5 f5; Black king d7 e7 f7 d8 f8.
+    // White counts: d5 2, e5 1, f5 2, d6 1, f6 1, d7 e7 f7 1. Black: d7 e7 f7 d8 f8 1.
+    // Centre: d5 2x4 + e5 1x4 + f5 2x3 + d6 1x3 + f6 1x2 = 23, e = 23/32.
+    // A, in scan order: d5 +2/20, e5 +1/20, f5 +2/20, d6 +1/20, f6 +1/20, d7..f7 0,
+    // d8 -1/20, f8 -1/20.
+    float A = 0.0f;
+    A += 2.0f / 20.0f;
+    A += 1.0f / 20.0f;
+    A += 2.0f / 20.0f;
+    A += 1.0f / 20.0f;
+    A += 1.0f / 20.0f;
+    A += -1.0f / 20.0f;
+    A += -1.0f / 20.0f;
+    const float e = 23.0f / 32.0f;
+    // S: castling 0.5 x 0, then e; the pawn e4 (row 5, file e) pushes 0.07 x 2.
+    float S = 0.5f * 0.0f + e;
+    S += 0.07f * 2.0f;
+    float T = A + S;  // A is below 1
+    const float W = 1.0f, B = 0.0f;
+    const float F = ((60.0f - W) - B) / 60.0f + 1.0f;
+    // e-pawn isolated; passed, v = 5 - 3 = 2; the walk stops at once on e6 (the
+    // White king), so no free path; e5 is empty, no blockade.
+    T -= 0.4f * F;
+    T = T + (2.0f * 1.0f) / 2.0f;
+    // Endgame: no storm, no king safety. Next to Ke6 Black attacks d7 e7 f7 (3);
+    // next to Ke8 White attacks d7 e7 f7 (3).
+    T += -3.0f * 0.55f;
+    T += 3.0f * 0.55f;
+    // Centralisation: Ke6 (row 7, col 6) reads 3; Ke8 reads 0.
+    T += 1.0f * 3.0f;
+    T -= 1.0f * 0.0f;
+    // Pawn ending: one passed pawn, Ke8 inside its square (4 >= 0, 9 >= 5), e8 not
+    // attacked by White, the king is ahead (5 < 7) and has the opposition.
+    T += 24.0f;
+    const float D = W - B, G = F - 1.0f;
+    const float X = ((D * G) * G) * 0.3f + T / 4.0f;
+    const float expectedBlack = (D + (X - 0.1f)) * -1.0f;
+
+    Trace t;
+    const float v = evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1", false, t);
+    EXPECT_EQ(t.A, A);
+    EXPECT_EQ(t.e, e);
+    EXPECT_EQ(t.S, S);
+    EXPECT_EQ(t.T15, T);
+    EXPECT_EQ(v, expectedBlack);
+
+    // White to move: the same but without the 24, since Black then holds the opposition.
+    const float T2 = T - 24.0f;
+    const float X2 = ((D * G) * G) * 0.3f + T2 / 4.0f;
+    EXPECT_EQ(evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 w - - 0 1", true, t), (D + (X2 + 0.1f)) * 1.0f);
+}
+
+TEST(Evaluation, StartPositionIsTheMoveBonus) {
+    // Every term has an exact mirror; only the order of the float sums leaves a
+    // trace in the last bits.
+    Trace t;
+    const float white = evaluateTraced("startpos", true, t);
+    EXPECT_NEAR(white, 0.1f, 1e-6f);
+    EXPECT_NEAR(t.T15, 0.0f, 1e-6f);
+    EXPECT_EQ(t.W, 39.0f);
+    EXPECT_EQ(t.B, 39.0f);
+    EXPECT_EQ(t.F, 1.0f);
+    EXPECT_EQ(t.wbishops, 2);
+    EXPECT_EQ(t.bbishops, 2);
+    const float black = evaluateTraced("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", false, t);
+    EXPECT_NEAR(black, 0.1f, 1e-6f);
+}
+
+// Positions of every kind from the term tests, without the side to move.
+const char* const FLIP_POSITIONS[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR KQkq",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R KQkq",
+    "r3k2r/pp1n1ppp/2pbpn2/q2p4/2PP4/2NBPN2/PPQ2PPP/R3K2R KQkq",
+    "1k2q3/pp2r3/2p5/8/8/6PP/3R1P2/3Q2K1 -",
+    "3q2k1/1p1r4/p7/2p5/5P1P/8/3R2P1/1K1Q4 -",
+    "6k1/3R4/8/8/8/4K3/8/R6R -",
+    "r6r/8/4k3/8/8/8/3r4/6K1 -",
+    "k3r3/4P3/8/8/8/8/8/K7 -",
+    "k7/8/8/3p4/3B4/8/8/7K -",
+    "5k2/8/8/8/P7/8/8/7K -",
+    "8/8/8/8/7p/8/4K1k1/8 -",
+    "2b1kb2/8/8/3b4/8/8/8/2B1KB2 -",
+    "4k3/3pp3/8/8/4P3/4P3/3PP3/4K3 -",
+};
+
+TEST(Evaluation, FlippingTheSideToMoveOnlyChangesTheLastStep) {
+    Chessboard& cb = evalBoard();
+    Zorv::cb = &cb;
+    int compared = 0;
+    for (const char* p : FLIP_POSITIONS) {
+        for (bool topcaller : {true, false}) {
+            Trace tw, tb;
+            std::string placement(p), error;
+            const size_t space = placement.find(' ');
+            const std::string fenW = placement.substr(0, space) + " w" + placement.substr(space) + " - 0 1";
+            const std::string fenB = placement.substr(0, space) + " b" + placement.substr(space) + " - 0 1";
+            if (!setUpPosition(cb, fenW, error)) continue;
+            Zorv::topcaller = topcaller;
+            Zorv::castle = 0.0f;
+            Zorv::evalTrace = &tw;
+            const float vw = Zorv::evaluation();
+            if (!setUpPosition(cb, fenB, error)) {
+                Zorv::evalTrace = nullptr;
+                continue;
+            }
+            Zorv::evalTrace = &tb;
+            const float vb = Zorv::evaluation();
+            Zorv::evalTrace = nullptr;
+            SCOPED_TRACE(p);
+            // Up to step 15 the accumulators are the same bit for bit (none of these
+            // is a pawn ending decided by the opposition).
+            EXPECT_EQ(tw.T15, tb.T15);
+            EXPECT_EQ(tw.X, tb.X);
+            EXPECT_EQ(vw, tw.D + (tw.X + 0.1f));
+            EXPECT_EQ(vb, -(tb.D + (tb.X - 0.1f)));
+            EXPECT_NEAR(vw + vb, 0.2f, 1e-5f * (1.0f + std::fabs(vw)));
+            compared++;
+        }
+    }
+    EXPECT_GE(compared, 20);
+}
+
+TEST(Evaluation, RootSideFollowingTheMoverChangesThePawnsHomeTerm) {
+    // White lacks its h-pawn at move 11. With topcaller = White nothing is paid;
+    // with topcaller = Black (Black to move) Black's eight pawns cost 0.15.
+    Trace tw, tb;
+    evaluateTraced("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 11", true, tw);
+    evaluateTraced("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR b KQkq - 0 11", false, tb);
+    EXPECT_EQ(tb.T7, tw.T7);
+    EXPECT_EQ(tw.T8, tw.T7);
+    EXPECT_EQ(tb.T8, tb.T7 - 0.15f);
+}
+
+TEST(Evaluation, AllocatesNothing) {
+    Chessboard& cb = evalBoard();
+    Zorv::cb = &cb;
+    for (const char* p : FLIP_POSITIONS) {
+        std::string placement(p), error;
+        const size_t space = placement.find(' ');
+        if (!setUpPosition(cb, placement.substr(0, space) + " w" + placement.substr(space), error)) continue;
+        allocations = 0;
+        countAllocations = true;
+        float sum = 0.0f;
+        for (int i = 0; i < 100; i++) sum += Zorv::evaluation();
+        countAllocations = false;
+        EXPECT_EQ(allocations, 0) << p;
+        EXPECT_TRUE(std::isfinite(sum));
+    }
+}
+
+}  // namespace

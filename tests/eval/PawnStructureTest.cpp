@@ -1,0 +1,99 @@
+// The per-file pawn summary.
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "EvalFixture.h"
+
+namespace {
+
+using PS = PawnStructure;
+using Files = std::array<int, 8>;
+
+struct PawnCase {
+    const char* name;
+    const char* position;
+    Files wcol, bcol, wrow, brow;
+    const char* wpassed;  // files with a White passed pawn, e.g. "ad"
+    const char* bpassed;
+    int wsum, bsum;
+};
+
+std::string passedFiles(const bool flags[8]) {
+    std::string s;
+    for (int f = 0; f < 8; f++)
+        if (flags[f]) s += static_cast<char>('a' + f);
+    return s;
+}
+
+TEST(PawnStructure, Summaries) {
+    const PawnCase cases[] = {
+        // Every file one pawn each, White's on row 3, Black's on row 8.
+        {"start", "startpos", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+         {3, 3, 3, 3, 3, 3, 3, 3}, {8, 8, 8, 8, 8, 8, 8, 8}, "", "", 8, 8},
+        // No pawns: rows 0 and 9.
+        {"bare kings", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {}, {}, {}, {9, 9, 9, 9, 9, 9, 9, 9}, "", "", 0, 0},
+        // e2 and e4 (rows 3 and 5): two on the file, the front one on row 5, passed.
+        {"e2 e4", "4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", {0, 0, 0, 0, 2, 0, 0, 0}, {},
+         {0, 0, 0, 0, 5, 0, 0, 0}, {9, 9, 9, 9, 9, 9, 9, 9}, "e", "", 2, 0},
+        // a5 (row 6) against b4 (row 5) and b7: 6 >= 5, so a is passed although b7
+        // still guards a6. b is Black's passed file as well: the a-file's front
+        // White pawn, row 6, is level with or behind b4 (6 >= 5), c has none.
+        {"a5 vs b4 b7", "4k3/1p6/8/P7/1p6/8/8/4K3 w - - 0 1", {1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 2, 0, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 0, 0, 0, 0}, {9, 5, 9, 9, 9, 9, 9, 9}, "a", "b", 1, 2},
+        // d4 (row 5) against e5 (row 6): 5 >= 6 fails, d not passed; e5 for Black:
+        // wpawnsrow[d] = 5 >= 6 fails too.
+        {"d4 vs e5", "4k3/8/8/4p3/3P4/8/8/4K3 w - - 0 1", {0, 0, 0, 1, 0, 0, 0, 0},
+         {0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 5, 0, 0, 0, 0}, {9, 9, 9, 9, 6, 9, 9, 9}, "", "", 1, 1},
+        // d4 against e4 (both row 5): 5 >= 5 holds for both, each is passed.
+        {"d4 vs e4", "4k3/8/8/8/3Pp3/8/8/4K3 w - - 0 1", {0, 0, 0, 1, 0, 0, 0, 0},
+         {0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 5, 0, 0, 0, 0}, {9, 9, 9, 9, 5, 9, 9, 9}, "d", "e", 1, 1},
+        // The same with the files swapped: e4 against d4.
+        {"e4 vs d4", "4k3/8/8/8/3pP3/8/8/4K3 w - - 0 1", {0, 0, 0, 0, 1, 0, 0, 0},
+         {0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 5, 0, 0, 0}, {9, 9, 9, 5, 9, 9, 9, 9}, "e", "d", 1, 1},
+        // Black h3 (row 4) against White g2 (row 3): 3 >= 4 fails, h is not passed;
+        // nor is g2 for White: it has not reached h3's row (3 >= 4 fails again).
+        {"h3 vs g2", "4k3/8/8/8/8/7p/6P1/4K3 w - - 0 1", {0, 0, 0, 0, 0, 0, 1, 0},
+         {0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 3, 0}, {9, 9, 9, 9, 9, 9, 9, 4}, "", "", 1, 1},
+        // With the White pawn on g5 (row 6) instead: 6 >= 4, h is passed for Black,
+        // and g5 for White (h's front row 4 <= 6).
+        {"h3 vs g5", "4k3/8/8/6P1/8/7p/8/4K3 w - - 0 1", {0, 0, 0, 0, 0, 0, 1, 0},
+         {0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 6, 0}, {9, 9, 9, 9, 9, 9, 9, 4}, "g", "h", 1, 1},
+        // Tripled c-pawns c2 c3 c5 and a Black pawn on c7: the file is blocked for both.
+        {"tripled", "4k3/2p5/8/2P5/8/2P5/2P5/4K3 w - - 0 1", {0, 0, 3, 0, 0, 0, 0, 0},
+         {0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 6, 0, 0, 0, 0, 0}, {9, 9, 8, 9, 9, 9, 9, 9}, "", "", 3, 1},
+    };
+    for (const PawnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chessboard& cb = setEvalPosition(c.position);
+        PawnStructure ps;
+        ps.update(cb);
+        for (int f = 0; f < 8; f++) {
+            EXPECT_EQ(PS::wpawnscol[f], c.wcol[f]) << "wpawnscol " << f;
+            EXPECT_EQ(PS::bpawnscol[f], c.bcol[f]) << "bpawnscol " << f;
+            EXPECT_EQ(PS::wpawnsrow[f], c.wrow[f]) << "wpawnsrow " << f;
+            EXPECT_EQ(PS::bpawnsrow[f], c.brow[f]) << "bpawnsrow " << f;
+        }
+        EXPECT_EQ(passedFiles(PS::wpassedpawns), c.wpassed);
+        EXPECT_EQ(passedFiles(PS::bpassedpawns), c.bpassed);
+        EXPECT_EQ(ps.wpawnsum, c.wsum);
+        EXPECT_EQ(ps.bpawnsum, c.bsum);
+    }
+}
+
+// A second update forgets the first position completely.
+TEST(PawnStructure, UpdateStartsAfresh) {
+    PawnStructure ps;
+    ps.update(setEvalPosition("4k3/1p6/8/P7/1p6/8/8/4K3 w - - 0 1"));
+    ps.update(setEvalPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+    for (int f = 0; f < 8; f++) {
+        EXPECT_EQ(PS::wpawnscol[f] + PS::bpawnscol[f], 0);
+        EXPECT_EQ(PS::wpawnsrow[f], 0);
+        EXPECT_EQ(PS::bpawnsrow[f], 9);
+        EXPECT_FALSE(PS::wpassedpawns[f] || PS::bpassedpawns[f]);
+    }
+    EXPECT_EQ(ps.wpawnsum + ps.bpawnsum, 0);
+}
+
+}  // namespace
