@@ -32,33 +32,39 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
         return false;
     }
     char16_t squares[64];
-    int i = 0, rank = 8, kings[2] = {0, 0};
-    for (size_t k = 0; k < f[0].size(); k++) {
-        const char c = f[0][k];
+    int rank = 0, file = 0, kings[2] = {0, 0};  // rank 0 is the eighth
+    for (const char c : f[0]) {
         if (c == '/') {
-            if (i != (9 - rank) * 8) break;
-            rank--;
+            if (file != 8 || ++rank > 7) {
+                error = "bad piece placement in FEN";
+                return false;
+            }
+            file = 0;
             continue;
         }
         if (c >= '1' && c <= '8') {
-            for (int n = 0; n < c - '0' && i < 64 && i < (9 - rank) * 8; n++) squares[i++] = u'.';
+            if (file + (c - '0') > 8) {
+                error = "bad piece placement in FEN";
+                return false;
+            }
+            for (int n = 0; n < c - '0'; n++) squares[rank * 8 + file++] = u'.';
             continue;
         }
         // FEN: upper case White. The board: lower case White.
         const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (std::string("pnbrqk").find(lower) == std::string::npos || i >= (9 - rank) * 8) {
+        if (std::string("pnbrqk").find(lower) == std::string::npos || lower == '\0' || file >= 8) {
             error = "bad piece placement in FEN";
             return false;
         }
-        const bool white = std::isupper(static_cast<unsigned char>(c));
-        if (lower == 'p' && (i < 8 || i >= 56)) {
+        if (lower == 'p' && (rank == 0 || rank == 7)) {
             error = "pawn on the first or last rank";
             return false;
         }
+        const bool white = std::isupper(static_cast<unsigned char>(c));
         if (lower == 'k') kings[white ? 0 : 1]++;
-        squares[i++] = white ? lower : static_cast<char16_t>(lower - 32);
+        squares[rank * 8 + file++] = white ? lower : static_cast<char16_t>(lower - 32);
     }
-    if (i != 64 || rank != 1) {
+    if (rank != 7 || file != 8) {
         error = "bad piece placement in FEN";
         return false;
     }

@@ -93,8 +93,12 @@ bool Chessboard::potentialCheckAfterMove(const Move* m) {
     const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
     const int(*opp)[12] = wturn ? bthreats : wthreats;
     if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
-    return m->ocol == kc || m->orow == kr || m->orow - m->ocol == kr - kc ||
-           m->orow + m->ocol == kr + kc;
+    auto onKingLine = [&](int row, int col) {
+        return col == kc || row == kr || row - col == kr - kc || row + col == kr + kc;
+    };
+    // En passant also empties the captured pawn's square (origin row, destination
+    // column), which can open a diagonal or file onto the king on its own.
+    return onKingLine(m->orow, m->ocol) || (m->enpassant && onKingLine(m->orow, m->dcol));
 }
 
 bool Chessboard::checkAfterMove(Move* m) {

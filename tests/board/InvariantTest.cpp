@@ -177,6 +177,7 @@ TEST(Invariants, HoldAlongPerftWalks) {
         // en passant right away, and a king in check with pinned pieces
         {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 3},
         {"6k1/8/8/1b6/8/3N4/4R3/r3K2R w K - 0 1", 3},
+        {"k7/7q/8/4Pp2/8/8/8/1K6 w - f6 0 2", 4},
     };
     Chessboard cb;
     for (const auto& [position, depth] : cases) {

@@ -84,7 +84,9 @@ TEST(Perft, DivideAgreesWithStockfishAlongRandomGames) {
     };
     std::vector<Query> queries;
     const std::pair<const char*, unsigned> starts[] = {
-        {START, 1}, {KIWIPETE, 2}, {POS3, 3}, {POS4, 4}, {POS5, 5}, {POS6, 6}};
+        {START, 1}, {KIWIPETE, 2}, {POS3, 3}, {POS4, 4}, {POS5, 5}, {POS6, 6},
+        // en passant next to kings on lines through the captured pawn
+        {"k7/7q/8/4Pp2/8/8/8/1K6 w - f6 0 2", 7}, {"8/8/3k4/8/2pP4/8/8/1B2K3 b - d3 0 2", 8}};
     for (const auto& [position, seed] : starts) {
         const std::string base = position;
         for (const std::string& line : randomLines(cb, base, 6, 90, seed)) {
@@ -137,7 +139,10 @@ TEST(Perft, ToolPrintsDivideAndTotal) {
     };
     for (const Bad& b : {Bad{"'startpos moves e2e5' 2"}, Bad{"startpos 0"}, Bad{"startpos x"},
                          Bad{"'8/8/8/8/8/8/8/8 w - -' 1"}, Bad{"startpos"}, Bad{"'startpos nonsense' 1"},
-                         Bad{"'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -' 1"}}) {
+                         Bad{"'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -' 1"},
+                         Bad{"'rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/8/RNBQKBNR w KQkq f6 0 3' 1"},
+                         Bad{"'rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -' 1"},
+                         Bad{"'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -' 1"}}) {
         EXPECT_EQ(runCommand(toolPath() + " perft " + b.args + " 2>/dev/null", out), 2) << b.args;
         EXPECT_EQ(out, "") << b.args;
     }

@@ -97,6 +97,9 @@ TEST(Generation, LegalityCastlingAndEnPassant) {
         {"4r2k/8/8/8/8/2N5/4B3/4K3 w - - 0 1", {"c3d5", "c3b1"}, {"e2d3", "e2f1", "e2d1", "e2f3"}},
         // en passant that opens the rank between king a5 and rook h5
         {"7k/8/8/KPp4r/8/8/8/8 w - c6 0 2", {"b5b6"}, {"b5c6"}},
+        // en passant whose captured pawn f5 shields the king b1 from the queen h7
+        {"k7/7q/8/4Pp2/8/8/8/1K6 w - f6 0 2", {"e5e6"}, {"e5f6"}},
+        {"k7/8/8/4Pp2/8/8/8/1K6 w - f6 0 2", {"e5f6"}, {}},
         // rook a1 checks along the first rank: Kf1 is dropped by the ray walk, Ke2 kept
         {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", {"e1e2", "e1d2"}, {"e1f1", "e1d1"}},
         // castling: f1 occupied / g1 attacked / e1 attacked; long with b1 attacked is fine
