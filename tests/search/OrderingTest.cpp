@@ -1,0 +1,204 @@
+// Move ordering: scores worked out by hand from the ordering rules, the sort's
+// order of equal scores, the killer ring and the history table.
+
+#include "SearchSupport.h"
+
+namespace {
+
+class Ordering : public SearchFixture {
+protected:
+    // Scores the legal moves of the position at `ply` and returns the score of one.
+    float scoreOf(Move* m, int ply = 0) {
+        n = cb.legalMoves(row);
+        Zorv::templistSort(row, ply, n);
+        return m->score;
+    }
+    // The history term of a move whose entry still has its value after a clear.
+    static float historyTerm() { return History::init * History::unit; }
+
+    Move* row[Zorv::ROW_MOVES + 1] = {};
+    int n = 0;
+};
+
+TEST_F(Ordering, PawnTakesQueenOnUnattackedSquare) {
+    position("k7/8/8/7q/6P1/8/8/K7 w - - 0 1");
+    Move* m = move("g4h5");
+    // Black's queen sees its taker's square; make the origin unattacked so that
+    // only the capture term applies.
+    cb.bthreats[5][8] = 0;
+    ASSERT_EQ(cb.bthreats[6][9], 0);  // nothing of Black's guards h5
+    const float capture = (0.0f - (9.0f + 2.27f)) * 1.5f;
+    EXPECT_FLOAT_EQ(capture, -16.905f);
+    EXPECT_EQ(scoreOf(m), capture - historyTerm());  // file h: no pawn-push term
+}
+
+TEST_F(Ordering, RookTakesDefendedPawn) {
+    position("k7/4p3/3p4/8/8/8/8/3R3K w - - 0 1");
+    Move* m = move("d1d6");
+    ASSERT_EQ(cb.bthreats[7][5], 1);  // the pawn e7 guards d6
+    ASSERT_EQ(cb.wthreats[7][5], 1);  // only the rook attacks it
+    ASSERT_EQ(cb.bthreats[2][5], 0);
+    float s = 0.0f - ((1.0f - 5.0f) + 1.8f);
+    EXPECT_FLOAT_EQ(s, 2.2f);
+    s = s * 1.5f;
+    s += (1.5f + 0.5f) / 26.0f;  // d6 is 2 from the centre
+    EXPECT_EQ(scoreOf(m), s - historyTerm());
+}
+
+TEST_F(Ordering, KnightDevelopmentMirrorsForBlack) {
+    position("startpos");
+    Move* nf3 = move("g1f3");
+    ASSERT_EQ(cb.wthreats[4][7], 3);  // e2, g2 and the knight itself
+    const float centre = static_cast<float>(Zorv::knightsCentrality[4][7] - Zorv::knightsCentrality[2][8]);
+    const float expected = ((0.0f - Zorv::KNIGHTSC * centre) - Zorv::GUARDED_PIECE) - historyTerm();
+    EXPECT_EQ(scoreOf(nf3), expected);
+    play({"e2e4"});
+    EXPECT_EQ(scoreOf(move("g8f6")), expected);  // rows read mirrored for Black
+}
+
+TEST_F(Ordering, KillerBonusAtItsPlyOnly) {
+    position("startpos");
+    Move* nf3 = move("g1f3");
+    const float plain = scoreOf(nf3, 3);
+    Zorv::killermoves.add(nf3, 3);
+    Zorv::killermoves.add(move("b1c3"), 3);
+    EXPECT_EQ(scoreOf(nf3, 3), plain);  // held once of three: no killer
+    Zorv::killermoves.add(nf3, 3);
+    const float centre = static_cast<float>(Zorv::knightsCentrality[4][7] - Zorv::knightsCentrality[2][8]);
+    EXPECT_EQ(scoreOf(nf3, 3),
+              (((0.0f - 0.73f) * 1.5f - Zorv::KNIGHTSC * centre) - Zorv::GUARDED_PIECE) - historyTerm());
+    EXPECT_EQ(scoreOf(nf3, 4), plain);
+}
+
+TEST_F(Ordering, CastlingCheckAndPromotions) {
+    position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    Move* oo = move("e1g1");
+    EXPECT_EQ(scoreOf(oo), -0.25f - historyTerm());
+
+    // A check from a square the opponent does not attack.
+    position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    Move* ra8 = move("a1a8");
+    const float rook = 0.0f * 1.5f + (3.5f + 3.5f) / 26.0f;  // a8 is 7 from the centre
+    EXPECT_EQ(scoreOf(ra8), rook - historyTerm());
+    ra8->check = true;
+    EXPECT_EQ(scoreOf(ra8), (rook - 0.2f) - historyTerm());
+    ra8->check = false;
+
+    // Promotions on b8: the border ahead counts as occupied (-0.08), then
+    // the promoted piece's value less one.
+    position("7k/1P6/8/8/8/8/8/K7 w - - 0 1");
+    const std::pair<const char*, float> promotions[] = {{"b7b8q", 8.0f}, {"b7b8r", 4.0f},
+                                                        {"b7b8n", 2.0f}, {"b7b8b", 2.0f}};
+    for (auto [text, gain] : promotions)
+        EXPECT_EQ(scoreOf(move(text)), ((0.0f - 0.08f) * 1.5f - gain) - historyTerm()) << text;
+}
+
+TEST_F(Ordering, TableMovesComeFirst) {
+    position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    Move* best = move("a2a3");
+    Move* second = move("h2h4");
+    Zorv::storeHash(0.0f, 2, best, HashValue::PVNODE, second);
+    n = cb.legalMoves(row);
+    Zorv::templistSort(row, 0, n);
+    EXPECT_EQ(row[0], best);
+    EXPECT_EQ(row[1], second);
+    EXPECT_EQ(best->score, -100.0f);
+    EXPECT_EQ(second->score, -90.0f);
+    for (int k = 1; k < n; k++) EXPECT_LE(row[k - 1]->score, row[k]->score) << k;
+}
+
+TEST_F(Ordering, SingleMoveIsScoredNotSorted) {
+    position("k7/8/8/7q/6P1/8/8/K7 w - - 0 1");
+    Move* list[3] = {move("a1b1"), move("g4h5"), nullptr};
+    list[0]->score = 99.0f;
+    Zorv::templistSort(list, 0, 1);
+    EXPECT_NE(list[0]->score, 99.0f);
+    EXPECT_EQ(list[1], move("g4h5"));
+}
+
+Move makeMove(int col, float score) {
+    Move m(2, col, 3, col, u'p', u'.', u' ', false, false, false);
+    m.score = score;
+    return m;
+}
+
+TEST(QuickSort, OrderOfEqualScoresFollowsThePartitioning) {
+    struct Case {
+        std::vector<float> scores;
+        std::vector<int> expected;  // input positions in the sorted order
+    };
+    const Case cases[] = {
+        {{3, 1, 2}, {1, 2, 0}},
+        {{1, 1, 1}, {2, 1, 0}},        // equal scores come out reversed
+        {{2, 1, 2, 1}, {3, 1, 0, 2}},  // not B D A C, as a stable sort would give
+        {{5}, {0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Move> moves;
+        for (size_t i = 0; i < c.scores.size(); i++) moves.push_back(makeMove(2 + static_cast<int>(i), c.scores[i]));
+        std::vector<Move*> a;
+        for (Move& m : moves) a.push_back(&m);
+        Zorv::QuickSort(a.data(), 0, static_cast<int>(a.size()) - 1);
+        for (size_t i = 0; i < a.size(); i++) EXPECT_EQ(a[i], &moves[c.expected[i]]) << i;
+    }
+}
+
+// The sort inside templistSort gives the very order QuickSort gives on the
+// moves' scores, ties included.
+TEST_F(Ordering, MoveOrderingSortIsQuickSort) {
+    position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    n = cb.legalMoves(row);
+    Zorv::templistSort(row, 0, n);
+    const std::vector<Move*> sorted(row, row + n);
+    std::vector<Move*> generated = cb.legalMoves();  // generation order, scores kept
+    ASSERT_EQ(static_cast<int>(generated.size()), n);
+    Zorv::QuickSort(generated.data(), 0, n - 1);
+    EXPECT_EQ(generated, sorted);
+}
+
+TEST(KillerMoves, RingAndAgreement) {
+    Move a = makeMove(2, 0), b = makeMove(3, 0), c = makeMove(4, 0);
+    KillerMoves k;
+    EXPECT_TRUE(k.hasKiller(5));  // empty slots agree, but hold no move
+    EXPECT_EQ(k.get(5), nullptr);
+    k.add(&a, 5);
+    k.add(&b, 5);
+    k.add(&a, 5);  // slots A B A
+    EXPECT_TRUE(k.hasKiller(5));
+    EXPECT_EQ(k.get(5), &a);
+    k.add(&c, 5);  // wraps to slot 0: C B A
+    EXPECT_FALSE(k.hasKiller(5));
+    EXPECT_EQ(k.get(5), nullptr);
+    k.add(&a, 5);  // C A A
+    EXPECT_TRUE(k.hasKiller(5));
+    EXPECT_EQ(k.get(5), &a);
+    k.add(&a, 20);  // beyond the table: nothing
+    k.add(&a, 25);
+    EXPECT_EQ(k.get(19), nullptr);
+    k.clear();
+    EXPECT_TRUE(k.hasKiller(5));
+    EXPECT_EQ(k.get(5), nullptr);
+    EXPECT_EQ(k.nextpos[5], 0);
+}
+
+TEST(History, RunningAverage) {
+    History h;
+    Move white(2, 3, 4, 3, u'p', u'.', u' ', false, false, false);
+    Move black(2, 3, 4, 3, u'P', u'.', u' ', false, false, false);  // same squares, other colour
+    EXPECT_EQ(h.get(&white, 0), 0.01f);
+    h.add(&white, 1.0f, 0);
+    const float once = 0.01f * History::lambda + 1.0f * History::alpha;
+    EXPECT_EQ(h.get(&white, 0), once);
+    EXPECT_NEAR(once, 0.05257f, 1e-6f);
+    EXPECT_EQ(h.get(&black, 0), 0.01f);
+    EXPECT_EQ(h.get(&white, 1), 0.01f);
+    h.add(&black, 30.0f, 0);  // capped at 21
+    EXPECT_EQ(h.get(&black, 0), 0.01f * History::lambda + 21.0f * History::alpha);
+    h.add(&white, 5.0f, 20);  // beyond the table: nothing, and 0 is read there
+    EXPECT_EQ(h.get(&white, 20), 0.0f);
+    EXPECT_EQ(History::alpha, 1.0f - 0.957f);
+    h.clear();
+    EXPECT_EQ(h.get(&white, 0), 0.01f);
+}
+
+}  // namespace

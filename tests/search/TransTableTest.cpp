@@ -1,0 +1,133 @@
+// Transposition entries: the pool, probing bounds and the replacement rules.
+
+#include "SearchSupport.h"
+
+namespace {
+
+TEST(HashValPool, HandsOutInOrderAndAgainAfterReset) {
+    HashValPool pool(3);
+    HashValue* a = pool.getNext();
+    HashValue* b = pool.getNext();
+    HashValue* c = pool.getNext();
+    EXPECT_EQ(a, &pool.pool[0]);
+    EXPECT_EQ(b, &pool.pool[1]);
+    EXPECT_EQ(c, &pool.pool[2]);
+    EXPECT_EQ(pool.getNext(), nullptr);
+    a->set(nullptr, nullptr, 1.5f, 4, HashValue::BETANODE);
+    pool.reset();
+    HashValue* again = pool.getNext();
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->depth, 4);  // entries are not cleared, only handed out again
+}
+
+TEST(HashValue, NewEntryIsEmpty) {
+    HashValue e;
+    EXPECT_EQ(e.move, nullptr);
+    EXPECT_EQ(e.nextBestMove, nullptr);
+    EXPECT_EQ(e.score, 0.0f);
+    EXPECT_EQ(e.depth, 0);
+    EXPECT_EQ(e.nodetype, HashValue::PVNODE);
+}
+
+class TransTable : public SearchFixture {
+protected:
+    void SetUp() override {
+        SearchFixture::SetUp();
+        position("startpos");
+        a = move("e2e4");
+        b = move("d2d4");
+    }
+    const HashValue* entry() {
+        return static_cast<const HashValue*>(Zorv::htable64->get(cb.getHashKey()));
+    }
+    Move* a = nullptr;
+    Move* b = nullptr;
+};
+
+TEST_F(TransTable, EmptyTableHasNoAnswer) {
+    EXPECT_EQ(Zorv::probeHash(0, -1.0f, 1.0f), Zorv::NOHASH);
+    EXPECT_EQ(Zorv::probeHash(5, -Zorv::INFINITY, Zorv::INFINITY), Zorv::NOHASH);
+}
+
+TEST_F(TransTable, EntryAnswersOnlyProbesNoDeeperThanItself) {
+    Zorv::storeHash(0.25f, 3, a, HashValue::PVNODE, nullptr);
+    EXPECT_EQ(Zorv::probeHash(3, -1.0f, 1.0f), 0.25f);
+    EXPECT_EQ(Zorv::probeHash(1, -1.0f, 1.0f), 0.25f);
+    EXPECT_EQ(Zorv::probeHash(4, -1.0f, 1.0f), Zorv::NOHASH);
+}
+
+TEST_F(TransTable, BoundsByNodeType) {
+    struct Case {
+        int nodetype;
+        float score, alpha, beta, expected;
+    };
+    const float N = Zorv::NOHASH;
+    const Case cases[] = {
+        {HashValue::PVNODE, 5.0f, -1.0f, 1.0f, 5.0f},     // exact, even above beta
+        {HashValue::PVNODE, -5.0f, -1.0f, 1.0f, -5.0f},   // and below alpha
+        {HashValue::ALPHANODE, -1.0f, -1.0f, 1.0f, -1.0f},  // upper bound equal to alpha
+        {HashValue::ALPHANODE, -2.0f, -1.0f, 1.0f, -1.0f},  // below alpha: alpha
+        {HashValue::ALPHANODE, 0.0f, -1.0f, 1.0f, N},       // inside the window: no answer
+        {HashValue::BETANODE, 1.0f, -1.0f, 1.0f, 1.0f},     // lower bound equal to beta
+        {HashValue::BETANODE, 3.0f, -1.0f, 1.0f, 1.0f},     // above beta: beta
+        {HashValue::BETANODE, 0.5f, -1.0f, 1.0f, N},
+        {7, 0.5f, -1.0f, 1.0f, N},                          // unknown type
+    };
+    for (const Case& c : cases) {
+        Zorv::htable64->clear();
+        Zorv::hashpool->reset();
+        Zorv::storeHash(c.score, 2, a, c.nodetype, nullptr);
+        EXPECT_EQ(Zorv::probeHash(2, c.alpha, c.beta), c.expected) << c.nodetype << " " << c.score;
+    }
+}
+
+TEST_F(TransTable, ReplacementRules) {
+    Zorv::storeHash(1.0f, 3, a, HashValue::PVNODE, b);
+    Zorv::storeHash(2.0f, 3, b, HashValue::BETANODE, nullptr);  // equal depth: replaces
+    EXPECT_EQ(entry()->score, 2.0f);
+    EXPECT_EQ(entry()->move, b);
+    EXPECT_EQ(entry()->nextBestMove, nullptr);
+    EXPECT_EQ(entry()->nodetype, HashValue::BETANODE);
+    Zorv::storeHash(3.0f, 2, a, HashValue::PVNODE, nullptr);  // shallower: kept
+    EXPECT_EQ(entry()->score, 2.0f);
+    Zorv::storeHash(4.0f, 5, nullptr, HashValue::ALPHANODE, nullptr);  // deeper: replaces
+    EXPECT_EQ(entry()->score, 4.0f);
+    EXPECT_EQ(entry()->move, nullptr);
+    Zorv::storeHash(5.0f, 1, a, HashValue::PVNODE, nullptr);  // shallower, but brings a move
+    EXPECT_EQ(entry()->score, 5.0f);
+    EXPECT_EQ(entry()->move, a);
+    EXPECT_EQ(entry()->depth, 1);
+    Zorv::storeHash(6.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);  // neither
+    EXPECT_EQ(entry()->score, 5.0f);
+    EXPECT_EQ(Zorv::htable64->size(), 1);  // one entry, changed in place
+    EXPECT_EQ(Zorv::hashpool->next, 1);
+}
+
+// A table of 2 buckets has a pool of 2 entries; after those only positions
+// near the root with a move get a fresh entry.
+TEST_F(TransTable, StoresBeyondThePool) {
+    Settings s = defaultSettings();
+    s.hashsize = 1;
+    start(s);
+    ASSERT_EQ(Zorv::hashpool->size, 2);
+    Zorv::comdepth = 6;  // with bestMovesDepth 4: fresh entries for depth 3 and more
+    Zorv::storeHash(0.0f, 1, a, HashValue::PVNODE, nullptr);
+    play({"g1f3"});
+    Zorv::storeHash(0.0f, 1, nullptr, HashValue::ALPHANODE, nullptr);
+    EXPECT_EQ(Zorv::htable64->size(), 2);
+    play({"g8f6"});
+    Zorv::storeHash(0.0f, 5, nullptr, HashValue::ALPHANODE, nullptr);  // no move: not stored
+    EXPECT_EQ(Zorv::htable64->size(), 2);
+    Zorv::storeHash(0.0f, 2, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 2 = 4: too far
+    EXPECT_EQ(Zorv::htable64->size(), 2);
+    Zorv::storeHash(0.5f, 3, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 3 = 3 < 4
+    EXPECT_EQ(Zorv::htable64->size(), 3);
+    EXPECT_EQ(Zorv::probeHash(3, -1.0f, 1.0f), 0.5f);
+    // The pool hands out its entries again after a reset.
+    Zorv::htable64->clear();
+    Zorv::hashpool->reset();
+    Zorv::storeHash(0.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);
+    EXPECT_EQ(Zorv::htable64->get(cb.getHashKey()), &Zorv::hashpool->pool[0]);
+}
+
+}  // namespace
