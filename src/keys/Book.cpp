@@ -327,9 +327,22 @@ int Book::drawBelow(int bound) {
     return std::uniform_int_distribution<int>(0, bound - 1)(generator());
 }
 
-Move* Book::probe(const Hashtable64* book, const Chessboard& cb) {
-    if (!book || cb.movenr > LAST_POSITION) return nullptr;
-    void* value = book->get(cb.getHashKey());
-    if (!value) return nullptr;
-    return chooseBookMove(*static_cast<MoveList*>(value));
+Move* Book::probe(const Hashtable64* book, Chessboard& cb) {
+    if (!book || cb.movenr > LAST_POSITION || !book->containsKey(cb.getHashKey())) return nullptr;
+    Move* m = chooseBookMove(*static_cast<MoveList*>(book->get(cb.getHashKey())));
+    return m && isPlayable(cb, *m) ? m : nullptr;
+}
+
+bool Book::isPlayable(Chessboard& cb, const Move& m) {
+    if (!cb.isLegalMove(&m)) return false;
+    // isLegalMove looks at the piece and the two squares only; a move from a
+    // book that does not belong to this position could still leave its king
+    // in check or castle through an attack. Only a move the generator lists
+    // is handed on.
+    for (const Move* legal : cb.legalMoves())
+        if (legal->orow == m.orow && legal->ocol == m.ocol && legal->drow == m.drow &&
+            legal->dcol == m.dcol && legal->castle == m.castle &&
+            (!legal->promote || (m.promote && legal->promotion == m.promotion)))
+            return true;
+    return false;
 }

@@ -86,9 +86,12 @@ public:
     static int drawBelow(int bound);
 
     // The book's move for the position of cb, or null: only with a book, below
-    // position number 24 and when the book holds cb's key. The caller checks
-    // the move with isLegalMove before playing it.
-    static Move* probe(const Hashtable64* book, const Chessboard& cb);
+    // position number 24, when the book holds cb's key and when the move drawn
+    // is playable there.
+    static Move* probe(const Hashtable64* book, Chessboard& cb);
+    // Whether a book move can be played in cb's position: isLegalMove, and one
+    // of the legal moves has its squares (and its promotion).
+    static bool isPlayable(Chessboard& cb, const Move& m);
 
 private:
     int size;

@@ -1,0 +1,543 @@
+// The opening book: its file (layout, round trip, damaged files), the loading
+// line, the weighted drawing, and the book step of the search driver.
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "BookTestSupport.h"
+#include "TestSupport.h"
+#include "search/Zorv.h"
+
+namespace {
+
+// ---- the file -------------------------------------------------------------
+
+uint64_t fnv1a(const std::string& s, size_t n) {
+    uint64_t h = 14695981039346656037ULL;
+    for (size_t i = 0; i < n; i++) {
+        h ^= static_cast<unsigned char>(s[i]);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+uint64_t number(const std::string& s, size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; i++) v |= uint64_t{static_cast<unsigned char>(s[at + i])} << (8 * i);
+    return v;
+}
+
+void setNumber(std::string& s, size_t at, int bytes, uint64_t v) {
+    for (int i = 0; i < bytes; i++) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// Recomputes the closing checksum, so that only the change made is wrong.
+void seal(std::string& s) { setNumber(s, s.size() - 8, 8, fnv1a(s, s.size() - 8)); }
+
+int64_t startPositionKey() {
+    Chessboard cb;
+    return cb.getHashKey();
+}
+
+// A table of 5 buckets (requested size 4) with keys chosen for their buckets:
+// 0 -> 0, the smallest key -> 2 (-2^63 leaves -3), and 8, -2, 3 -> 3.
+struct SmallBook {
+    std::unique_ptr<Book> book = std::make_unique<Book>(4);
+    std::map<int64_t, Book::MoveList> lists;
+
+    SmallBook() {
+        const int64_t minKey = std::numeric_limits<int64_t>::min();
+        Move e4(3, 6, 5, 6, u'p', u'.', u' ', false, false, false);
+        Move castle(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
+        castle.score = 3.0f;
+        castle.setCheck();
+        Move promo(8, 3, 9, 2, u'p', u'R', u'q', false, true, false);
+        promo.score = 0.5f;
+        Move ep(6, 5, 7, 4, u'p', u'P', u'.', true, false, false);
+        ep.score = -1.0f;
+        Move knight(9, 3, 7, 4, u'N', u'.', u' ', false, false, false);
+        knight.score = 1.0E7f;
+        add(8, {promo, ep});
+        add(0, {e4});
+        add(-2, {knight});
+        add(3, {});
+        add(minKey, {castle});
+    }
+    void add(int64_t key, Book::MoveList moves) {
+        lists[key] = moves;
+        book->put(key, moves);
+    }
+};
+
+TEST(BookFile, LayoutFollowsTheBucketsInOrder) {
+    SmallBook small;
+    const std::string bytes = small.book->toBytes();
+    // 36 header bytes, 5 bucket counts, 5 entries of 12 bytes, 5 moves of 15, checksum.
+    ASSERT_EQ(bytes.size(), 36u + 5 * 4 + 5 * 12 + 5 * 15 + 8);
+    EXPECT_EQ(bytes.substr(0, 8), "ZorvBook");
+    EXPECT_EQ(number(bytes, 8, 4), 1u);
+    EXPECT_EQ(static_cast<int64_t>(number(bytes, 12, 8)), startPositionKey());
+    EXPECT_EQ(number(bytes, 20, 4), 4u);  // requested size
+    EXPECT_EQ(number(bytes, 24, 4), 5u);  // mod
+    EXPECT_EQ(number(bytes, 28, 4), 5u);  // nextEntry
+    EXPECT_EQ(number(bytes, 32, 4), 5u);  // entries
+    // Walk the buckets: counts 1, 0, 1, 3, 0; bucket 3 keeps the put order.
+    std::vector<int> counts;
+    std::vector<int64_t> keys;
+    size_t at = 36;
+    for (int b = 0; b < 5; b++) {
+        const int n = static_cast<int>(number(bytes, at, 4));
+        at += 4;
+        counts.push_back(n);
+        for (int k = 0; k < n; k++) {
+            keys.push_back(static_cast<int64_t>(number(bytes, at, 8)));
+            at += 12 + 15 * number(bytes, at + 8, 4);
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 0, 1, 3, 0}));
+    EXPECT_EQ(keys, (std::vector<int64_t>{0, std::numeric_limits<int64_t>::min(), 8, -2, 3}));
+    ASSERT_EQ(at, bytes.size() - 8);
+    EXPECT_EQ(number(bytes, at, 8), fnv1a(bytes, at));
+    // The first move (key 0, e2e4): squares, letters, flags, the score's bits.
+    EXPECT_EQ(bytes.substr(52, 4), std::string("\x03\x06\x05\x06", 4));
+    EXPECT_EQ(number(bytes, 56, 2), static_cast<uint64_t>(u'p'));
+    EXPECT_EQ(number(bytes, 58, 2), static_cast<uint64_t>(u'.'));
+    EXPECT_EQ(number(bytes, 60, 2), static_cast<uint64_t>(u' '));
+    EXPECT_EQ(number(bytes, 62, 1), 0u);
+    EXPECT_EQ(number(bytes, 63, 4), 0u);
+}
+
+TEST(BookFile, ReadsBackEveryFieldAndKeepsTheTable) {
+    SmallBook small;
+    ScratchDir dir;
+    std::string error;
+    ASSERT_TRUE(small.book->write(dir.file("b.bin"), error)) << error;
+    const std::unique_ptr<Book> back = Book::read(dir.file("b.bin"), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->table().slots(), 5);
+    EXPECT_EQ(back->table().size(), 5);
+    EXPECT_EQ(back->positions(), 5);
+    EXPECT_EQ(back->moves(), 5);
+    for (const auto& [key, list] : small.lists) {
+        ASSERT_TRUE(back->table().containsKey(key)) << key;
+        const auto* got = static_cast<const Book::MoveList*>(back->table().get(key));
+        ASSERT_EQ(got->size(), list.size()) << key;
+        for (size_t i = 0; i < list.size(); i++) EXPECT_EQ(fields((*got)[i]), fields(list[i])) << key;
+    }
+    EXPECT_FALSE(back->table().containsKey(1));
+    EXPECT_FALSE(back->table().containsKey(13));  // bucket 3, not in it
+    EXPECT_EQ(back->toBytes(), small.book->toBytes());
+}
+
+TEST(BookFile, EmptyBookRoundTrips) {
+    const Book empty(0);
+    std::string error;
+    const std::unique_ptr<Book> back = Book::fromBytes(empty.toBytes(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->table().slots(), 2);
+    EXPECT_EQ(back->positions(), 0);
+}
+
+TEST(BookFile, TruncatedOrAlteredBytesAreRefused) {
+    SmallBook small;
+    const std::string bytes = small.book->toBytes();
+    for (size_t n = 0; n < bytes.size(); n++) {
+        std::string error;
+        EXPECT_FALSE(Book::fromBytes(bytes.substr(0, n), error)) << "length " << n;
+        EXPECT_FALSE(error.empty());
+    }
+    for (size_t i = 0; i < bytes.size(); i++) {
+        std::string damaged = bytes;
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x24);
+        std::string error;
+        EXPECT_FALSE(Book::fromBytes(damaged, error)) << "byte " << i;
+    }
+    std::string error;
+    EXPECT_FALSE(Book::fromBytes(bytes + '\0', error));
+}
+
+TEST(BookFile, SoundChecksumButUnsoundContentIsRefused) {
+    SmallBook small;
+    const std::string bytes = small.book->toBytes();
+    // Offsets: the header (version 8, key 12, size 20, mod 24, nextEntry 28,
+    // entries 32), bucket 0's count 36 and its entry (key 40, move count 48),
+    // and that entry's move at 52 (squares 52-55, piece 56, capture 58,
+    // promotion 60, flags 62, score 63).
+    struct Change {
+        size_t at;
+        int bytes;
+        uint64_t value;
+        const char* what;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    uint32_t nanBits;
+    std::memcpy(&nanBits, &nan, 4);
+    const Change changes[] = {
+        {8, 4, 2, "another format version"},
+        {12, 8, 12345, "other position keys"},
+        {20, 4, 100, "size that makes another bucket count"},
+        {20, 4, 6, "size above the bucket count"},
+        {24, 4, 7, "bucket count that does not fit the size"},
+        {24, 4, 0x7fffffff, "bucket count beyond the file"},
+        {24, 4, 0x80000000u, "negative bucket count"},
+        {28, 4, 4, "nextEntry off"},
+        {32, 4, 6, "more entries counted than stored"},
+        {32, 4, 4, "fewer entries counted than stored"},
+        {36, 4, 2, "bucket count of entries off"},
+        {36, 4, 0xffffffffu, "huge bucket count of entries"},
+        {40, 8, 1, "key in the wrong bucket"},
+        {48, 4, 0x10000000, "huge move count"},
+        {52, 1, 10, "origin row off the board"},
+        {55, 1, 1, "destination column off the board"},
+        {56, 2, u'x', "not a piece"},
+        {58, 2, u'+', "capture of a border square"},
+        {60, 2, u'Z', "promotion letter"},
+        {62, 1, 16, "unknown flag"},
+        {63, 4, nanBits, "weight not a number"},
+        {63, 4, 0x7f800000u, "infinite weight"},
+    };
+    for (const Change& c : changes) {
+        std::string damaged = bytes;
+        setNumber(damaged, c.at, c.bytes, c.value);
+        seal(damaged);
+        std::string error;
+        EXPECT_FALSE(Book::fromBytes(damaged, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+    // The unchanged bytes, sealed again, still read.
+    std::string same = bytes;
+    seal(same);
+    std::string error;
+    EXPECT_TRUE(Book::fromBytes(same, error)) << error;
+}
+
+TEST(BookFile, FilesThatAreNotBooks) {
+    ScratchDir dir;
+    writeFile(dir.file("text.bin"), "[Event \"?\"]\n1. e4 *\n");
+    writeFile(dir.file("empty.bin"), "");
+    std::string error;
+    EXPECT_FALSE(Book::read(dir.file("text.bin"), error));
+    EXPECT_FALSE(Book::read(dir.file("empty.bin"), error));
+    EXPECT_FALSE(Book::read(dir.file("none.bin"), error));
+    EXPECT_FALSE(Book::read(dir.path(), error));  // a directory
+}
+
+// ---- loading --------------------------------------------------------------
+
+TEST(BookLoading, TheLineInBothForms) {
+    ScratchDir dir;
+    SmallBook small;
+    std::string error;
+    ASSERT_TRUE(small.book->write(dir.file("good.bin"), error));
+    std::string bytes = small.book->toBytes();
+    bytes.resize(bytes.size() / 2);
+    writeFile(dir.file("cut.bin"), bytes);
+
+    std::ostringstream out, err;
+    const Hashtable64* table = Book::load(dir.file("good.bin"), out, err);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(out.str(), "reading bookfile: " + dir.file("good.bin") + "...done.\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(table->size(), 5);
+    EXPECT_TRUE(table->containsKey(-2));
+
+    for (const std::string& path : {std::string("./no-such-book.bin"), dir.file("cut.bin")}) {
+        std::ostringstream o, e;
+        EXPECT_EQ(Book::load(path, o, e), nullptr);
+        EXPECT_EQ(o.str(), "reading bookfile: " + path + "...ERROR: Could not read" + path + "\n");
+        EXPECT_NE(e.str(), "");
+    }
+}
+
+Settings settingsFile(const ScratchDir& dir, const std::string& lines) {
+    writeFile(dir.file("settings.ini"), lines);
+    return Settings(dir.file("settings.ini"));
+}
+
+TEST(BookLoading, BySearchObjectConstruction) {
+    ScratchDir dir;
+    SmallBook small;
+    std::string error;
+    ASSERT_TRUE(small.book->write(dir.file("good.bin"), error));
+    struct Case {
+        std::string settings;
+        std::string line;  // standard output of the construction
+        bool loaded;
+    };
+    const std::string good = dir.file("good.bin"), missing = dir.file("missing.bin");
+    const Case cases[] = {
+        {"bookFile=" + good + "\n", "reading bookfile: " + good + "...done.\n", true},
+        {"bookFile=" + missing + "\n",
+         "reading bookfile: " + missing + "...ERROR: Could not read" + missing + "\n", false},
+        {"useBook=false\nbookFile=" + good + "\n", "", false},
+        {"useBook=false\nbookFile=" + missing + "\n", "", false},
+    };
+    for (const Case& c : cases) {
+        const Settings s = settingsFile(dir, c.settings);
+        testing::internal::CaptureStdout();
+        Zorv zorv(s);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.settings;
+        EXPECT_EQ(Zorv::book != nullptr, c.loaded) << c.settings;
+        if (c.loaded) {
+            EXPECT_TRUE(Zorv::book->containsKey(8));
+        }
+    }
+}
+
+// ---- drawing --------------------------------------------------------------
+
+Book::MoveList listWithScores(std::initializer_list<float> scores) {
+    Book::MoveList list;
+    int col = 2;
+    for (float s : scores) {
+        Move& m = list.emplace_back(3, col, 4, col, u'p', u'.', u' ', false, false, false);
+        m.score = s;
+        col++;
+    }
+    return list;
+}
+
+TEST(BookDrawing, OneMoveIsAlwaysChosenWithoutADraw) {
+    for (float score : {0.0f, 41.0f, -1.0f, -7.5f}) {
+        Book::MoveList list = listWithScores({score});
+        int draws = 0;
+        Move* m = Book::chooseBookMove(list, [&](int) {
+            draws++;
+            return 0;
+        });
+        EXPECT_EQ(m, &list[0]) << score;
+        EXPECT_EQ(draws, 0);
+        EXPECT_EQ(Book::chooseBookMove(list), &list[0]);
+    }
+}
+
+TEST(BookDrawing, RunningTotalsMapTheDraw) {
+    struct Case {
+        std::vector<float> scores;
+        int total;                  // the bound handed to the draw
+        std::vector<int> expected;  // the move index chosen for r = 0 .. total - 1
+    };
+    const Case cases[] = {
+        {{0, 0}, 2, {0, 1}},                 // totals 1, 2
+        {{0, 2}, 4, {0, 1, 1, 1}},           // totals 1, 4
+        {{2, 0}, 4, {0, 0, 0, 1}},           // totals 3, 4
+        {{0, 0, 1}, 4, {0, 1, 2, 2}},        // totals 1, 2, 4
+        {{0.5f, 0.5f}, 2, {0, 1}},           // 1.5 -> 1, 1.5 + 1 = 2.5 -> 2
+        {{0.7f, 0.7f, 0.7f}, 3, {0, 1, 2}},  // 1.7 -> 1, 2.7 -> 2, 3.7 -> 3
+        {{-1, 3}, 4, {1, 1, 1, 1}},          // totals 0, 4: the weightless move is never drawn
+        {{3, -1}, 4, {0, 0, 0, 0}},          // totals 4, 4
+    };
+    for (const Case& c : cases) {
+        Book::MoveList list;
+        for (size_t i = 0; i < c.scores.size(); i++) {
+            Move& m = list.emplace_back(3, 2 + static_cast<int>(i), 4, 2 + static_cast<int>(i), u'p',
+                                        u'.', u' ', false, false, false);
+            m.score = c.scores[i];
+        }
+        for (int r = 0; r < static_cast<int>(c.expected.size()); r++) {
+            int bound = -1;
+            Move* m = Book::chooseBookMove(list, [&](int n) {
+                bound = n;
+                return r;
+            });
+            EXPECT_EQ(bound, c.total) << c.scores[0] << " r=" << r;
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m - list.data(), c.expected[r]) << c.scores[0] << " r=" << r;
+        }
+    }
+}
+
+TEST(BookDrawing, NoPositiveTotalMeansNoBookMove) {
+    for (auto scores : {std::vector<float>{}, {-1, -1}, {-2, 0}, {-1.5f, -0.25f}, {-3e9f, 1}, {3e9f, 0}}) {
+        Book::MoveList list;
+        for (float s : scores) {
+            Move& m = list.emplace_back(3, 2, 4, 2, u'p', u'.', u' ', false, false, false);
+            m.score = s;
+        }
+        bool drawn = false;
+        EXPECT_EQ(Book::chooseBookMove(list, [&](int) {
+            drawn = true;
+            return 0;
+        }), nullptr) << scores.size();
+        EXPECT_FALSE(drawn);
+    }
+}
+
+TEST(BookDrawing, TheGeneratorDrawsInProportion) {
+    // Scores 0 and 2: the first move has probability 1/4. 8000 draws give
+    // 2000 on average with a standard deviation near 39; the bounds are 6 of it.
+    Book::MoveList list = listWithScores({0, 2});
+    int first = 0;
+    for (int i = 0; i < 8000; i++) first += Book::chooseBookMove(list) == &list[0];
+    EXPECT_GT(first, 2000 - 240);
+    EXPECT_LT(first, 2000 + 240);
+    for (int bound : {1, 2, 7, 1000})
+        for (int i = 0; i < 200; i++) {
+            const int r = Book::drawBelow(bound);
+            EXPECT_GE(r, 0);
+            EXPECT_LT(r, bound);
+        }
+}
+
+// ---- the search driver's book step ------------------------------------------
+
+// 23 single moves of a Spanish game: position 23 is after the first 22.
+const char* const SPANISH =
+    "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6 "
+    "c2c3 e8g8 h2h3 c6a5 b3c2 c7c5 d2d4 d8c7 b1d2";
+
+class BookDriver : public ::testing::Test {
+protected:
+    // A search object that loads `book` from a file of its own.
+    void start(const Book& book, bool post) {
+        std::string error;
+        ASSERT_TRUE(book.write(dir.file("book.bin"), error)) << error;
+        const Settings s = settingsFile(
+            dir, "bookFile=" + dir.file("book.bin") + "\npostThinking=" + (post ? "true" : "false") + "\n");
+        testing::internal::CaptureStdout();
+        zorv = std::make_unique<Zorv>(s);
+        ASSERT_EQ(testing::internal::GetCapturedStdout(),
+                  "reading bookfile: " + dir.file("book.bin") + "...done.\n");
+        Zorv::resetState();
+        ASSERT_NE(Zorv::book, nullptr);
+    }
+
+    // The driver on cb, searching at most to depth 2; returns its output.
+    std::string drive() {
+        Zorv::fixedMoveTime = INT_MAX;
+        Zorv::depthLimit = 2;
+        Zorv::poseval = 7.0f;
+        Zorv::set(&cb, 20);
+        Zorv::setTime(600000, 600000, 0, 0, 0);
+        testing::internal::CaptureStdout();
+        returned = Zorv::getMove(&cb, 600000, 600000);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    bool playedLegalMove() {
+        if (!Zorv::bestSoFar) return false;
+        for (const Move* m : cb.legalMoves())
+            if (m->toCoordinates() == Zorv::bestSoFar->toCoordinates()) return true;
+        return false;
+    }
+
+    ScratchDir dir;
+    Chessboard cb;
+    std::unique_ptr<Zorv> zorv;
+    Move* returned = nullptr;
+};
+
+TEST_F(BookDriver, BookMoveAnswersAtOnceWithTheBookLine) {
+    struct Case {
+        std::string position;
+        const char* move;
+        float score;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"startpos", "e2e4", 3.0f, "1 1 1 1  e2 - e4 (3.0)"},
+        {"startpos moves e2e4", "d7d5", 0.5f, "1 1 1 1  d7 - d5 (0.5)"},
+        {"startpos moves e2e4 d7d5", "e4d5", 1.0E7f, "1 1 1 1  e4 x d5 (1.0E7)"},
+        {"startpos moves e2e4 d7d5 e4d5", "g8f6", 0.0f, "1 1 1 1 Ng8 - f6 (0.0)"},
+        {"startpos moves e2e4 d7d5 e4d5 g8f6", "f1b5", 12345678.0f, "1 1 1 1 Bf1 - b5 (1.2345678E7)"},
+        {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "e1g1", 1154.0f, "1 1 1 1 0-0 (1154.0)"},
+    };
+    Book book(16);
+    for (const Case& c : cases) {
+        setPosition(cb, c.position);
+        book.put(cb.getHashKey(), {bookMove(cb, c.move, c.score)});
+    }
+    for (bool post : {true, false}) {
+        start(book, post);
+        for (const Case& c : cases) {
+            setPosition(cb, c.position);
+            const std::string out = drive();
+            EXPECT_EQ(out, post ? std::string(c.line) + "\n" : "") << c.position;
+            ASSERT_NE(returned, nullptr);
+            EXPECT_EQ(returned, Zorv::bestSoFar);
+            EXPECT_EQ(returned->toCoordinates(), c.move);
+            EXPECT_EQ(returned->score, c.score);
+            EXPECT_TRUE(Zorv::done);
+            EXPECT_TRUE(Zorv::bookmove);
+            EXPECT_EQ(Zorv::poseval, 0.0f);
+            EXPECT_EQ(Zorv::nodes + Zorv::qnodes, 0);
+        }
+    }
+}
+
+TEST_F(BookDriver, ServedUpToPositionNumber23Only) {
+    Book book(4);
+    setPosition(cb, SPANISH);
+    ASSERT_EQ(cb.movenr, 24);
+    const int64_t key24 = cb.getHashKey();
+    book.put(key24, {bookMove(cb, "c5d4", 0)});
+    cb.undoMove();
+    ASSERT_EQ(cb.movenr, 23);
+    book.put(cb.getHashKey(), {bookMove(cb, "b1d2", 0)});
+    start(book, true);
+
+    // Position 24 first: held by the book, yet searched.
+    setPosition(cb, SPANISH);
+    std::string out = drive();
+    EXPECT_FALSE(Zorv::bookmove);
+    EXPECT_EQ(out.find("1 1 1 1 "), std::string::npos);
+    EXPECT_GT(Zorv::nodes, 0);
+    EXPECT_TRUE(playedLegalMove());
+    EXPECT_EQ(Book::probe(Zorv::book, cb), nullptr);
+    // Position 23 afterwards: the earlier misses do not switch the book off.
+    cb.undoMove();
+    out = drive();
+    EXPECT_TRUE(Zorv::bookmove);
+    EXPECT_EQ(out, "1 1 1 1 Nb1 - d2 (0.0)\n");
+    EXPECT_EQ(returned->toCoordinates(), "b1d2");
+}
+
+TEST_F(BookDriver, MovesThatDoNotFitAreIgnored) {
+    struct Case {
+        Book::MoveList list;
+        const char* what;
+    };
+    auto m = [](int orow, int ocol, int drow, int dcol, char16_t piece, bool castle) {
+        return Move(orow, ocol, drow, dcol, piece, u'.', u' ', false, false, castle);
+    };
+    Chessboard start0;
+    Move e4 = bookMove(start0, "e2e4", -1.0f), d4 = bookMove(start0, "d2d4", -1.0f);
+    const Case cases[] = {
+        {{m(8, 6, 6, 6, u'P', false)}, "Black's pawn move with White to move"},
+        {{m(5, 6, 6, 6, u'p', false)}, "a move from an empty square"},
+        {{m(2, 6, 2, 8, u'k', true)}, "castling through the own knight"},
+        {{m(2, 8, 4, 8, u'n', false)}, "a knight move no knight can make"},
+        {{m(2, 6, 3, 6, u'k', false)}, "a king move onto the own pawn"},
+        {{e4, d4}, "weights that add up to nothing"},
+    };
+    for (const Case& c : cases) {
+        setPosition(cb, "startpos");
+        Book book(1);
+        book.put(cb.getHashKey(), c.list);
+        start(book, true);
+        const std::string out = drive();
+        EXPECT_FALSE(Zorv::bookmove) << c.what;
+        EXPECT_EQ(out.find("1 1 1 1 "), std::string::npos) << c.what;
+        EXPECT_GT(Zorv::nodes, 0) << c.what;
+        EXPECT_TRUE(playedLegalMove()) << c.what;
+    }
+}
+
+TEST_F(BookDriver, UseBookOffNeverConsultsTheBook) {
+    setPosition(cb, "startpos");
+    Book book(1);
+    book.put(cb.getHashKey(), {bookMove(cb, "a2a3", 0)});
+    start(book, true);
+    Zorv::conf->useBook = false;
+    drive();
+    EXPECT_FALSE(Zorv::bookmove);
+    EXPECT_GT(Zorv::nodes, 0);
+}
+
+}  // namespace
