@@ -5,6 +5,8 @@
 // the end. Every term is a 32-bit float operation done in the order written
 // here; do not regroup them, the results must stay bit-identical.
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "eval/PawnStructure.h"
@@ -23,6 +25,24 @@ inline float clampUnit(float x) {
 // A letter of a Black piece: between '.' and 'a', exclusive.
 inline bool blackPiece(char16_t c) { return c > u'.' && c < u'a'; }
 inline bool whitePiece(char16_t c) { return c > u'a'; }
+
+// (wt - bt) / THREATDIFF for the usual differences, divided once per value of
+// the divisor (told apart by their bits, so that 0 and -0 differ).
+constexpr int QUOTIENT_RANGE = 40;
+float threatQuotient[2 * QUOTIENT_RANGE + 1];
+bool threatQuotientsFilled = false;
+uint32_t threatQuotientDivisor = 0;
+
+inline const float* threatQuotients(float divisor) {
+    const uint32_t bits = std::bit_cast<uint32_t>(divisor);
+    if (!threatQuotientsFilled || bits != threatQuotientDivisor) {
+        for (int d = -QUOTIENT_RANGE; d <= QUOTIENT_RANGE; d++)
+            threatQuotient[d + QUOTIENT_RANGE] = static_cast<float>(d) / divisor;
+        threatQuotientDivisor = bits;
+        threatQuotientsFilled = true;
+    }
+    return threatQuotient + QUOTIENT_RANGE;
+}
 
 }  // namespace
 
@@ -94,75 +114,96 @@ float Zorv::evaluation() {
     float S = castleTerm + e;
     const float S3 = S;
 
-    // 4. The 64 squares: attack balance and the piece terms.
+    // 4. The 64 squares: attack balance and the piece terms. A square where both
+    // sides attack equally adds +0: A starts at +0 and a sum of non-zero terms
+    // is never -0, so skipping those squares leaves A bit for bit the same.
+    // A and S are separate sums, so they are taken in two passes: the first
+    // also lists the occupied squares, in scan order, for the second.
     float A = 0.0f;
-    int wbishops = 0, bbishops = 0;
-    bool wconnected = false, bconnected = false;
+    const float divisor = THREATDIFF;
+    const float* quotient = threatQuotients(divisor);
+    const char16_t* squares = &board[0][0];
+    const int* wplane = &wthreats[0][0];
+    const int* bplane = &bthreats[0][0];
+    int occupied[64];
+    int pieces = 0;
     for (int row = 2; row <= 9; row++)
         for (int col = 2; col <= 9; col++) {
-            const int wt = wthreats[row][col];
-            const int bt = bthreats[row][col];
-            A += static_cast<float>(wt - bt) / THREATDIFF;
-            switch (board[row][col]) {
-                case u'b':
-                    // A border square counts as occupied.
-                    if (board[row + 1][col - 1] != u'.') S -= BAD_BISHOP;
-                    if (board[row + 1][col + 1] != u'.') S -= BAD_BISHOP;
-                    S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
-                    if (wt > 0) S += GUARDED_PIECE;
-                    wbishops++;
-                    break;
-                case u'B':
-                    if (board[row - 1][col - 1] != u'.') S += BAD_BISHOP;
-                    if (board[row - 1][col + 1] != u'.') S += BAD_BISHOP;
-                    S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
-                    if (bt > 0) S -= GUARDED_PIECE;
-                    bbishops++;
-                    break;
-                case u'n':
-                    S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
-                    if (wt > 0) S += GUARDED_PIECE;
-                    break;
-                case u'N':
-                    S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
-                    if (bt > 0) S -= GUARDED_PIECE;
-                    break;
-                case u'p':
-                    if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
-                    break;
-                case u'P':
-                    if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
-                    break;
-                case u'r':
-                    if (wt > 0) S += GUARDED_PIECE;
-                    if (!wconnected && connectedRooks(row, col, u'r')) {
-                        wconnected = true;
-                        S += 2.0f * CONNECTED_ROOKS;
-                    }
-                    if (wconnected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
-                    if (PS::wpawnscol[col - 2] == 0)
-                        S += ROOK_OFILE;
-                    else if (PS::wpassedpawns[col - 2] && PS::wpawnsrow[col - 2] > col)
-                        S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
-                    if (row == 8 && b.bkingrow == 9) S += RANK7;
-                    break;
-                case u'R':
-                    if (bt > 0) S -= GUARDED_PIECE;
-                    if (!bconnected && connectedRooks(row, col, u'R')) {
-                        bconnected = true;
-                        S -= 2.0f * CONNECTED_ROOKS;
-                    }
-                    if (bconnected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
-                    if (PS::bpawnscol[col - 2] == 0)
-                        S -= ROOK_OFILE;
-                    else if (PS::bpassedpawns[col - 2] && PS::bpawnsrow[col - 2] < col)
-                        S -= ROOK_BEHIND_PP;
-                    if (row == 3 && b.wkingrow == 2) S -= RANK7;
-                    break;
-                default:
-                    break;
-            }
+            const int i = row * 12 + col;
+            const int d = wplane[i] - bplane[i];
+            if (d != 0)
+                A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d]
+                                                                   : static_cast<float>(d) / divisor;
+            occupied[pieces] = i;
+            pieces += squares[i] != u'.';
         }
+    int wbishops = 0, bbishops = 0;
+    bool wconnected = false, bconnected = false;
+    for (int k = 0; k < pieces; k++) {
+        const int i = occupied[k];
+        const int row = i / 12, col = i % 12;
+        const int wt = wplane[i];
+        const int bt = bplane[i];
+        switch (squares[i]) {
+            case u'b':
+                // A border square counts as occupied.
+                if (board[row + 1][col - 1] != u'.') S -= BAD_BISHOP;
+                if (board[row + 1][col + 1] != u'.') S -= BAD_BISHOP;
+                S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
+                if (wt > 0) S += GUARDED_PIECE;
+                wbishops++;
+                break;
+            case u'B':
+                if (board[row - 1][col - 1] != u'.') S += BAD_BISHOP;
+                if (board[row - 1][col + 1] != u'.') S += BAD_BISHOP;
+                S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
+                if (bt > 0) S -= GUARDED_PIECE;
+                bbishops++;
+                break;
+            case u'n':
+                S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
+                if (wt > 0) S += GUARDED_PIECE;
+                break;
+            case u'N':
+                S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
+                if (bt > 0) S -= GUARDED_PIECE;
+                break;
+            case u'p':
+                if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
+                break;
+            case u'P':
+                if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
+                break;
+            case u'r':
+                if (wt > 0) S += GUARDED_PIECE;
+                if (!wconnected && connectedRooks(row, col, u'r')) {
+                    wconnected = true;
+                    S += 2.0f * CONNECTED_ROOKS;
+                }
+                if (wconnected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
+                if (PS::wpawnscol[col - 2] == 0)
+                    S += ROOK_OFILE;
+                else if (PS::wpassedpawns[col - 2] && PS::wpawnsrow[col - 2] > col)
+                    S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
+                if (row == 8 && b.bkingrow == 9) S += RANK7;
+                break;
+            case u'R':
+                if (bt > 0) S -= GUARDED_PIECE;
+                if (!bconnected && connectedRooks(row, col, u'R')) {
+                    bconnected = true;
+                    S -= 2.0f * CONNECTED_ROOKS;
+                }
+                if (bconnected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
+                if (PS::bpawnscol[col - 2] == 0)
+                    S -= ROOK_OFILE;
+                else if (PS::bpassedpawns[col - 2] && PS::bpawnsrow[col - 2] < col)
+                    S -= ROOK_BEHIND_PP;
+                if (row == 3 && b.wkingrow == 2) S -= RANK7;
+                break;
+            default:
+                break;
+        }
+    }
 
     // 5. The total.
     float T = clampUnit(A) + S;

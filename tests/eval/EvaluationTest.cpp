@@ -100,6 +100,21 @@ TEST(Evaluation, KingAndPawnWithTheOpposition) {
     EXPECT_EQ(evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 w - - 0 1", true, t), (D + (X2 + 0.1f)) * 1.0f);
 }
 
+TEST(Evaluation, AttackBalanceFollowsItsDivisor) {
+    // The same position as above with THREATDIFF 10, then back at 20.
+    Trace t;
+    Zorv::THREATDIFF = 10.0f;
+    evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1", false, t);
+    float A = 0.0f;
+    for (float d : {2.0f, 1.0f, 2.0f, 1.0f, 1.0f, -1.0f, -1.0f}) A += d / 10.0f;
+    EXPECT_EQ(t.A, A);
+    Zorv::THREATDIFF = 20.0f;
+    evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1", false, t);
+    A = 0.0f;
+    for (float d : {2.0f, 1.0f, 2.0f, 1.0f, 1.0f, -1.0f, -1.0f}) A += d / 20.0f;
+    EXPECT_EQ(t.A, A);
+}
+
 TEST(Evaluation, StartPositionIsTheMoveBonus) {
     // Every term has an exact mirror; only the order of the float sums leaves a
     // trace in the last bits.
