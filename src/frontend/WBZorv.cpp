@@ -42,6 +42,9 @@ std::atomic<bool> searchFailed{false};
 
 struct ThreadProblem {};
 
+// Step of the wait for the search thread, in milliseconds.
+constexpr int64_t POLL_MS = 5;
+
 }  // namespace
 
 void WBZorv::writeLine(const std::string& line) { std::cout << line << std::endl; }
@@ -235,8 +238,12 @@ void WBZorv::searchAndPlay(int cap) {
         throw ThreadProblem();
     }
     try {
-        while (timer.elapsed() < cap) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Wait for the search to finish or the cap to pass. The search's own
+        // budget normally ends it first; its move is taken within POLL_MS, and
+        // the wait never sleeps past the cap: at a fast control, steps of a
+        // fifth of a second would eat the clock and lose games on time.
+        for (int64_t left; (left = cap - timer.elapsed()) > 0;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(left < POLL_MS ? left : POLL_MS));
             if (Zorv::done) break;
         }
         Zorv::stop = true;
