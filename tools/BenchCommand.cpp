@@ -45,7 +45,7 @@ const char* const BENCH_POSITIONS[] = {
     "8/8/1p1k4/1P6/P2K4/8/8/8 b - - 0 50",
 };
 
-constexpr int DEFAULT_DEPTH = 7;
+constexpr int DEFAULT_DEPTH = 6;
 
 // The search's settings for the tools: ./settings.ini when there is one, the
 // defaults otherwise; never the book.

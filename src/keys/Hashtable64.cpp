@@ -12,6 +12,10 @@ Hashtable64::HashEntry* const Hashtable64::EMPTY = &emptyMark;
 
 Hashtable64::Hashtable64(int size) {
     mod = getPrime(getNotPowerOfTwo(size));
+#ifdef __SIZEOF_INT128__
+    inverse = ~static_cast<unsigned __int128>(0) / static_cast<unsigned>(mod) + 1;
+    wrap = static_cast<uint64_t>((static_cast<unsigned __int128>(1) << 64) % static_cast<unsigned>(mod));
+#endif
     data.assign(mod, HashEntry{0, nullptr, EMPTY});
     spares.assign(mod, HashEntry{});
 }

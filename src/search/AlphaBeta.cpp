@@ -39,9 +39,12 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         }
     }
 
-    // 6. Transposition table.
+    // 6. Transposition table. The entry also serves the move ordering below,
+    // unless something was stored in between.
+    const HashValue* entry = entryOfPosition();
+    const unsigned writes = tableWrites;
     if (!inNullSearch && !root) {
-        const float v = probeHash(searchDepth, alpha, beta);
+        const float v = probeEntry(entry, searchDepth, alpha, beta);
         if (v != NOHASH) return v;
     }
 
@@ -77,10 +80,14 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     const int n = cb->legalMoves(moves);
     if (n == 0) return inCheck ? -INFINITY : 0.0f;
 
-    // 11. Ordering, and the check flags as they stand now.
-    templistSort(moves, ply, n);
+    // 11. Ordering, and the check flags as they stand now (they travel with
+    // their moves while the order is made, position by position, in the loop).
+    if (tableWrites != writes) entry = entryOfPosition();
+    scoreMoves(moves, ply, n, moveScores[ply], entry);
     bool* checking = checkingMove[ply];
     for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
+    MoveOrder order;
+    order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
 
     // 12.
     Move* bestMove = nullptr;
@@ -90,6 +97,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // 13.
     for (int i = 0; i < n; i++) {
+        order.settle(i);
         Move* const m = moves[i];
         currmove = m;
         // 13.2 Futility at the last ply.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "search/MoveOrder.h"
 #include "search/Zorv.h"
 
 const float Zorv::sort[16] = {0.73f, 2.27f, 2.66f, 1.8f, 2.2f, 0.0f,  3.0f,  0.08f,
@@ -27,44 +28,27 @@ inline float V(char16_t c) { return c < 128 ? VALUES.v[c] : 0.0f; }
 
 inline char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
-// QuickSort on the moves a[lo..hi] with their scores s[lo..hi] held beside
-// them: the same comparisons and exchanges as on the moves' own scores, without
-// reaching into every move for each comparison.
-void quickSort(float s[], Move* a[], int lo, int hi) {
-    if (lo >= hi) return;
-    const float pivot = s[(lo + hi) / 2];
-    int i = lo, j = hi;
-    while (i <= j) {
-        while (i < hi && s[i] < pivot) i++;
-        while (j > lo && pivot < s[j]) j--;
-        if (i <= j) {
-            const float t = s[i];
-            s[i] = s[j];
-            s[j] = t;
-            Zorv::swap(a, i, j);
-            i++;
-            j--;
-        }
-    }
-    if (lo < j) quickSort(s, a, lo, j);
-    if (i < hi) quickSort(s, a, i, hi);
-}
-
 }  // namespace
 
 void Zorv::templistSort(Move* moves[], int ply, int n) {
     if (n < 1) return;
+    float scores[ROW_MOVES + 1];
+    scoreMoves(moves, ply, n, scores, entryOfPosition());
+    if (n == 1) return;
+    MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
+    MoveOrder order;
+    order.start(moves, scores, nullptr, n, ranges);
+    order.settleAll(n);
+}
+
+void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry) {
     const bool white = cb->wturn;
     const int(*own)[12] = white ? cb->wthreats : cb->bthreats;
     const int(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
     const char16_t(*board)[12] = cb->board;
 
-    Move* H = nullptr;
-    Move* H2 = nullptr;
-    if (const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()))) {
-        H = e->move;
-        H2 = e->nextBestMove;
-    }
+    Move* const H = entry ? entry->move : nullptr;
+    Move* const H2 = entry ? entry->nextBestMove : nullptr;
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
     const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ENDGAME;
@@ -73,7 +57,6 @@ void Zorv::templistSort(Move* moves[], int ply, int n) {
                 s10 = sort[10], s11 = sort[11], s12 = sort[12], s13 = sort[13],
                 s14 = sort[14], s15 = sort[15];
 
-    float scores[ROW_MOVES + 1];
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
         if (m == H) {
@@ -192,12 +175,15 @@ void Zorv::templistSort(Move* moves[], int ply, int n) {
         s -= history.get(m, ply) * History::unit;
         m->score = scores[k] = s;
     }
-    if (n != 1) quickSort(scores, moves, 0, n - 1);
 }
 
 void Zorv::QuickSort(Move* a[], int lo, int hi) {
     if (lo >= hi) return;
-    std::vector<float> s(hi + 1);
-    for (int k = lo; k <= hi; k++) s[k] = a[k]->score;
-    quickSort(s.data(), a, lo, hi);
+    const int n = hi - lo + 1;
+    std::vector<float> s(n);
+    for (int k = 0; k < n; k++) s[k] = a[lo + k]->score;
+    std::vector<MoveOrder::Range> ranges((n + 1) / 2);
+    MoveOrder order;
+    order.start(a + lo, s.data(), nullptr, n, ranges.data());
+    order.settleAll(n);
 }

@@ -25,11 +25,15 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     if (ply >= ROWS) return best < beta ? best : beta;
     Move** L = movelists[ply];
     const int n = cb->goodCaptures(L);
-    templistSort(L, ply, n);
     // After a promotion the stand-pat value may lie above beta; the result is
     // still kept within the window.
     if (n <= 0) return best < beta ? best : beta;
+    // Ordered as templistSort orders, position by position.
+    scoreMoves(L, ply, n, moveScores[ply], entryOfPosition());
+    MoveOrder order;
+    order.start(L, moveScores[ply], nullptr, n, orderRanges[ply]);
     for (int i = 0; i < n; i++) {
+        order.settle(i);
         currmove = L[i];
         cb->doMove(L[i]);
         htable64->prefetch(cb->getHashKey());  // the child's move ordering

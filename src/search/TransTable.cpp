@@ -3,7 +3,10 @@
 #include "search/Zorv.h"
 
 float Zorv::probeHash(int depth, float alpha, float beta) {
-    const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
+    return probeEntry(entryOfPosition(), depth, alpha, beta);
+}
+
+float Zorv::probeEntry(const HashValue* e, int depth, float alpha, float beta) {
     if (!e || e->depth < depth) return NOHASH;
     switch (e->nodetype) {
         case HashValue::PVNODE: return e->score;
@@ -17,8 +20,10 @@ void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nex
     const int64_t key = cb->getHashKey();
     if (Hashtable64::HashEntry* entry = htable64->find(key)) {
         HashValue* e = static_cast<HashValue*>(entry->value);
-        if (e->depth <= depth || (e->move == nullptr && move != nullptr))
+        if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {
             e->set(move, nextBestMove, score, depth, nodetype);
+            tableWrites++;
+        }
         return;
     }
     HashValue* e = hashpool->getNext();
@@ -29,4 +34,5 @@ void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nex
     }
     e->set(move, nextBestMove, score, depth, nodetype);
     htable64->put(key, e);
+    tableWrites++;
 }

@@ -21,6 +21,7 @@
 #include "search/HashValue.h"
 #include "search/History.h"
 #include "search/KillerMoves.h"
+#include "search/MoveOrder.h"
 
 class Zorv {
 public:
@@ -137,10 +138,19 @@ public:
     // ---- transposition entries (search/TransTable.cpp) ----
     static float probeHash(int depth, float alpha, float beta);
     static void storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove);
+    // The entry of cb's position, or null; and probeHash's answer from it.
+    static const HashValue* entryOfPosition() {
+        return static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
+    }
+    static float probeEntry(const HashValue* e, int depth, float alpha, float beta);
+    static unsigned tableWrites;  // stores so far: an entry looked up before is still current
 
     // ---- move ordering (search/Ordering.cpp) ----
     static const float sort[16];
     static void templistSort(Move* moves[], int ply, int n);
+    // The scoring of templistSort alone, with `entry` the position's table
+    // entry (or null): writes each move's score and scores[k].
+    static void scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry);
     static void QuickSort(Move* a[], int lo, int hi);
     static void swap(Move* a[], int i, int j) {
         Move* t = a[i];
@@ -181,6 +191,10 @@ public:
     static Hashtable64* book;  // the opening book, when one is loaded
     static Move* movelists[ROWS][ROW_MOVES + 1];
     static bool checkingMove[ROWS][ROW_MOVES + 1];
+    // Per ply: the moves' ordering scores and the sort's pending ranges, so
+    // that a node puts its moves in order only as far as it searches them.
+    static float moveScores[ROWS][ROW_MOVES + 1];
+    static MoveOrder::Range orderRanges[ROWS][MoveOrder::MAX_RANGES];
     static KillerMoves killermoves;
     static History history;
     static const CastleStatus* oldcs;

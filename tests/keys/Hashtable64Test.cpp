@@ -68,6 +68,23 @@ TEST(Hashtable64, BucketOfNegativeAndExtremeKeys) {
     EXPECT_EQ(t.hashFunction(std::numeric_limits<int64_t>::max()), 0);  // 2^63 - 1 = 0 mod 7
 }
 
+// The bucket is the key modulo the bucket count, rounding down, for any key.
+TEST(Hashtable64, BucketIsTheFlooredRemainder) {
+    std::mt19937_64 rng(99);
+    for (int size : {1, 2, 6, 100, 300000, 1000000, 200000000}) {
+        Hashtable64 t(size);
+        const int64_t m = t.slots();
+        auto expected = [&](int64_t k) { return static_cast<int>(((k % m) + m) % m); };
+        const int64_t extremes[] = {0, 1, -1, m, -m, m - 1, 1 - m, INT64_MAX, INT64_MIN, INT64_MIN + 1,
+                                    INT64_MAX - 1};
+        for (int64_t k : extremes) ASSERT_EQ(t.hashFunction(k), expected(k)) << m << " " << k;
+        for (int i = 0; i < 100000; i++) {
+            const int64_t k = static_cast<int64_t>(rng());
+            ASSERT_EQ(t.hashFunction(k), expected(k)) << m << " " << k;
+        }
+    }
+}
+
 TEST(Hashtable64, SameKeyTwiceFirstWinsUntilRemoved) {
     Hashtable64 t(100);
     t.put(42, val(1));

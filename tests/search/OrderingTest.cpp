@@ -1,6 +1,8 @@
 // Move ordering: scores worked out by hand from the ordering rules, the sort's
 // order of equal scores, the killer ring and the history table.
 
+#include <random>
+
 #include "SearchSupport.h"
 
 namespace {
@@ -154,6 +156,58 @@ TEST_F(Ordering, MoveOrderingSortIsQuickSort) {
     ASSERT_EQ(static_cast<int>(generated.size()), n);
     Zorv::QuickSort(generated.data(), 0, n - 1);
     EXPECT_EQ(generated, sorted);
+}
+
+// The sort as the ordering rules give it, recursively.
+void referenceQuickSort(std::vector<Move*>& a, int lo, int hi) {
+    if (lo >= hi) return;
+    const float pivot = a[(lo + hi) / 2]->score;
+    int i = lo, j = hi;
+    while (i <= j) {
+        while (i < hi && a[i]->score < pivot) i++;
+        while (j > lo && pivot < a[j]->score) j--;
+        if (i <= j) std::swap(a[i++], a[j--]);
+    }
+    if (lo < j) referenceQuickSort(a, lo, j);
+    if (i < hi) referenceQuickSort(a, i, hi);
+}
+
+// The search puts its moves in order one position at a time; every position
+// gets the move the whole sort gives it, with many equal scores too, and the
+// check flags travel with their moves.
+TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; round++) {
+        const int n = 1 + static_cast<int>(rng() % 300);
+        const int distinct = 1 + static_cast<int>(rng() % 12);
+        std::vector<Move> moves;
+        for (int i = 0; i < n; i++) moves.push_back(makeMove(2 + i % 8, static_cast<float>(rng() % distinct) * 0.5f));
+        std::vector<Move*> expected;
+        for (Move& m : moves) expected.push_back(&m);
+        referenceQuickSort(expected, 0, n - 1);
+
+        std::vector<Move*> a;
+        std::vector<float> s;
+        bool flags[Zorv::ROW_MOVES + 1];
+        for (int i = 0; i < n; i++) {
+            a.push_back(&moves[i]);
+            s.push_back(moves[i].score);
+            flags[i] = i % 3 == 0;
+        }
+        MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
+        MoveOrder order;
+        order.start(a.data(), s.data(), flags, n, ranges);
+        for (int p = 0; p < n; p++) {
+            order.settle(p);
+            ASSERT_EQ(a[p], expected[p]) << round << " " << p;
+            ASSERT_EQ(flags[p], (a[p] - &moves[0]) % 3 == 0);
+            ASSERT_EQ(s[p], a[p]->score);
+        }
+        std::vector<Move*> whole;
+        for (Move& m : moves) whole.push_back(&m);
+        Zorv::QuickSort(whole.data(), 0, n - 1);
+        ASSERT_EQ(whole, expected) << round;
+    }
 }
 
 TEST(KillerMoves, RingAndAgreement) {
