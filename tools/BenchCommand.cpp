@@ -74,7 +74,9 @@ int benchCommand(const Args& args) {
         std::cerr << "usage: zorv-tool bench [depth 2..20]" << std::endl;
         return 2;
     }
-    Settings settings = toolSettings();
+    // The defaults, whatever ./settings.ini says, so that the count is the same everywhere.
+    Settings settings("/dev/null");
+    settings.useBook = false;
     settings.postThinking = false;
     Zorv zorv(settings);
     Zorv::resetState();
