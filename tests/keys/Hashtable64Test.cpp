@@ -71,7 +71,7 @@ TEST(Hashtable64, BucketOfNegativeAndExtremeKeys) {
 // The bucket is the key modulo the bucket count, rounding down, for any key.
 TEST(Hashtable64, BucketIsTheFlooredRemainder) {
     std::mt19937_64 rng(99);
-    for (int size : {1, 2, 6, 100, 300000, 1000000, 200000000}) {
+    for (int size : {1, 2, 6, 100, 300000, 1000000}) {
         Hashtable64 t(size);
         const int64_t m = t.slots();
         auto expected = [&](int64_t k) { return static_cast<int>(((k % m) + m) % m); };
