@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -119,6 +121,22 @@ TEST(StartUp, MissingMoveTablesAreReportedBeforeTheStartLineAndPlayGoesOn) {
         e.send(m);
         engineMove(e, game);
     }
+}
+
+TEST(StartUp, ConstructorLinesComeInTheirOrder) {
+    // settings error, book line (when the book is used), table errors, start-up line
+    WorkDir dir;
+    dir.copyTables({"bbmoves.bin"});
+    EngineProcess e(dir.path());
+    const Lines lines = start(e);
+    ASSERT_GE(lines.size(), 3u) << joined(lines);
+    EXPECT_EQ(lines.front(), Settings::ERROR_LINE);
+    expectBookLine(lines, 1, false);
+    const size_t table = lines.size() - 2;
+    EXPECT_EQ(lines[table], "ERROR: could not read bbmoves.bin") << joined(lines);
+    for (size_t i = 1; i < table; i++)  // only the book line and the table's own diagnostic
+        EXPECT_TRUE(startsWith(lines[i], "reading bookfile: ") || i + 1 == table) << joined(lines);
+    EXPECT_EQ(lines.back(), STARTUP_LINE);
 }
 
 TEST(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
@@ -707,3 +725,53 @@ TEST(Clock, AShortClockGetsAPromptAnswer) {
 }
 
 }  // namespace
+
+// ---- a move table with a hole: the loop's failure exit ----
+
+// Copies the tables, with one quiet move of a knight table redirected to
+// another square (checksum resealed), so the table lacks that move.
+void writeTableWithHole(WorkDir& dir, const std::string& name, int orow, int ocol, int dcol) {
+    std::ifstream in(runDir() + "/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t header = 18, record = 16;
+    bool changed = false;
+    for (size_t at = header; at + record <= bytes.size() - 8; at += record) {
+        auto* r = reinterpret_cast<unsigned char*>(&bytes[at]);
+        if (r[1] == orow && r[2] == ocol && r[4] == dcol && r[9] == '.' && r[10] == 0) {
+            r[4] = static_cast<unsigned char>(dcol == 9 ? 2 : 9);  // some other column
+            changed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(changed);
+    uint64_t h = 0xCBF29CE484222325ULL;
+    for (size_t i = 0; i + 8 < bytes.size(); i++) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ULL;
+    for (int i = 0; i < 8; i++) bytes[bytes.size() - 8 + i] = static_cast<char>((h >> (8 * i)) & 0xFF);
+    dir.writeFile(name, bytes);
+}
+
+TEST(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
+    struct Case {
+        const char* what;
+        int orow, ocol, drow, dcol;  // the knight move taken out of wnmoves.bin
+        Lines commands;
+    } cases[] = {
+        // g1-f3 is generated at the very first move: the command thread fails
+        {"command loop", 2, 8, 4, 7, {"new", "e2e4"}},
+        // c3-d5 only comes up inside the search after Nc3: the search thread fails
+        {"search thread", 4, 4, 6, 5, {"new", "time 1000", "go"}},
+    };
+    for (const Case& c : cases) {
+        WorkDir dir;
+        dir.copyTables({"wnmoves.bin"});
+        writeTableWithHole(dir, "wnmoves.bin", c.orow, c.ocol, c.dcol);
+        dir.writeSettings({"useBook=false", "hashsize=20000"});
+        EngineProcess e(dir.path());
+        EXPECT_EQ(start(e), Lines{STARTUP_LINE}) << c.what;  // the file itself is sound
+        for (const std::string& cmd : c.commands) e.send(cmd);
+        Lines rest;
+        EXPECT_EQ(e.waitExit(&rest), 1) << c.what << joined(rest);
+        for (const std::string& l : rest) EXPECT_FALSE(startsWith(l, "move ")) << c.what;
+        EXPECT_FALSE(e.errorOutput().empty()) << c.what;
+    }
+}
