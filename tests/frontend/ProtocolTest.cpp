@@ -61,11 +61,10 @@ TEST(StartUp, WritesOnlyItsLineWhenAllFilesAreThere) {
     EXPECT_EQ(e.sync(), Lines{});
 }
 
-// The book line, when the engine reads a book: present or not, it comes right
-// before the move-table errors and the start-up line, and a missing book is an
-// error line.
+// The book line of an engine that uses its book: "done." when the file is
+// there, the error line when it is not.
 void expectBookLine(const Lines& lines, size_t at, bool bookPresent) {
-    if (at >= lines.size() || !startsWith(lines[at], "reading bookfile: ")) return;
+    ASSERT_LT(at, lines.size());
     EXPECT_EQ(lines[at], bookPresent ? "reading bookfile: ./book106.bin...done."
                                      : "reading bookfile: ./book106.bin...ERROR: Could not read./book106.bin");
 }
@@ -78,7 +77,7 @@ TEST(StartUp, WithoutSettingsTheErrorLineComesFirst) {
     ASSERT_GE(lines.size(), 2u) << joined(lines);
     EXPECT_EQ(lines.front(), Settings::ERROR_LINE);
     expectBookLine(lines, 1, false);
-    EXPECT_LE(lines.size(), 3u) << joined(lines);
+    EXPECT_EQ(lines.size(), 3u) << joined(lines);
     EXPECT_EQ(lines.back(), STARTUP_LINE);
     EXPECT_EQ(e.sync(), Lines{});
 }
@@ -91,8 +90,7 @@ TEST(StartUp, TheDefaultSettingsFileGivesNoError) {
     if (book) std::filesystem::copy_file(runDir() + "/book106.bin", dir.path() + "/book106.bin");
     EngineProcess e(dir.path());
     const Lines lines = start(e);
-    ASSERT_GE(lines.size(), 1u);
-    EXPECT_LE(lines.size(), 2u) << joined(lines);
+    ASSERT_EQ(lines.size(), 2u) << joined(lines);
     expectBookLine(lines, 0, book);
     EXPECT_EQ(lines.back(), STARTUP_LINE);
 }
@@ -134,8 +132,7 @@ TEST(StartUp, ConstructorLinesComeInTheirOrder) {
     expectBookLine(lines, 1, false);
     const size_t table = lines.size() - 2;
     EXPECT_EQ(lines[table], "ERROR: could not read bbmoves.bin") << joined(lines);
-    for (size_t i = 1; i < table; i++)  // only the book line and the table's own diagnostic
-        EXPECT_TRUE(startsWith(lines[i], "reading bookfile: ") || i + 1 == table) << joined(lines);
+    EXPECT_LE(table, 3u) << joined(lines);  // at most the table's own diagnostic in between
     EXPECT_EQ(lines.back(), STARTUP_LINE);
 }
 
@@ -700,31 +697,38 @@ TEST(Signals, InterruptIsIgnored) {
     EXPECT_EQ(e.waitExit(), 0);
 }
 
-// With a tenth of 1 second as the cap, a search that could run to depth 20
-// answers promptly; the reader's timeout (20 s) is the only limit asserted.
-TEST(Clock, AShortClockGetsAPromptAnswer) {
+// "level 1 0 0" gives the search a budget of one and a half times its clock:
+// with "time 100" the search alone would think 1500 ms, and the front end's cap
+// (a tenth of the clock, 100 ms, in reply to a move) must end it long before.
+// The answer comes once the running iteration is over; on a loaded machine
+// that may take a while, so the best of three tries is held to the budget.
+TEST(Clock, TheCapEndsTheSearchBeforeItsOwnBudget) {
     WorkDir dir;
     dir.standard();
     EngineProcess e(dir.path());
     start(e);
-    GameTracker game;
-    e.send("new");
-    e.send("level 1 0 0");  // a budget of one and a half times the clock: the cap decides
-    e.send("time 100");
-    e.send("otim 100");
-    game.play("e2e4");
-    const auto t0 = std::chrono::steady_clock::now();
-    e.send("e2e4");
-    const Lines lines = engineMove(e, game);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - t0)
-                        .count();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(startsWith(lines.back(), "move "));
-    ::testing::Test::RecordProperty("answer_ms", static_cast<int>(ms));
+    long best = -1;
+    for (int attempt = 0; attempt < 3 && (best < 0 || best >= 1500); attempt++) {
+        GameTracker game;
+        e.send("new");
+        e.send("nopost");
+        e.send("level 1 0 0");
+        e.send("time 100");
+        e.send("otim 100");
+        EXPECT_EQ(e.sync(), Lines{});
+        game.play("e2e4");
+        const auto t0 = std::chrono::steady_clock::now();
+        e.send("e2e4");
+        const Lines lines = engineMove(e, game);
+        const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - t0)
+                                              .count());
+        ASSERT_EQ(lines.size(), 2u) << joined(lines);
+        if (best < 0 || ms < best) best = ms;
+    }
+    ::testing::Test::RecordProperty("answer_ms", static_cast<int>(best));
+    EXPECT_LT(best, 1500);
 }
-
-}  // namespace
 
 // ---- a move table with a hole: the loop's failure exit ----
 
@@ -759,7 +763,8 @@ TEST(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
         // g1-f3 is generated at the very first move: the command thread fails
         {"command loop", 2, 8, 4, 7, {"new", "e2e4"}},
         // c3-d5 only comes up inside the search after Nc3: the search thread fails
-        {"search thread", 4, 4, 6, 5, {"new", "time 1000", "go"}},
+        // (a long clock, so that the search surely gets that far)
+        {"search thread", 4, 4, 6, 5, {"new", "time 100000", "go"}},
     };
     for (const Case& c : cases) {
         WorkDir dir;
@@ -775,3 +780,5 @@ TEST(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
         EXPECT_FALSE(e.errorOutput().empty()) << c.what;
     }
 }
+
+}  // namespace
