@@ -145,6 +145,12 @@ private:
     void changeSquares(const Move* m);
     void restoreSquares(const Move* m, bool whiteMoved);
     void addThreats2(int row, int col, int threats[][12], int drow, int dcol);
+    // Incremental attack counts (flat indexes row * 12 + col).
+    void changeSquaresAndThreats(const Move* m);
+    void relocate(int from, int to, char16_t piece, char16_t placed, char16_t taken);
+    void shiftAttacks(int at, char16_t piece, int sign);
+    void shiftRaysThrough(int at, int sign);
+    void putAt(int at, char16_t c);
     void addPieceThreats(int row, int col, char16_t c);
     void layOutStartPosition();
     void computeMaterial();

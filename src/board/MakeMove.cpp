@@ -53,15 +53,9 @@ void Chessboard::doMove(Move* m) {
     // Room for the new position number; growing happens once per few hundred plies.
     if (movenr + 1 >= oldwthreats.size()) reserve(oldwthreats.size() + MAX_GAME_LENGTH);
 
-    // 1. Attack-count mode: the mover's opponent keeps its counts when no ray of
-    //    its reaches the origin or the destination of a quiet move.
-    int mode = 0;
-    if (m->capture == u'.' && !m->castle) {
-        const int(*opp)[12] = wturn ? bthreats : wthreats;
-        if (opp[m->orow][m->ocol] == 0 && opp[m->drow][m->dcol] == 0) mode = wturn ? 1 : 2;
-    }
-    // 2.
-    changeSquares(m);
+    // 1.-2. The squares, and the attack counts of the new position number: the
+    //       counts before the move, updated by what the move changes.
+    changeSquaresAndThreats(m);
     // 3. Castling rights, judged against the rights before the move.
     const CastleStatus* s = castleStatus.back();
     const char16_t p = m->piece, cap = m->capture;
@@ -86,7 +80,6 @@ void Chessboard::doMove(Move* m) {
     wturn = !wturn;
     movenr++;
     movelist.push_back(m);
-    findThreats(mode);
     // 8.
     if (hash) hashKey[movenr - 1] = Hashtable64::hashKey(board, wturn, *m, hashKey[movenr - 2]);
     // 9.

@@ -152,7 +152,24 @@ bool walk(Chessboard& cb, int depth, std::string& line) {
     for (Move* m : before.legal) {
         const size_t len = line.size();
         line.append(1, ' ').append(m->toCoordinates());
+        // A quiet move whose squares the opponent does not reach leaves the
+        // opponent's counts alone: the recount that copies them (mode 1 for a
+        // White move, 2 for a Black one) must agree with the updated counts.
+        const int(*opp)[12] = cb.wturn ? cb.bthreats : cb.wthreats;
+        const int mode = m->capture == u'.' && !m->castle && opp[m->orow][m->ocol] == 0 &&
+                                 opp[m->drow][m->dcol] == 0
+                             ? (cb.wturn ? 1 : 2)
+                             : 0;
         cb.doMove(m);
+        if (mode != 0) {
+            const Snapshot updated(cb);
+            cb.findThreats(mode);
+            const std::string diff = Snapshot(cb).difference(updated);
+            if (!diff.empty()) {
+                ADD_FAILURE() << line << ": recount in mode " << mode << " changed the " << diff;
+                return false;
+            }
+        }
         const bool ok = walk(cb, depth - 1, line);
         cb.undoMove();
         if (!ok) return false;
