@@ -1,0 +1,136 @@
+// The match script's reading of xboard's files: the summary of a fixed PGN,
+// the Elo estimate with its margin, how endings are classified, and the check
+// of the engine's result lines against xboard's debug log. Expected values
+// are worked out by hand from the fixture games (tests/data/match/).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+// The source tree, from this file's own path (tests/tools/ under it).
+std::string sourceDir() {
+    std::string f = __FILE__;
+    for (int i = 0; i < 3; ++i) f = f.substr(0, f.find_last_of('/'));
+    return f;
+}
+
+std::string script() { return sourceDir() + "/scripts/match"; }
+std::string fixture(const std::string& name) { return sourceDir() + "/tests/data/match/" + name; }
+
+bool havePython() {
+    std::string out;
+    return runCommand("python3 -c 'print(1)' 2>/dev/null", out) == 0 && out == "1\n";
+}
+
+void expectLines(const std::string& out, const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) EXPECT_NE(out.find(l + "\n"), std::string::npos) << "missing line: " << l << "\nin:\n" << out;
+}
+
+// Runs matchlib in Python on one expression per line of `exprs`, one output line each.
+std::string pythonLib(const std::string& body) {
+    std::string out;
+    const std::string cmd = "python3 -c \"import sys; sys.path.insert(0, '" + sourceDir() +
+                            "/scripts'); import matchlib as m\n" + body + "\" 2>&1";
+    EXPECT_EQ(runCommand(cmd, out), 0) << out;
+    return out;
+}
+
+}  // namespace
+
+TEST(MatchScript, SummaryOfTenGames) {
+    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    std::string out;
+    ASSERT_EQ(runCommand(script() + " --summary " + fixture("ten-games.pgn"), out), 0) << out;
+    // Games 1, 3, 5, 7, 9 with White: wins 1, 5, 7, draws 3, 9. With Black:
+    // wins 2, 8, 10, losses 4, 6. Score 7/10 = 0.7: Elo 400 log10(0.7/0.3) = 147.2.
+    // Per-game variance (6 * 0.3^2 + 2 * 0.2^2 + 2 * 0.7^2) / 10 = 0.16, standard
+    // error sqrt(0.016) = 0.1265; 0.7 -/+ 1.96 * 0.1265 = 0.4521 and 0.9479 map to
+    // -33.4 and 504.0 Elo, half the width being 268.7.
+    expectLines(out, {
+        "Games: 10 (with White 5, with Black 5)",
+        "Wins 6, draws 2, losses 2",
+        "  with White: +3 =2 -0   with Black: +3 =0 -2",
+        "Score: 7.0/10 (70.0%)",
+        "Elo difference: +147 +/- 269 (95%)",
+        "Abnormal endings: 4",
+        "  by Fairy-Max 5.0b: 3",
+        "  by Zorv v1.06a: 1",
+        "  game 5: time forfeit by Fairy-Max 5.0b {White wins on time}",
+        "  game 6: illegal move by Zorv v1.06a {Xboard: Forfeit due to invalid move: e8g8 (e8g8 via e8, g8) res=0}",
+        "  game 7: false claim by Fairy-Max 5.0b {False draw claim: '1/2-1/2 {Draw by repetition}'}",
+        "  game 8: crash by Fairy-Max 5.0b {Error writing to second chess program}",
+        "Endings: checkmate 3, crash 1, false claim 1, illegal move 1, insufficient material 1, "
+        "repetition 1, resignation 1, time forfeit 1",
+        "Game length in single moves: mean 2, shortest 2, longest 4",
+        // Zorv's moves with a time: 0.6 and 1.4 (game 1), 0.5 (game 2), 0.3 (game 3).
+        "Zorv time per move: mean 0.70 s, median 0.55 s, longest 1.40 s (4 moves)",
+    });
+}
+
+TEST(MatchScript, EloEstimateAndMargin) {
+    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    const std::string out = pythonLib(
+        "for w, d, l in ((5, 0, 0), (0, 0, 5), (0, 10, 0), (1, 0, 1), (30, 40, 30), (6, 2, 2), (0, 0, 0)):\n"
+        "    print(m.format_elo(*m.elo_estimate(w, d, l)))");
+    // 30/40/30: variance 60 * 0.25 / 100 = 0.15, standard error 0.03873, score
+    // 0.5 + 1.96 * 0.03873 = 0.5759, 400 log10(0.5759 / 0.4241) = 53.2.
+    // 1/0/1: standard error sqrt(0.25 / 2) = 0.354, so the interval reaches below 0.
+    EXPECT_EQ(out,
+              "+inf (every game won, no margin)\n"
+              "-inf (every game lost, no margin)\n"
+              "+0 +/- 0\n"
+              "+0 (margin not defined)\n"
+              "+0 +/- 53\n"
+              "+147 +/- 269\n"
+              "n/a\n");
+}
+
+TEST(MatchScript, EndingsAndWhoIsToBlame) {
+    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    const std::string out = pythonLib(
+        "for t, r in (('Xboard adjudication: Insufficient mating material', '1/2-1/2'),\n"
+        "             ('Draw. Insufficient material', '1/2-1/2'),\n"
+        "             ('Stalemate', '1/2-1/2'), ('White mates', '1-0'), ('Black resigns', '1-0'),\n"
+        "             ('Draw. 50-moves rule', '1/2-1/2'), ('Both flags fell', '1/2-1/2'),\n"
+        "             ('Black wins on time', '0-1'), ('False illegal-move claim', '0-1'),\n"
+        "             ('Xboard: Forfeit due to illegal move: Ke2 (e1e2)x', '1-0'),\n"
+        "             ('Error: first chess program (zorv) exited unexpectedly', '0-1'),\n"
+        "             ('xboard exit', '*')):\n"
+        "    print('%s|%s|%s' % m.classify(t, r))");
+    EXPECT_EQ(out,
+              "insufficient material|False|None\n"
+              "insufficient material|False|None\n"
+              "stalemate|False|None\n"
+              "checkmate|False|None\n"
+              "resignation|False|None\n"
+              "fifty moves|False|None\n"
+              "time forfeit|True|both\n"
+              "time forfeit|True|white\n"
+              "false claim|True|white\n"
+              "illegal move|True|black\n"
+              "crash|True|white\n"
+              "unfinished|True|None\n");
+}
+
+TEST(MatchScript, ResultLinesAgainstXboard) {
+    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    // Game 1: Zorv mated and wrote nothing (the opponent's line does not count);
+    // game 2: Zorv claimed a repetition that xboard did not record (it recorded 1-0);
+    // game 3: Zorv's mate line came after xboard's last log line, so only the
+    // transcript of Zorv's output holds it.
+    const std::string base = script() + " --summary " + fixture("run.pgn") + " --debug " + fixture("run.debug");
+    std::string out;
+    ASSERT_EQ(runCommand(base + " --transcript " + fixture("run.transcript"), out), 0) << out;
+    expectLines(out, {
+        "Wins 2, draws 0, losses 1",
+        "Zorv result lines: 2, agreeing with xboard 1, disagreeing 1",
+        "  game 2: Zorv wrote '1/2-1/2 {Draw by repetition}', xboard recorded 1-0",
+    });
+    ASSERT_EQ(runCommand(base, out), 0) << out;
+    expectLines(out, {"Zorv result lines: 1, agreeing with xboard 0, disagreeing 1"});
+}
