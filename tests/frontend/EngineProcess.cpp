@@ -63,12 +63,15 @@ void WorkDir::standard(const std::vector<std::string>& extraSettings) {
     writeSettings(lines);
 }
 
-EngineProcess::EngineProcess(const std::string& workdir, const std::vector<std::string>& args) {
+EngineProcess::EngineProcess(const std::string& workdir, const std::vector<std::string>& args)
+    : EngineProcess(enginePath(), workdir, args) {}
+
+EngineProcess::EngineProcess(const std::string& exe, const std::string& workdir,
+                             const std::vector<std::string>& args) {
     std::signal(SIGPIPE, SIG_IGN);  // a dead child must fail the test, not end it
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-    stderrPath = workdir + "/stderr.txt";
-    const std::string exe = enginePath();
+    stderrPath = workdir + "/" + exe.substr(exe.rfind('/') + 1) + "-stderr.txt";
     std::vector<std::string> argStore = {exe};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -39,6 +39,9 @@ std::string enginePath();
 class EngineProcess {
 public:
     explicit EngineProcess(const std::string& workdir, const std::vector<std::string>& args = {});
+    // Another program in the same harness (an opponent engine, for instance).
+    EngineProcess(const std::string& program, const std::string& workdir,
+                  const std::vector<std::string>& args);
     ~EngineProcess();  // kills the child if it still runs
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

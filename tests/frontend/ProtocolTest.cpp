@@ -552,6 +552,9 @@ TEST(Resignation, AfterThreeHopelessEvaluations) {
     const std::string stockfish = out.substr(0, out.find('\n'));
     WorkDir dir;
     dir.standard({"resign=true", "resignVal=3.0"});
+    EngineProcess sf(stockfish, dir.path(), {});
+    sf.send("uci");
+    sf.readUntilPrefix("uciok");
     EngineProcess e(dir.path());
     start(e);
     GameTracker game;
@@ -571,15 +574,15 @@ TEST(Resignation, AfterThreeHopelessEvaluations) {
         const Lines lines = engineMove(e, game);
         ASSERT_EQ(lines.size(), searches == 1 ? 6u : 2u) << joined(lines);
         played.push_back(game.board().movelist.back()->toCoordinates());
-        // White's reply from Stockfish
+        // White's reply from Stockfish, searched to its full depth however busy
+        // the machine is (a search cut short could give the queen back).
         std::string position = "position startpos moves";
         for (const std::string& m : played) position += " " + m;
-        std::string sf;
-        runCommand("(echo '" + position + "'; echo 'go depth 8'; sleep 0.5) | " + stockfish +
-                       " | grep -m1 bestmove",
-                   sf);
-        ASSERT_TRUE(startsWith(sf, "bestmove ")) << sf;
-        const std::string reply = split(sf)[1];
+        sf.send(position);
+        sf.send("go depth 8");
+        const Lines answer = sf.readUntilPrefix("bestmove ");
+        ASSERT_FALSE(answer.empty());
+        const std::string reply = split(answer.back())[1];
         ASSERT_TRUE(game.play(reply)) << reply;
         played.push_back(reply);
         e.send("time 1000");
