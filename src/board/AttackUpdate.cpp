@@ -53,6 +53,9 @@ void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
 }
 
 void Chessboard::shiftRaysThrough(int at, int sign) {
+    // A ray reaching `at` counts there: with no count on the square (the mover's
+    // own attacks are off the planes at this point) there is no ray to change.
+    if ((&wthreats[0][0])[at] == 0 && (&bthreats[0][0])[at] == 0) return;
     const char16_t* b = &board[0][0];
     auto extend = [&](int step, bool diagonal) {
         // The first piece behind `at`, looking against the step.
