@@ -2,13 +2,12 @@
 // (The Zobrist numbers and key functions are in keys/Zobrist.cpp.)
 
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "keys/Hashtable64.h"
 
-namespace {
-Hashtable64::HashEntry emptyMark;
-}
-Hashtable64::HashEntry* const Hashtable64::EMPTY = &emptyMark;
 
 Hashtable64::Hashtable64(int size) {
     mod = getPrime(getNotPowerOfTwo(size));
@@ -16,14 +15,16 @@ Hashtable64::Hashtable64(int size) {
     inverse = ~static_cast<unsigned __int128>(0) / static_cast<unsigned>(mod) + 1;
     wrap = static_cast<uint64_t>((static_cast<unsigned __int128>(1) << 64) % static_cast<unsigned>(mod));
 #endif
-    data.assign(mod, HashEntry{0, nullptr, EMPTY});
-    spares.assign(mod, HashEntry{});
+    static_assert(std::is_trivially_copyable_v<HashEntry>);
+    data.reset(static_cast<HashEntry*>(std::calloc(static_cast<size_t>(mod), sizeof(HashEntry))));
+    spares.reset(static_cast<HashEntry*>(std::calloc(static_cast<size_t>(mod), sizeof(HashEntry))));
+    if (!data || !spares) throw std::bad_alloc();
 }
 
 void Hashtable64::put(int64_t key, void* value) {
     HashEntry* b = &data[hashFunction(key)];
     entries++;
-    if (b->next == EMPTY) {
+    if (!b->value) {
         *b = HashEntry{key, value, nullptr};
         return;
     }
@@ -41,10 +42,10 @@ void Hashtable64::put(int64_t key, void* value) {
 
 void Hashtable64::remove(int64_t key) {
     HashEntry* b = &data[hashFunction(key)];
-    if (b->next == EMPTY) return;
+    if (!b->value) return;
     if (b->key == key) {
         // The bucket's own entry: the next one (if any) moves into the bucket.
-        *b = b->next ? *b->next : HashEntry{0, nullptr, EMPTY};
+        *b = b->next ? *b->next : HashEntry{};
         entries--;
         return;
     }
@@ -57,7 +58,7 @@ void Hashtable64::remove(int64_t key) {
 }
 
 void Hashtable64::clear() {
-    for (HashEntry& b : data) b.next = EMPTY;
+    std::memset(static_cast<void*>(data.get()), 0, static_cast<size_t>(mod) * sizeof(HashEntry));
     nextSpare = 0;
     overflowUsed = 0;
     entries = 0;

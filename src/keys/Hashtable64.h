@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <deque>
 #include <vector>
 
@@ -43,10 +45,13 @@ public:
     // behind it, taken from `mod` preallocated spare entries and, beyond those,
     // from an overflow store that is kept, and reused, across clears. So the
     // first `mod` insertions after a clear never allocate. Values are not owned.
+    // All zero bytes is an empty bucket, so that the buckets can come from
+    // zeroed memory the system hands out untouched: a large table costs no time
+    // at start-up, and its pages are only touched once the search uses them.
     struct HashEntry {
         int64_t key = 0;
-        void* value = nullptr;
-        HashEntry* next = nullptr;  // next entry of the bucket; EMPTY in an unused bucket
+        void* value = nullptr;      // never null in a used entry
+        HashEntry* next = nullptr;  // next entry of the bucket
     };
 
     explicit Hashtable64(int size);
@@ -54,7 +59,7 @@ public:
     Hashtable64& operator=(const Hashtable64&) = delete;
 
     // Appends an entry at the end of the key's bucket; an earlier entry with
-    // the same key stays in front of it.
+    // the same key stays in front of it. `value` must not be null.
     void put(int64_t key, void* value);
     // Value of the first entry with the key, or null.
     void* get(int64_t key) const {
@@ -65,8 +70,8 @@ public:
     // First entry with the key, or null. The entry stays valid until the
     // table is next changed.
     HashEntry* find(int64_t key) const {
-        HashEntry* e = const_cast<HashEntry*>(&data[hashFunction(key)]);
-        if (e->next == EMPTY) return nullptr;
+        HashEntry* e = &data[hashFunction(key)];
+        if (!e->value) return nullptr;
         for (; e; e = e->next)
             if (e->key == key) return e;
         return nullptr;
@@ -108,9 +113,11 @@ public:
     static constexpr int MAX_REQUEST = 1 << 28;
 
 private:
-    static HashEntry* const EMPTY;
-    std::vector<HashEntry> data;    // one per bucket: its first entry
-    std::vector<HashEntry> spares;  // `mod` entries for the later entries of buckets
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<HashEntry[], Free> data;    // one per bucket: its first entry
+    std::unique_ptr<HashEntry[], Free> spares;  // `mod` entries for the later entries of buckets
     std::deque<HashEntry> overflow;
     int nextSpare = 0;
     int overflowUsed = 0;

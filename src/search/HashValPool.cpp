@@ -2,7 +2,14 @@
 
 #include "search/HashValPool.h"
 
-HashValPool::HashValPool(int size_) : pool(size_ > 0 ? size_ : 0), size(size_ > 0 ? size_ : 0) {}
+#include <new>
+#include <type_traits>
+
+HashValPool::HashValPool(int size_) : size(size_ > 0 ? size_ : 0) {
+    static_assert(std::is_trivially_copyable_v<HashValue>);
+    pool.reset(static_cast<HashValue*>(std::calloc(static_cast<size_t>(size) + 1, sizeof(HashValue))));
+    if (!pool) throw std::bad_alloc();
+}
 
 HashValue* HashValPool::newEntry() {
     if (extraUsed == static_cast<int>(extra.size())) extra.emplace_back();

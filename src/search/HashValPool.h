@@ -4,14 +4,20 @@
 // from a store that is kept for the next searches, so that a search allocates
 // only when it needs more of them than any search before.
 
+#include <cstdlib>
 #include <deque>
-#include <vector>
+#include <memory>
 
 #include "search/HashValue.h"
 
 class HashValPool {
 public:
-    std::vector<HashValue> pool;
+    // Zeroed memory from the system, touched only as entries are handed out
+    // (all zero bytes is a valid entry).
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<HashValue[], Free> pool;
     int next = 0;  // index of the next entry to hand out
     int size = 0;  // entries in `pool`
 
