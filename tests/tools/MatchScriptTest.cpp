@@ -34,7 +34,7 @@ void expectLines(const std::string& out, const std::vector<std::string>& lines) 
 // Runs matchlib in Python on one expression per line of `exprs`, one output line each.
 std::string pythonLib(const std::string& body) {
     std::string out;
-    const std::string cmd = "python3 -c \"import sys; sys.path.insert(0, '" + sourceDir() +
+    const std::string cmd = "python3 -B -c \"import sys; sys.path.insert(0, '" + sourceDir() +
                             "/scripts'); import matchlib as m\n" + body + "\" 2>&1";
     EXPECT_EQ(runCommand(cmd, out), 0) << out;
     return out;
