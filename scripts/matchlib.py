@@ -269,12 +269,13 @@ def result_lines(debug_text, which="first", transcript=None):
     line). xboard stops logging engine output once the last game of its run
     has ended, so lines the engine wrote in reply to the final move are not
     in the log; `transcript`, everything the engine wrote (in order), gives
-    them: the lines beyond those in the log belong to the last game.
+    them: the lines beyond those in the log belong to the last game (used
+    only when the logged lines are the transcript's first lines).
     Returns a dict from the game number xboard gave ("New game (N)",
     counted from 1 in that xboard run) to the list of (score, whole line)."""
     lines = {}
     game = 0
-    logged = 0
+    logged = []
 
     def add(number, text):
         r = _RESULT_LINE.match(text.strip())
@@ -289,11 +290,14 @@ def result_lines(debug_text, which="first", transcript=None):
         m = _ENGINE_LINE.match(raw)
         if not m or m.group(1) != which:
             continue
-        logged += 1
+        logged.append(m.group(2).strip())
         add(game, m.group(2))
     if transcript is not None:
-        for text in transcript.splitlines()[logged:]:
-            add(game, text)
+        written = transcript.splitlines()
+        # The log must be a prefix of the transcript, or the tail means nothing.
+        if [w.strip() for w in written[:len(logged)]] == logged:
+            for text in written[len(logged):]:
+                add(game, text)
     return lines
 
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,5 +133,16 @@ TEST(MatchScript, ResultLinesAgainstXboard) {
         "  game 2: Zorv wrote '1/2-1/2 {Draw by repetition}', xboard recorded 1-0",
     });
     ASSERT_EQ(runCommand(base, out), 0) << out;
+    expectLines(out, {"Zorv result lines: 1, agreeing with xboard 0, disagreeing 1"});
+
+    // A transcript that does not begin with the logged lines (here its first
+    // line is missing) cannot place its tail in a game: it is not used.
+    std::ifstream in(fixture("run.transcript"));
+    std::string line, rest;
+    std::getline(in, line);
+    while (std::getline(in, line)) rest += line + "\n";
+    const std::string shifted = testing::TempDir() + "match-shifted.transcript";
+    std::ofstream(shifted) << rest;
+    ASSERT_EQ(runCommand(base + " --transcript " + shifted, out), 0) << out;
     expectLines(out, {"Zorv result lines: 1, agreeing with xboard 0, disagreeing 1"});
 }
