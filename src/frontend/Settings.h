@@ -10,7 +10,9 @@ public:
         "Error in settings file. Please correct or delete file to use standard values.";
 
     int bestMovesDepth = 4;  // not settable from the file
-    int hashsize = 300000;
+    static constexpr int DEFAULT_HASHSIZE = 300000;
+
+    int hashsize = DEFAULT_HASHSIZE;
     float contempt = 0.75f;
     std::string book = "./book106.bin";
     float resignVal = 9.0f;

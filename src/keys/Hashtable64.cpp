@@ -1,6 +1,7 @@
 // Hashtable64: the table from 64-bit keys to values. Declared in keys/Hashtable64.h.
 // (The Zobrist numbers and key functions are in keys/Zobrist.cpp.)
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -10,19 +11,22 @@
 
 
 Hashtable64::Hashtable64(int size) {
-    mod = getPrime(getNotPowerOfTwo(size));
+    const int64_t buckets = getPrime(getNotPowerOfTwo(size));
+    if (buckets > INT_MAX) throw std::bad_alloc();
+    mod = static_cast<int>(buckets);
 #ifdef __SIZEOF_INT128__
     inverse = ~static_cast<unsigned __int128>(0) / static_cast<unsigned>(mod) + 1;
     wrap = static_cast<uint64_t>((static_cast<unsigned __int128>(1) << 64) % static_cast<unsigned>(mod));
 #endif
     static_assert(std::is_trivially_copyable_v<HashEntry>);
-    data.reset(static_cast<HashEntry*>(std::calloc(static_cast<size_t>(mod), sizeof(HashEntry))));
+    static_assert(std::is_trivially_copyable_v<Bucket>);
+    data.reset(static_cast<Bucket*>(std::calloc(static_cast<size_t>(mod), sizeof(Bucket))));
     spares.reset(static_cast<HashEntry*>(std::calloc(static_cast<size_t>(mod), sizeof(HashEntry))));
     if (!data || !spares) throw std::bad_alloc();
 }
 
 void Hashtable64::put(int64_t key, void* value) {
-    HashEntry* b = &data[hashFunction(key)];
+    HashEntry* b = &current(key).first;
     entries++;
     if (!b->value) {
         *b = HashEntry{key, value, nullptr};
@@ -41,7 +45,7 @@ void Hashtable64::put(int64_t key, void* value) {
 }
 
 void Hashtable64::remove(int64_t key) {
-    HashEntry* b = &data[hashFunction(key)];
+    HashEntry* b = &current(key).first;
     if (!b->value) return;
     if (b->key == key) {
         // The bucket's own entry: the next one (if any) moves into the bucket.
@@ -58,39 +62,41 @@ void Hashtable64::remove(int64_t key) {
 }
 
 void Hashtable64::clear() {
-    std::memset(static_cast<void*>(data.get()), 0, static_cast<size_t>(mod) * sizeof(HashEntry));
+    if (++epoch == 0) {
+        // Four billion clears later: start the count again from all-empty buckets.
+        std::memset(static_cast<void*>(data.get()), 0, static_cast<size_t>(mod) * sizeof(Bucket));
+        epoch = 1;
+    }
     nextSpare = 0;
     overflowUsed = 0;
     entries = 0;
 }
 
-int Hashtable64::getNotPowerOfTwo(int n) {
-    if (n > MAX_REQUEST) n = MAX_REQUEST;
-    int p;
+int64_t Hashtable64::getNotPowerOfTwo(int64_t n) {
+    int64_t p;
     if (n <= 2) {
         p = 2;
     } else {
         p = 4;
         while (p < n) p *= 2;
     }
-    const int h = p / 2, m1 = (h + p) / 2, e = (p - h) / 4;
+    const int64_t h = p / 2, m1 = (h + p) / 2, e = (p - h) / 4;
     if (m1 >= n) return m1;
     if (m1 + e >= n) return n;
     return p + e;
 }
 
-bool Hashtable64::isPrime(int n) {
+bool Hashtable64::isPrime(int64_t n) {
     if (n <= 2) return n == 2;
     if (n % 2 == 0) return false;
-    const int limit = static_cast<int>(std::sqrt(static_cast<double>(n)));
-    for (int d = 3; d <= limit; d += 2)
+    for (int64_t d = 3; d * d <= n; d += 2)
         if (n % d == 0) return false;
     return true;
 }
 
-int Hashtable64::getPrime(int n) {
+int64_t Hashtable64::getPrime(int64_t n) {
     if (n <= 2) return 2;
-    int c = n % 2 == 0 ? n + 1 : n;
+    int64_t c = n % 2 == 0 ? n + 1 : n;
     while (!isPrime(c)) c += 2;
     return c;
 }

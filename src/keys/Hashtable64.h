@@ -45,15 +45,17 @@ public:
     // behind it, taken from `mod` preallocated spare entries and, beyond those,
     // from an overflow store that is kept, and reused, across clears. So the
     // first `mod` insertions after a clear never allocate. Values are not owned.
-    // All zero bytes is an empty bucket, so that the buckets can come from
-    // zeroed memory the system hands out untouched: a large table costs no time
-    // at start-up, and its pages are only touched once the search uses them.
+    // The buckets come from zeroed memory the system hands out untouched (zero
+    // is an empty bucket): a large table costs no time at start-up, and its
+    // pages are only touched once the search uses them.
     struct HashEntry {
         int64_t key = 0;
         void* value = nullptr;      // never null in a used entry
         HashEntry* next = nullptr;  // next entry of the bucket
     };
 
+    // Throws std::bad_alloc when the table cannot be had: more buckets than an
+    // int counts, or memory the system refuses.
     explicit Hashtable64(int size);
     Hashtable64(const Hashtable64&) = delete;
     Hashtable64& operator=(const Hashtable64&) = delete;
@@ -70,9 +72,9 @@ public:
     // First entry with the key, or null. The entry stays valid until the
     // table is next changed.
     HashEntry* find(int64_t key) const {
-        HashEntry* e = &data[hashFunction(key)];
-        if (!e->value) return nullptr;
-        for (; e; e = e->next)
+        Bucket& b = data[hashFunction(key)];
+        if (b.epoch != epoch || !b.first.value) return nullptr;
+        for (HashEntry* e = &b.first; e; e = e->next)
             if (e->key == key) return e;
         return nullptr;
     }
@@ -105,20 +107,34 @@ public:
     // Entries taken from the overflow store since the last clear.
     int overflowEntries() const { return overflowUsed; }
 
-    // Sizing: a size away from powers of two, then the next prime.
-    static int getNotPowerOfTwo(int n);
-    static int getPrime(int n);
-    static bool isPrime(int n);
-    // Requests above this are treated as this (the table would not fit anyway).
-    static constexpr int MAX_REQUEST = 1 << 28;
+    // Sizing: a size away from powers of two, then the next prime. In 64 bits,
+    // so that no request overflows; a bucket count beyond int is refused by the
+    // constructor.
+    static int64_t getNotPowerOfTwo(int64_t n);
+    static int64_t getPrime(int64_t n);
+    static bool isPrime(int64_t n);
 
 private:
     struct Free {
         void operator()(void* p) const { std::free(p); }
     };
-    std::unique_ptr<HashEntry[], Free> data;    // one per bucket: its first entry
+    // A bucket holds its first entry. It counts as empty unless it was written
+    // since the last clear (its epoch is the table's), so that clearing the
+    // table is a count up, not a pass over all of its memory.
+    struct Bucket {
+        HashEntry first;
+        uint32_t epoch;
+    };
+    // The bucket of a key, emptied first if it was written before the last clear.
+    Bucket& current(int64_t key) {
+        Bucket& b = data[hashFunction(key)];
+        if (b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
+        return b;
+    }
+    std::unique_ptr<Bucket[], Free> data;
     std::unique_ptr<HashEntry[], Free> spares;  // `mod` entries for the later entries of buckets
     std::deque<HashEntry> overflow;
+    uint32_t epoch = 1;  // zeroed buckets (epoch 0) are empty
     int nextSpare = 0;
     int overflowUsed = 0;
     int mod = 2;

@@ -3,6 +3,10 @@
 #include "search/Zorv.h"
 
 #include <climits>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <new>
 
 #include "keys/Book.h"
 
@@ -47,6 +51,16 @@ int Zorv::fixedMoveTime = -1;
 int Zorv::depthLimit = MAX_DEPTH;
 
 namespace {
+// Bytes of memory the machine has (MemTotal of /proc/meminfo), 0 when unknown.
+int64_t machineMemory() {
+    std::ifstream in("/proc/meminfo");
+    std::string key, unit;
+    int64_t kb = 0;
+    while (in >> key >> kb >> unit)
+        if (key == "MemTotal:") return kb * 1024;
+    return 0;
+}
+
 // Owners of what the constructor creates; the class-wide pointers refer to these.
 std::unique_ptr<Settings> confStore;
 std::unique_ptr<Hashtable64> tableStore;
@@ -59,9 +73,29 @@ Zorv::Zorv(const Settings& settings) {
     htable64 = nullptr;
     hashpool = nullptr;
     poolStore.reset();
-    tableStore = std::make_unique<Hashtable64>(conf->hashsize);
+    tableStore.reset();
+    try {
+        // A table beyond half the machine's memory is refused up front: the
+        // system would hand it out and then take seconds (or the process) to
+        // fill it at the first search.
+        const int64_t buckets = Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(conf->hashsize));
+        const int64_t bytes = buckets * static_cast<int64_t>(2 * sizeof(Hashtable64::HashEntry) +
+                                                             sizeof(HashValue));
+        const int64_t memory = machineMemory();
+        if (memory > 0 && bytes > memory / 2) throw std::bad_alloc();
+        tableStore = std::make_unique<Hashtable64>(conf->hashsize);
+        poolStore = std::make_unique<HashValPool>(tableStore->slots());
+    } catch (const std::bad_alloc&) {
+        // A size the machine cannot hold: say so and play with the default size.
+        tableStore.reset();
+        poolStore.reset();
+        const int fallback = Settings::DEFAULT_HASHSIZE;
+        std::cout << "Error: hashsize=" << conf->hashsize
+                  << " is more than this machine can hold; using hashsize=" << fallback << std::endl;
+        tableStore = std::make_unique<Hashtable64>(fallback);
+        poolStore = std::make_unique<HashValPool>(tableStore->slots());
+    }
     htable64 = tableStore.get();
-    poolStore = std::make_unique<HashValPool>(htable64->slots());
     hashpool = poolStore.get();
     contempt = conf->contempt;
     contemptBase = contempt;

@@ -39,8 +39,11 @@ TEST(Hashtable64Sizing, ThreeRegionsAbovePowersOfTwo) {
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(28), 28);
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(29), 36);
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(32), 36);
-    // A huge request is bounded instead of overflowing.
-    EXPECT_GT(Hashtable64::getNotPowerOfTwo(std::numeric_limits<int>::max()), 0);
+    // The largest request does not overflow: p = 2^31, above 7p/8, so p + p/8.
+    EXPECT_EQ(Hashtable64::getNotPowerOfTwo(std::numeric_limits<int>::max()), 2415919104LL);
+    EXPECT_EQ(Hashtable64::getNotPowerOfTwo(1 << 30), 1207959552LL);
+    // More buckets than an int counts: no table.
+    EXPECT_THROW(Hashtable64(std::numeric_limits<int>::max()), std::bad_alloc);
 }
 
 TEST(Hashtable64Sizing, Primes) {

@@ -131,3 +131,51 @@ TEST_F(TransTable, StoresBeyondThePool) {
 }
 
 }  // namespace
+
+// Table sizes at the edges: the smallest tables still search, and a size the
+// machine cannot hold gives one error line and the default size.
+TEST_F(TransTable, HashSizesAtTheEdges) {
+    struct Case {
+        int hashsize;
+        int slots;
+        bool error;
+    };
+    const Case cases[] = {
+        {0, 2, false}, {1, 2, false}, {-5, 2, false}, {1000, 1153, false},
+        {2147483647, 393241, true},  // 2415919104 buckets: more than an int counts
+    };
+    for (const Case& c : cases) {
+        Settings s = defaultSettings();
+        s.hashsize = c.hashsize;
+        testing::internal::CaptureStdout();
+        start(s);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Zorv::htable64->slots(), c.slots) << c.hashsize;
+        EXPECT_EQ(Zorv::hashpool->size, c.slots) << c.hashsize;
+        EXPECT_EQ(out, c.error ? "Error: hashsize=" + std::to_string(c.hashsize) +
+                                     " is more than this machine can hold; using hashsize=300000\n"
+                               : "")
+            << c.hashsize;
+        // The table is usable: a short search from the start position finds a move.
+        position("startpos");
+        Zorv::depthLimit = 4;
+        EXPECT_NE(Zorv::getMove(&cb, 100000, 100000), nullptr) << c.hashsize;
+    }
+}
+
+// Clearing empties every bucket without touching them; later stores reuse them.
+TEST(Hashtable64Clear, EmptiesWithoutAPassOverTheBuckets) {
+    Hashtable64 t(100);
+    int values[300];
+    for (int i = 0; i < 300; i++) t.put(i * 7919LL, &values[i]);
+    for (int round = 0; round < 3; round++) {
+        t.clear();
+        EXPECT_EQ(t.size(), 0);
+        for (int i = 0; i < 300; i++) EXPECT_EQ(t.get(i * 7919LL), nullptr);
+        t.put(5, &values[0]);
+        EXPECT_EQ(t.get(5), &values[0]);
+        EXPECT_EQ(t.get(5 + t.slots()), nullptr);  // same bucket, other key
+        t.put(5 + t.slots(), &values[1]);
+        EXPECT_EQ(t.get(5 + t.slots()), &values[1]);
+    }
+}
