@@ -223,14 +223,15 @@ def elo_from_score(p):
 def elo_estimate(wins, draws, losses):
     """Elo difference and its 95 % margin from a match's wins, draws, losses.
 
-    The margin is half the width of the interval of Elo values mapped from
-    score +- 1.96 standard errors, the per-game score variance taken from
-    the games themselves. Returns (elo, margin); elo is +-inf for a clean
-    sweep, margin is None when it cannot be stated (no games, or a score
-    interval that reaches 0 or 1)."""
+    The interval is the score +- 1.96 standard errors, the per-game score
+    variance taken from the games themselves, mapped to Elo; the margin is
+    half its width. Returns (elo, margin, low, high): elo is +-inf for a
+    clean sweep; margin is None when it cannot be stated (no games, or an
+    interval that reaches a score of 0 or 1), and so is a bound that lies
+    beyond such a score."""
     n = wins + draws + losses
     if n == 0:
-        return None, None
+        return None, None, None, None
     p = (wins + 0.5 * draws) / n
     if p <= 0.0:
         elo = -math.inf
@@ -241,18 +242,26 @@ def elo_estimate(wins, draws, losses):
     var = (wins * (1.0 - p) ** 2 + draws * (0.5 - p) ** 2 + losses * p ** 2) / n
     se = math.sqrt(var / n)
     lo, hi = p - Z95 * se, p + Z95 * se
-    if lo <= 0.0 or hi >= 1.0:
-        return elo, None
-    return elo, (elo_from_score(hi) - elo_from_score(lo)) / 2.0
+    low = elo_from_score(lo) if 0.0 < lo < 1.0 else None
+    high = elo_from_score(hi) if 0.0 < hi < 1.0 else None
+    if low is None or high is None:
+        return elo, None, low, high
+    return elo, (high - low) / 2.0, low, high
 
 
-def format_elo(elo, margin):
+def format_elo(elo, margin, low=None, high=None):
     if elo is None:
         return "n/a"
     if math.isinf(elo):
         return ("+inf (every game won" if elo > 0 else "-inf (every game lost") + ", no margin)"
     text = "%+.0f" % (elo + 0.0)     # + 0.0 turns -0.0 into 0.0
-    return text + (" +/- %.0f" % margin if margin is not None else " (margin not defined)")
+    if margin is not None:
+        return text + " +/- %.0f (95%%: %+.0f to %+.0f)" % (margin, low + 0.0, high + 0.0)
+    if low is not None:
+        return text + " (95%%: above %+.0f)" % (low + 0.0)
+    if high is not None:
+        return text + " (95%%: below %+.0f)" % (high + 0.0)
+    return text + " (margin not defined)"
 
 
 # ------------------------------------------------------ result lines of engines
@@ -397,8 +406,7 @@ def summary_lines(t):
         tuple(t.as_white) + tuple(t.as_black)))
     if t.games:
         out.append("Score: %.1f/%d (%.1f%%)" % (t.score(), t.games, 100.0 * t.score() / t.games))
-    elo, margin = elo_estimate(t.wins, t.draws, t.losses)
-    out.append("Elo difference: %s%s" % (format_elo(elo, margin), " (95%)" if margin is not None else ""))
+    out.append("Elo difference: %s" % format_elo(*elo_estimate(t.wins, t.draws, t.losses)))
     out.append("Abnormal endings: %d" % len(t.abnormal))
     for name in sorted(t.names | t.opponents | set(t.abnormal_by), key=str.lower):
         out.append("  by %s: %d" % (name, t.abnormal_by.get(name, 0)))

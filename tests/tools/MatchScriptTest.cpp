@@ -57,7 +57,7 @@ TEST(MatchScript, SummaryOfTenGames) {
         "Wins 6, draws 2, losses 2",
         "  with White: +3 =2 -0   with Black: +3 =0 -2",
         "Score: 7.0/10 (70.0%)",
-        "Elo difference: +147 +/- 269 (95%)",
+        "Elo difference: +147 +/- 269 (95%: -33 to +504)",
         "Abnormal endings: 4",
         "  by Fairy-Max 5.0b: 3",
         "  by Zorv v1.06a: 1",
@@ -76,18 +76,23 @@ TEST(MatchScript, SummaryOfTenGames) {
 TEST(MatchScript, EloEstimateAndMargin) {
     if (!havePython()) GTEST_SKIP() << "python3 not available";
     const std::string out = pythonLib(
-        "for w, d, l in ((5, 0, 0), (0, 0, 5), (0, 10, 0), (1, 0, 1), (30, 40, 30), (6, 2, 2), (0, 0, 0)):\n"
+        "for w, d, l in ((5, 0, 0), (0, 0, 5), (0, 10, 0), (1, 0, 1), (30, 40, 30), (6, 2, 2),\n"
+        "                (2, 2, 96), (0, 0, 0)):\n"
         "    print(m.format_elo(*m.elo_estimate(w, d, l)))");
     // 30/40/30: variance 60 * 0.25 / 100 = 0.15, standard error 0.03873, score
     // 0.5 + 1.96 * 0.03873 = 0.5759, 400 log10(0.5759 / 0.4241) = 53.2.
-    // 1/0/1: standard error sqrt(0.25 / 2) = 0.354, so the interval reaches below 0.
+    // 1/0/1: standard error sqrt(0.25 / 2) = 0.354, so the interval passes 0 and 1.
+    // 2/2/96: score 0.03 gives -400 log10(0.97 / 0.03) = -603.9; variance
+    // (2 * 0.97^2 + 2 * 0.47^2 + 96 * 0.03^2) / 100 = 0.0241, standard error
+    // 0.01552, so 0.03 - 0.0304 is below 0 and only 0.0604 (-476.7) bounds it.
     EXPECT_EQ(out,
               "+inf (every game won, no margin)\n"
               "-inf (every game lost, no margin)\n"
-              "+0 +/- 0\n"
+              "+0 +/- 0 (95%: +0 to +0)\n"
               "+0 (margin not defined)\n"
-              "+0 +/- 53\n"
-              "+147 +/- 269\n"
+              "+0 +/- 53 (95%: -53 to +53)\n"
+              "+147 +/- 269 (95%: -33 to +504)\n"
+              "-604 (95%: below -477)\n"
               "n/a\n");
 }
 
