@@ -237,7 +237,8 @@ bool GameTracker::play(const std::string& text) {
     if (t == "O-O-O") t = cb->wturn ? "e1c1" : "e8c8";
     Move* m = findMove(*cb, t);
     if (!m) return false;
-    if ((text == "O-O" || text == "O-O-O") != m->castle) return false;
+    // O-O and O-O-O name castling only; the king's move in coordinates is castling too.
+    if ((text == "O-O" || text == "O-O-O") && !m->castle) return false;
     cb->doMove(m);
     return true;
 }

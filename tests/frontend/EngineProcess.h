@@ -88,7 +88,8 @@ bool startsWith(const std::string& s, const std::string& prefix);
 class GameTracker {
 public:
     GameTracker();
-    // Coordinate text or the engine's O-O / O-O-O; false when it is not legal.
+    // Coordinate text (castling as the king's move) or O-O / O-O-O; false when
+    // it is not legal.
     bool play(const std::string& text);
     Chessboard& board() { return *cb; }
 

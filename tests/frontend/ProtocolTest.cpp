@@ -39,8 +39,12 @@ Lines engineMove(EngineProcess& e, GameTracker& game) {
     Lines lines = e.readUntilPrefix("move ");
     if (lines.empty() || !startsWith(lines.back(), "move ")) return lines;
     const std::string text = lines.back().substr(5);
-    EXPECT_TRUE(game.play(text)) << "illegal engine move " << text << " in\n"
-                                 << game.board().toString();
+    const bool legal = game.play(text);
+    EXPECT_TRUE(legal) << "illegal engine move " << text << " in\n" << game.board().toString();
+    // The engine writes its castling as O-O or O-O-O, never as the king's move.
+    if (legal && game.board().movelist.back()->castle) {
+        EXPECT_TRUE(text == "O-O" || text == "O-O-O") << text;
+    }
     return lines;
 }
 
