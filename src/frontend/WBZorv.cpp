@@ -90,7 +90,10 @@ void WBZorv::init_xboard() {
     cb.reset();
 }
 
-void WBZorv::xboard() {
+void WBZorv::xboard() { exitWith(commandLoop(*keyb)); }
+
+int WBZorv::commandLoop(std::istream& in) {
+    keyb = &in;
     try {
         init_xboard();
         clearEvals();
@@ -99,7 +102,7 @@ void WBZorv::xboard() {
         for (;;) {
             if (!std::getline(*keyb, cmd)) {
                 std::cerr << "Zorv: end of input" << std::endl;
-                exitWith(1);
+                return 1;
             }
             if (!cmd.empty() && cmd.back() == '\r') cmd.pop_back();
             const std::vector<std::string> w = words(cmd);
@@ -139,7 +142,7 @@ void WBZorv::xboard() {
                 if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
                 continue;
             }
-            if (cmd == "quit") exitWith(0);
+            if (cmd == "quit") return 0;
             if (cmd == "force") {
                 program_turn = 6;
                 continue;
@@ -193,7 +196,7 @@ void WBZorv::xboard() {
     } catch (...) {
         std::cerr << "Zorv: unexpected failure" << std::endl;
     }
-    exitWith(1);
+    return 1;
 }
 
 // Trigger A: the engine is to move now ("go", or any other line at its turn).

@@ -42,7 +42,15 @@ public:
 
     // ---- entry and command loop (WBZorv.cpp) ----
     static int main(int argc, char** argv);
+    // The command loop over standard input; ends the process with the loop's status.
     [[noreturn]] static void xboard();
+    // The command loop itself, reading lines from `in` until "quit" (status 0),
+    // the end of the input or a failure (status 1, reported on standard error).
+    // It returns the status instead of ending the process, so that it can run
+    // inside another program; the state it leaves behind is the class-wide
+    // state above. Only a search thread that cannot be joined still ends the
+    // process (the thread may go on running).
+    static int commandLoop(std::istream& in);
     static void init_xboard();
     // Ends the process with `status` after flushing both output streams.
     [[noreturn]] static void exitWith(int status);

@@ -1,0 +1,100 @@
+// Protocol lines from outside, fed to the command loop inside this process.
+// Whatever arrives, the loop must come back with a status, and the game it
+// leaves on the board must be one a second board can replay move by move.
+// Searches are kept tiny: they end after two plies whatever the clock allows.
+//
+// An input that begins with the line "-ics" runs as the engine started with
+// that argument.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "frontend/WBZorv.h"
+
+namespace {
+
+// Output nobody reads: the engine still formats every line.
+class Discard : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// The moves of `played` made one by one on `replay` from the start: each
+// must be one of its legal moves, and the two boards must end alike.
+void checkReplay(const Chessboard& played, Chessboard& replay) {
+    replay.reset();
+    for (const Move* m : played.movelist) {
+        Move* found = nullptr;
+        for (Move* legal : replay.legalMoves())
+            if (legal->orow == m->orow && legal->ocol == m->ocol && legal->drow == m->drow &&
+                legal->dcol == m->dcol && legal->promotion == m->promotion) {
+                found = legal;
+                break;
+            }
+        if (!found) {
+            std::cerr << "FuzzProtocol: illegal move in the game" << std::endl;
+            std::abort();
+        }
+        replay.doMove(found);
+    }
+    for (int row = 0; row < 12; row++)
+        for (int col = 0; col < 12; col++)
+            if (played.board[row][col] != replay.board[row][col]) {
+                std::cerr << "FuzzProtocol: boards differ" << std::endl;
+                std::abort();
+            }
+    if (played.wturn != replay.wturn || played.movenr != replay.movenr ||
+        played.getHashKey() != replay.getHashKey()) {
+        std::cerr << "FuzzProtocol: positions differ" << std::endl;
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The front end's search object, remade with a small transposition table:
+    // every search clears it, and a full-size one would cost more than the
+    // two-ply search itself. No book file is at hand here.
+    static Settings settings(std::string("/nonexistent/settings.ini"));
+    settings.hashsize = 1000;
+    settings.useBook = false;
+    static Zorv* small = new Zorv(settings);
+    (void)small;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Discard discard;
+    static Chessboard* replay = new Chessboard();
+    std::string text(reinterpret_cast<const char*>(data), size);
+
+    // A fresh session: the values that the class initialisation and main give.
+    Zorv::resetState();
+    // The clock's budget is still worked out; the two-ply limit ends the search.
+    Zorv::depthLimit = 2;
+    WBZorv::ics = text.rfind("-ics\n", 0) == 0;
+    if (WBZorv::ics) text.erase(0, 5);
+    WBZorv::post = true;
+    WBZorv::zorv.setPost(true);
+    WBZorv::program_turn = 6;
+    WBZorv::availableTime = WBZorv::opponentTime = 0;
+    WBZorv::moves = WBZorv::base = WBZorv::inc = 0;
+    WBZorv::cmd.clear();
+
+    std::istringstream in(text);
+    std::streambuf* out = std::cout.rdbuf(&discard);
+    std::streambuf* err = std::cerr.rdbuf(&discard);
+    const int status = WBZorv::commandLoop(in);
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    if (status != 0 && status != 1) std::abort();
+    checkReplay(WBZorv::cb, *replay);
+    return 0;
+}
