@@ -1,6 +1,9 @@
 // Zorv: the search driver, its clock budget and the hand-over to the front end.
 // Declared in search/Zorv.h.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iostream>
 
 #include "search/Zorv.h"
@@ -49,28 +52,35 @@ void Zorv::setTime(int myTime, int opponentTime, int moves, int base, int inc) {
 void Zorv::run() { getMove(cb, zorvsTime, oppTime); }
 
 int Zorv::getMaxTime(int myTime, int opponentTime) {
-    int budget;
+    // In 64 bits: the protocol may hand over any int for each clock value, and
+    // with extreme ones (a "level" of 2147483647 moves, times of opposite signs
+    // near the limits) the 32-bit steps would overflow. For every value whose
+    // steps fit an int the result is the same; the budget is then held to the
+    // range of an int.
+    const int64_t my = myTime, opp = opponentTime;
+    const int64_t moves = time_moves, base = time_base, inc = time_inc;
+    int64_t budget;
     const int movenr = cb->movenr;
-    if (time_moves > 0) {
-        const int r = movenr % (2 * time_moves) / 2;
-        const int movesLeft = time_moves + 1 - r;
-        const int surplus = myTime - (time_base / time_moves) * movesLeft;
-        const int perMove = (myTime > time_base ? myTime : time_base) / time_moves;
+    if (moves > 0) {
+        const int64_t r = movenr % (2 * moves) / 2;
+        const int64_t movesLeft = moves + 1 - r;
+        const int64_t surplus = my - (base / moves) * movesLeft;
+        const int64_t perMove = (my > base ? my : base) / moves;
         budget = perMove + surplus / (movesLeft > 2 ? movesLeft : 2);
     } else if (movenr < 20) {
-        budget = myTime / 60;
+        budget = my / 60;
     } else if (movenr < 30) {
-        budget = myTime / 50;
+        budget = my / 50;
     } else if (movenr < 40) {
-        budget = myTime / 40;
+        budget = my / 40;
     } else {
-        budget = myTime / 35;
+        budget = my / 35;
     }
-    if (time_inc > 0 && myTime > time_inc + 20000) budget += 2 * (time_inc / 3);
-    if (time_inc == 0 && opponentTime < 10000 && poseval < -5.0f) budget /= 4;
-    if (myTime - opponentTime > 0 && opponentTime > 60000) budget += (myTime - opponentTime) / 12;
-    maximumTime = budget;
-    return budget;
+    if (inc > 0 && my > inc + 20000) budget += 2 * (inc / 3);
+    if (inc == 0 && opp < 10000 && poseval < -5.0f) budget /= 4;
+    if (my - opp > 0 && opp > 60000) budget += (my - opp) / 12;
+    maximumTime = static_cast<int>(std::clamp<int64_t>(budget, INT_MIN, INT_MAX));
+    return maximumTime;
 }
 
 Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
