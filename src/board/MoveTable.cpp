@@ -1,7 +1,9 @@
 #include "board/MoveTable.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -239,13 +241,36 @@ void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*
 
 bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
                               Move* (*cmoves)[64][5], std::string& why) {
+    // Only a regular file of a table's size is read: under the table's name a
+    // directory would fail inside the stream, a device such as /dev/zero would
+    // never end, and a named pipe would block the start-up for good.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        why = "cannot open the file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = "not a regular file";
+        return false;
+    }
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec) {
+        why = "cannot read the file";
+        return false;
+    }
+    if (length > MAX_FILE_BYTES) {
+        why = "file too large for a move table";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         why = "cannot open the file";
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string bytes(static_cast<size_t>(length), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(length));
+    if (in.gcount() != static_cast<std::streamsize>(length)) {
         why = "cannot read the file";
         return false;
     }

@@ -3,6 +3,7 @@
 // moves up here, so generating allocates nothing and the same move is always
 // the same object.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ public:
         int records;        // fixed record count
     };
     static const TableFile FILES[10];
+    // Table files larger than this are not read (the largest real one is a few
+    // hundred kilobytes).
+    static constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{1} << 24;
 
     // Builds the code tables and loads the ten files from the working directory.
     // A file that cannot be read is reported and its tables are built in code

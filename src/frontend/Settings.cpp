@@ -2,10 +2,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
+
+// More than any settings file holds: reading stops after this many bytes.
+constexpr size_t MAX_FILE_BYTES = size_t{1} << 20;
 
 bool parseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
@@ -44,12 +49,35 @@ Settings::Settings() { read("./settings.ini"); }
 Settings::Settings(const std::string& path) { read(path); }
 
 void Settings::read(const std::string& path) {
-    std::ifstream in(path);
+    // A named pipe or a directory under the name is not opened (a pipe would
+    // block the start-up for good), and no more than a settings file's worth
+    // is read, so that a device such as /dev/zero is not taken for one endless
+    // line. /dev/null reads as an empty file.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const bool unusable = std::filesystem::is_fifo(status) || std::filesystem::is_socket(status) ||
+                          std::filesystem::is_directory(status);
+    std::ifstream in;
+    if (!unusable) in.open(path, std::ios::binary);
     std::string error;
-    if (!in)
+    if (unusable) {
+        error = path + " is not a file";
+    } else if (!in) {
         error = "cannot open " + path;
-    else if (!readLines(in, error))
-        error = path + ": " + error;
+    } else {
+        std::string text;
+        char chunk[4096];
+        while (text.size() <= MAX_FILE_BYTES && in.read(chunk, sizeof chunk)) text.append(chunk, sizeof chunk);
+        if (!in.bad()) text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (in.bad()) {
+            error = path + ": cannot read the file";
+        } else if (text.size() > MAX_FILE_BYTES) {
+            error = path + ": larger than a settings file can be";
+        } else {
+            std::istringstream lines(text);
+            if (!readLines(lines, error)) error = path + ": " + error;
+        }
+    }
     if (!error.empty()) {
         std::cout << ERROR_LINE << std::endl;
         std::cerr << "settings: " << error << std::endl;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -263,6 +264,14 @@ bool Book::write(const std::string& path, std::string& error) const {
 }
 
 std::unique_ptr<Book> Book::read(const std::string& path, std::string& error) {
+    // A directory, a device or a named pipe under the book's name is not
+    // opened: a pipe would block the start-up for good.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = "not a regular file";
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "no such file or not readable";
