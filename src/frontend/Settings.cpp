@@ -1,6 +1,7 @@
 #include "frontend/Settings.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,9 @@ bool parseInt(const std::string& s, int& out) {
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < -2147483648L || v > 2147483647L) return false;
+    // The whole value must be read: a NUL byte inside it ends the C string early.
+    if (end != s.c_str() + s.size() || errno == ERANGE || v < -2147483648L || v > 2147483647L)
+        return false;
     // strtol accepts leading blanks; an integer field does not.
     if (s[0] == ' ' || s[0] == '\t') return false;
     out = static_cast<int>(v);
@@ -26,10 +29,16 @@ bool parseInt(const std::string& s, int& out) {
 
 bool parseFloat(const std::string& s, float& out) {
     if (s.empty() || s[0] == ' ' || s[0] == '\t') return false;
+    // A decimal real only: strtof would also take "nan", "inf" and hexadecimal
+    // forms, and a NaN or infinite contempt or resignation value would spoil
+    // every score it touches.
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return false;
     errno = 0;
     char* end = nullptr;
     const float v = std::strtof(s.c_str(), &end);
-    if (*end != '\0') return false;
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -1,7 +1,8 @@
-// Settings names that are not files to read line by line: a named pipe and a
-// directory are not opened, and no more than a settings file's worth is read
-// (a device such as /dev/zero would be one endless line). Each gives the
-// error line and the defaults; /dev/null reads as an empty file.
+// Settings files and values from outside. Names that are not files to read
+// line by line: a named pipe and a directory are not opened, and no more than
+// a settings file's worth is read (a device such as /dev/zero would be one
+// endless line); each gives the error line and the defaults, and /dev/null
+// reads as an empty file. Values: only whole, finite decimal numbers.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -86,6 +87,51 @@ TEST(SettingsFileKinds, PipesDirectoriesAndEndlessFilesGiveTheErrorLineAndDefaul
     }
     EXPECT_FALSE(fifo.opened) << "the named pipe was opened";
     fs::remove_all(dir);
+}
+
+// Values that are not decimal numbers, or not finite ones, are errors like
+// any other bad value: the error line, and the default stays. That includes
+// what strtof alone would take (nan, inf, hexadecimal, an overflow to
+// infinity) and a value cut short by a NUL byte.
+TEST(SettingsValues, OnlyWholeFiniteDecimalNumbersAreTaken) {
+    const fs::path path = fs::path(::testing::TempDir()) / ("zorv_settings_values_" + std::to_string(getpid()) + ".ini");
+    struct Case {
+        std::string line;
+        bool error;
+        float contempt;  // after the line
+        int hashsize;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"contempt=nan", true, 0.75f, Settings::DEFAULT_HASHSIZE},
+        {"contempt=-inf", true, 0.75f, Settings::DEFAULT_HASHSIZE},
+        {"contempt=infinity", true, 0.75f, Settings::DEFAULT_HASHSIZE},
+        {"contempt=0x1p1", true, 0.75f, Settings::DEFAULT_HASHSIZE},
+        {"contempt=1e40", true, 0.75f, Settings::DEFAULT_HASHSIZE},  // beyond the float range
+        {"contempt=0.5\0junk"s, true, 0.75f, Settings::DEFAULT_HASHSIZE},
+        {"hashsize=1000\0junk"s, true, 0.75f, Settings::DEFAULT_HASHSIZE},
+        // Sound forms still read.
+        {"contempt=-1.5e-1", false, -0.15f, Settings::DEFAULT_HASHSIZE},
+        {"contempt=.5", false, 0.5f, Settings::DEFAULT_HASHSIZE},
+        {"contempt=1e-50", false, 0.0f, Settings::DEFAULT_HASHSIZE},  // rounds to zero
+        {"hashsize=+1000", false, 0.75f, 1000},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream f(path, std::ios::binary | std::ios::trunc);
+            f << c.line << "\n";
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Settings s(path.string());
+        const std::string out = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        const std::string shown = c.line.substr(0, c.line.find('\0'));
+        EXPECT_EQ(out, c.error ? std::string(Settings::ERROR_LINE) + "\n" : "") << shown;
+        EXPECT_EQ(s.contempt, c.contempt) << shown;
+        EXPECT_EQ(s.hashsize, c.hashsize) << shown;
+    }
+    fs::remove(path);
 }
 
 }  // namespace
