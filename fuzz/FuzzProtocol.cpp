@@ -3,17 +3,21 @@
 // leaves on the board must be one a second board can replay move by move.
 // Searches are kept tiny: they end after two plies whatever the clock allows.
 //
-// An input that begins with the line "-ics" runs as the engine started with
-// that argument.
+// An input may begin with option lines: "-ics" runs it as the engine started
+// with that argument, "-resign" with resigning on at a low threshold (three
+// evaluations below -0.5). A small opening book, built from a few games, is
+// in use throughout.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
+#include "BookBuilder.h"
 #include "frontend/WBZorv.h"
 
 namespace {
@@ -67,6 +71,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     settings.useBook = false;
     static Zorv* small = new Zorv(settings);
     (void)small;
+    static Chessboard* board = new Chessboard();
+    BookBuilder builder(*board);
+    std::istringstream games(
+        "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *\n"
+        "1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 *\n"
+        "1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 *\n"
+        "1. d4 Nf6 2. c4 g6 3. Nc3 Bg7 4. e4 d6 *\n");
+    PgnReader reader(games);
+    PgnGame game;
+    std::string error;
+    while (reader.next(game))
+        if (!builder.addGame(game, error)) std::abort();
+    static std::unique_ptr<Book> book = builder.book();
+    Zorv::book = &book->table();
     return 0;
 }
 
@@ -79,8 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Zorv::resetState();
     // The clock's budget is still worked out; the two-ply limit ends the search.
     Zorv::depthLimit = 2;
-    WBZorv::ics = text.rfind("-ics\n", 0) == 0;
-    if (WBZorv::ics) text.erase(0, 5);
+    WBZorv::ics = false;
+    WBZorv::conf.resign = false;
+    for (bool more = true; more;) {
+        more = false;
+        if (text.rfind("-ics\n", 0) == 0) {
+            WBZorv::ics = more = true;
+            text.erase(0, 5);
+        }
+        if (text.rfind("-resign\n", 0) == 0) {
+            WBZorv::conf.resign = more = true;
+            WBZorv::conf.resignVal = 0.5f;
+            text.erase(0, 8);
+        }
+    }
     WBZorv::post = true;
     WBZorv::zorv.setPost(true);
     WBZorv::program_turn = 6;
