@@ -26,11 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-private:
-    std::atomic<bool> done{false};
-    std::thread watcher;
-};
-
 uint64_t perft2(Chessboard& cb) {
     uint64_t n = 0;
     for (Move* m : cb.legalMoves()) {

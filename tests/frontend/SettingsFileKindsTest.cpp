@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-private:
-    std::atomic<bool> done{false};
-    std::thread watcher;
-};
-
 TEST(SettingsFileKinds, PipesDirectoriesAndEndlessFilesGiveTheErrorLineAndDefaults) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("zorv_settings_kinds_" + std::to_string(getpid()));
     fs::remove_all(dir);

@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-private:
-    std::atomic<bool> done{false};
-    std::thread watcher;
-};
-
 TEST(BookFileKinds, NamesThatAreNotRegularFilesAreRefusedUnopened) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("zorv_book_kinds_" + std::to_string(getpid()));
     fs::remove_all(dir);

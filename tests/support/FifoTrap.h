@@ -40,3 +40,8 @@ public:
 
     const std::string path;
     std::atomic<bool> opened{false};
+
+private:
+    std::atomic<bool> done{false};
+    std::thread watcher;
+};
