@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "keys/Book.h"
+#include "book/Book.h"
 
 namespace {
 

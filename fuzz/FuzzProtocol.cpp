@@ -18,7 +18,7 @@
 #include <string>
 
 #include "BookBuilder.h"
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 
 namespace {
 

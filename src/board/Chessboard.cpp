@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "keys/Hashtable64.h"
+#include "board/Zobrist.h"
 
 void Chessboard::PlaneHistory::grow() {
     blocks.push_back(std::make_unique<Plane[]>(BLOCK));  // value-initialised: zero
@@ -34,7 +34,7 @@ Chessboard::Chessboard() {
     movecount = 0;
     // 7.-10.
     findThreats(0);
-    hashKey[0] = Hashtable64::hashKey(board, true);
+    hashKey[0] = Zobrist::hashKey(board, true);
     castleStatus.push_back(&cStats[15]);
     computeMaterial();
 }
@@ -168,6 +168,6 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
     for (int i = 0; i < number; i++) castleStatus.push_back(&cStats[rights]);
     for (int i = 0; i < number - 1; i++) hashKey[i] = 0;
     findThreats(0);
-    hashKey[number - 1] = Hashtable64::hashKey(board, wturn);
+    hashKey[number - 1] = Zobrist::hashKey(board, wturn);
     computeMaterial();
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "board/CastleStatus.h"
-#include "board/Coordinates.h"
+#include "core/CastleStatus.h"
+#include "core/Coordinates.h"
 #include "board/MoveTable.h"
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 // A move-table lookup failed and the board cannot go on with the operation
 // under way (only incomplete move tables produce this). The command loop turns

@@ -1,7 +1,7 @@
 // Chessboard: making and unmaking moves.
 
 #include "board/Chessboard.h"
-#include "keys/Hashtable64.h"
+#include "board/Zobrist.h"
 
 void Chessboard::changeSquares(const Move* m) {
     put(m->orow, m->ocol, u'.');
@@ -81,7 +81,7 @@ void Chessboard::doMove(Move* m) {
     movenr++;
     movelist.push_back(m);
     // 8.
-    if (hash) hashKey[movenr - 1] = Hashtable64::hashKey(board, wturn, *m, hashKey[movenr - 2]);
+    if (hash) hashKey[movenr - 1] = Zobrist::hashKey(board, wturn, *m, hashKey[movenr - 2]);
     // 9.
     updateMaterial(m, +1);
 }

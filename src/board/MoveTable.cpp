@@ -8,7 +8,9 @@
 #include <iostream>
 #include <iterator>
 
-#include "board/Coordinates.h"
+#include "core/Checksum.h"
+#include "core/Coordinates.h"
+#include "core/FileRead.h"
 
 const MoveTable::TableFile MoveTable::FILES[10] = {
     {"./wqmoves.bin", u'q', 8400}, {"./bqmoves.bin", u'Q', 8400}, {"./wrmoves.bin", u'r', 5152},
@@ -44,12 +46,6 @@ constexpr char MAGIC[8] = {'Z', 'O', 'R', 'V', 'M', 'T', 'B', '1'};
 constexpr uint32_t VERSION = 1;
 constexpr size_t HEADER_SIZE = 8 + 4 + 2 + 4;
 constexpr size_t RECORD_SIZE = 1 + 4 + 4 + 2 + 2 + 2 + 1;
-
-uint64_t fnv1a(const unsigned char* p, size_t n) {
-    uint64_t h = 0xCBF29CE484222325ULL;
-    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001B3ULL;
-    return h;
-}
 
 void put(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; i++) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -241,38 +237,14 @@ void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*
 
 bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
                               Move* (*cmoves)[64][5], std::string& why) {
-    // Only a regular file of a table's size is read: under the table's name a
-    // directory would fail inside the stream, a device such as /dev/zero would
-    // never end, and a named pipe would block the start-up for good.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        why = "cannot open the file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        why = "not a regular file";
-        return false;
-    }
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec) {
-        why = "cannot read the file";
-        return false;
-    }
-    if (length > MAX_FILE_BYTES) {
-        why = "file too large for a move table";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot open the file";
-        return false;
-    }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(length));
-    if (in.gcount() != static_cast<std::streamsize>(length)) {
-        why = "cannot read the file";
-        return false;
+    // Only a regular file no larger than a table is read.
+    std::string bytes;
+    switch (readFile(path, MAX_FILE_BYTES, true, bytes)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: why = "cannot open the file"; return false;
+        case FileRead::NotAFile: why = "not a regular file"; return false;
+        case FileRead::TooLarge: why = "file too large for a move table"; return false;
+        case FileRead::Unreadable: why = "cannot read the file"; return false;
     }
     return loadTableBytes(bytes, file, moves, cmoves, why);
 }

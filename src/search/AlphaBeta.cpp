@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "search/Zorv.h"
+#include "board/Zobrist.h"
 
 float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
                 bool parentInCheck, bool inNullSearch, bool afterNullMove) {
@@ -67,7 +68,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         int64_t& slot = cb->hashKey[cb->movenr - 1];
         const int64_t key = slot;
         cb->wturn = !cb->wturn;
-        slot = Hashtable64::hashKey(cb->board, cb->wturn);
+        slot = Zobrist::hashKey(cb->board, cb->wturn);
         const float v = -abe(searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
                              nominalDepth - 1 - nullmoveReduction, castle, false, true, true);
         cb->hashKey[cb->movenr - 1] = key;
@@ -93,7 +94,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     Move* bestMove = nullptr;
     Move* runnerUp = nullptr;
     bool alphaRaised = false, castleAdjusted = false;
-    const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ENDGAME;
+    const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ev.ENDGAME;
 
     // 13.
     for (int i = 0; i < n; i++) {
@@ -177,7 +178,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             if (root) {
                 computers_move = m;
                 if (i > 0 && postThinking && comdepth > 2)
-                    std::cout << inSearchLine(*m, alpha, i + 1, n) << std::endl;
+                    reportRootMove(*m, alpha, i + 1, n);
             }
             bestMove = m;
             history.add(m, static_cast<float>(i > History::min ? i : History::min), ply);

@@ -14,7 +14,7 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     }
     const float W = cb->whiteMaterial, B = cb->blackMaterial;
     const float D = cb->wturn ? W - B : B - W;
-    if (D - 3.0f > beta && !promotion && W + B > ENDGAME) return beta;
+    if (D - 3.0f > beta && !promotion && W + B > ev.ENDGAME) return beta;
 
     const float E = evaluation();
     if (E >= beta && !promotion) return beta;

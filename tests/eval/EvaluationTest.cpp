@@ -8,7 +8,7 @@
 #include <new>
 
 #include "EvalFixture.h"
-#include "Position.h"
+#include "board/Position.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 #include "search/Zorv.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "TestSupport.h"
-#include "frontend/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

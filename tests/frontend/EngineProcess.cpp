@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Position.h"
+#include "board/Position.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;

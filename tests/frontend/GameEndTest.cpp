@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "TestSupport.h"
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "EngineProcess.h"
-#include "Position.h"
+#include "board/Position.h"
 #include "TestSupport.h"
 
 namespace {

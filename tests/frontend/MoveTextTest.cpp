@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <set>
 
 #include "EngineProcess.h"
-#include "Position.h"
+#include "board/Position.h"
 #include "TestSupport.h"
-#include "frontend/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

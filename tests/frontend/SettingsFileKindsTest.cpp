@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "FifoTrap.h"
-#include "frontend/Settings.h"
+#include "core/Settings.h"
 
 namespace fs = std::filesystem;
 

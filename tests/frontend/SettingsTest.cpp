@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "frontend/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Position.h"
+#include "board/Position.h"
 #include "TestSupport.h"
 #include "search/Zorv.h"
 

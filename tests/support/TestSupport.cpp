@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 
-#include "Position.h"
+#include "board/Position.h"
 
 void setPosition(Chessboard& cb, const std::string& position) {
     std::string error;

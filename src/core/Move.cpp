@@ -1,4 +1,4 @@
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 #include <cctype>
 

@@ -69,9 +69,8 @@ public:
 
     // The engine's loading: writes "reading bookfile: <path>..." and then either
     // "done." or "ERROR: Could not read<path>" on the same line (with the reason on
-    // `err`). Returns the table, or null when the file cannot be used. Loaded
-    // books are kept until the process ends.
-    static Hashtable64* load(const std::string& path, std::ostream& out = std::cout,
+    // `err`). Returns the book, or null when the file cannot be used.
+    static std::unique_ptr<Book> load(const std::string& path, std::ostream& out = std::cout,
                              std::ostream& err = std::cerr);
 
     // One move of a book list, drawn in proportion to the weights (score + 1):

@@ -1,6 +1,6 @@
-// WBZorv: game end, resignation and the draw policy. Declared in frontend/WBZorv.h.
+// WBZorv: game end, resignation and the draw policy. Declared in xboard/WBZorv.h.
 
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 
 bool WBZorv::gameOver() {
     const int mate = cb.checkMate();

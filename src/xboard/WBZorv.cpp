@@ -1,7 +1,6 @@
-// WBZorv: class-wide state, process entry, the command loop and the hand-off
-// to the search thread. Declared in frontend/WBZorv.h.
+// WBZorv: the command loop and the hand-off to the search thread.
 
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,33 +12,12 @@
 #include <iostream>
 #include <thread>
 
-// The front end's state, in the order it must come to life: the settings, the
-// search object built from them (transposition table, pool, opening book), the
-// board (move tables), the plain values, and last the stopwatch. Their
-// constructors write the start-up lines that precede the loop's own.
-Settings WBZorv::conf;
-Zorv WBZorv::zorv(WBZorv::conf);
-Chessboard WBZorv::cb;
-bool WBZorv::post = true;
-bool WBZorv::ics = false;
-float WBZorv::evals[3] = {0.0f, 0.0f, 0.0f};
-int WBZorv::program_turn = 6;
-int WBZorv::SIDE = 0;
-int WBZorv::OSIDE = 1;
-int WBZorv::availableTime = 0;
-int WBZorv::opponentTime = 0;
-int WBZorv::moves = 0;
-int WBZorv::base = 0;
-int WBZorv::inc = 0;
-std::string WBZorv::cmd;
-std::istream* WBZorv::keyb = nullptr;
-int WBZorv::engineColour = -1;
-Timer WBZorv::timer;
+WBZorv::WBZorv(Engine& e, bool ics_)
+    : engine(e), conf(e.settings()), zorv(e.search()), cb(e.board()), ics(ics_) {
+    zorv.setPost(post);
+}
 
 namespace {
-
-// Set by the search thread when its body failed (a broken move table, memory).
-std::atomic<bool> searchFailed{false};
 
 struct ThreadProblem {};
 
@@ -74,23 +52,11 @@ std::vector<std::string> WBZorv::words(const std::string& line) {
     return out;
 }
 
-int WBZorv::main(int argc, char** argv) {
-    // xboard interrupts its engines before the opponent's moves unless they
-    // refuse the signal in their feature line; this engine simply ignores it.
-    std::signal(SIGINT, SIG_IGN);
-    keyb = &std::cin;
-    if (argc > 1 && std::string(argv[1]) == "-ics") ics = true;
-    zorv.setPost(post);
-    xboard();
-}
-
 void WBZorv::init_xboard() {
     SIDE = 0;
     OSIDE = 1;
-    cb.reset();
+    engine.newGame();
 }
-
-void WBZorv::xboard() { exitWith(commandLoop(*keyb)); }
 
 int WBZorv::commandLoop(std::istream& in) {
     keyb = &in;
@@ -137,7 +103,7 @@ int WBZorv::commandLoop(std::istream& in) {
             for (char& c : upper)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (upper == "RESULT") {
-                cb.reset();
+                engine.newGame();
                 engineColour = -1;
                 if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
                 continue;
@@ -170,7 +136,7 @@ int WBZorv::commandLoop(std::istream& in) {
                 continue;
             }
             if (cmd == "undo") {
-                if (!cb.movelist.empty()) cb.undoMove();
+                engine.takeBack();
                 continue;
             }
             if (cmd == "nopost") {
@@ -222,25 +188,18 @@ void WBZorv::opponentMoved() {
 
 void WBZorv::searchAndPlay(int cap) {
     engineColour = cb.wturn ? 1 : 0;
-    zorv.set(&cb, 20);
-    zorv.setTime(availableTime, opponentTime, moves, base, inc);
-    searchFailed = false;
-    std::thread search;
+    Engine::Limits limits;
+    limits.myTime = availableTime;
+    limits.opponentTime = opponentTime;
+    limits.moves = moves;
+    limits.base = base;
+    limits.inc = inc;
     try {
-        search = std::thread([] {
-            try {
-                Zorv::run();
-            } catch (const std::exception& e) {
-                std::cerr << "Zorv: search failed: " << e.what() << std::endl;
-                searchFailed = true;
-            } catch (...) {
-                searchFailed = true;
-            }
-            Zorv::done = true;
-        });
+        engine.start(limits);
     } catch (const std::system_error&) {
         throw ThreadProblem();
     }
+    Move* m = nullptr;
     try {
         // Wait for the search to finish or the cap to pass. The search's own
         // budget normally ends it first; its move is taken within POLL_MS, and
@@ -248,38 +207,15 @@ void WBZorv::searchAndPlay(int cap) {
         // fifth of a second would eat the clock and lose games on time.
         for (int64_t left; (left = cap - timer.elapsed()) > 0;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(left < POLL_MS ? left : POLL_MS));
-            if (Zorv::done) break;
+            if (engine.done()) break;
         }
-        Zorv::stop = true;
-        search.join();
-    } catch (...) {
+        engine.stop();
+        m = engine.finish();
+    } catch (const std::system_error&) {
         std::cerr << "Zorv had thread problems!" << std::endl;
         exitWith(1);  // the search thread may still run: leave at once
     }
-    if (searchFailed) throw BoardError("the search could not go on");
-
-    // Play the board's own move object: the search may hand over a copy, and
-    // the board's history must keep a move that lives as long as the game.
-    const std::vector<Move*> legal = cb.legalMoves();
-    if (legal.empty()) throw BoardError("no legal move to play");
-    Move* m = nullptr;
-    const Move* best = Zorv::bestSoFar;
-    if (best && cb.isLegalMove(best)) {
-        for (Move* candidate : legal)
-            if (candidate == best) {
-                m = candidate;
-                break;
-            }
-        if (!m)
-            for (Move* candidate : legal)
-                if (candidate->orow == best->orow && candidate->ocol == best->ocol &&
-                    candidate->drow == best->drow && candidate->dcol == best->dcol &&
-                    (!candidate->promote || candidate->promotion == best->promotion)) {
-                    m = candidate;
-                    break;
-                }
-    }
-    if (!m) m = legal[0];
+    if (!m) throw BoardError("no legal move to play");
     cb.doMove(m);
     writeLine("move " + toWBMove(*m));
 }

@@ -1,7 +1,10 @@
 // The opening book: its file, the engine's loading and the drawing of a move.
-// Declared in keys/Book.h.
+// Declared in book/Book.h.
 
-#include "keys/Book.h"
+#include "book/Book.h"
+#include "board/Zobrist.h"
+#include "core/Checksum.h"
+#include "core/FileRead.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,34 +17,20 @@
 
 namespace {
 
-// The generator of the book draws, seeded with the clock in milliseconds.
+// The generator of the book draws, seeded with the clock in milliseconds; one
+// per thread, so that engines searching side by side draw independently.
 std::mt19937& generator() {
-    static std::mt19937 g(static_cast<std::mt19937::result_type>(
+    thread_local std::mt19937 g(static_cast<std::mt19937::result_type>(
         std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::system_clock::now().time_since_epoch())
             .count()));
     return g;
 }
 
-// Books handed to the engine; they live as long as the process.
-std::vector<std::unique_ptr<Book>>& loadedBooks() {
-    static std::vector<std::unique_ptr<Book>> books;
-    return books;
-}
-
 constexpr int MOVE_BYTES = 4 + 3 * 2 + 1 + 4;
 constexpr int ENTRY_BYTES = 8 + 4;
 constexpr int HEADER_BYTES = 8 + 4 + 8 + 4 * 4;
 constexpr int TRAILER_BYTES = 8;
-
-uint64_t fnv1a(const char* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    for (size_t i = 0; i < n; i++) {
-        h ^= static_cast<unsigned char>(p[i]);
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
 
 // Key of the start position with White to move: a book built with other
 // Zobrist numbers matches no position of this engine.
@@ -57,7 +46,7 @@ int64_t startKey() {
         b[8][col] = u'P';
         b[9][col] = static_cast<char16_t>(back[col - 2] - (u'a' - u'A'));
     }
-    return Hashtable64::hashKey(b, true);
+    return Zobrist::hashKey(b, true);
 }
 
 bool isPieceLetter(char16_t c) {
@@ -266,38 +255,18 @@ bool Book::write(const std::string& path, std::string& error) const {
 std::unique_ptr<Book> Book::read(const std::string& path, std::string& error) {
     // A directory, a device or a named pipe under the book's name is not
     // opened: a pipe would block the start-up for good.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        error = "not a regular file";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "no such file or not readable";
-        return nullptr;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0) {
-        error = "not readable";
-        return nullptr;
-    }
-    if (length > MAX_FILE_BYTES) {
-        error = "file too large for a book";
-        return nullptr;
-    }
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<size_t>(length), '\0');
-    in.read(bytes.data(), length);
-    if (in.gcount() != length) {
-        error = "read error";
-        return nullptr;
+    std::string bytes;
+    switch (readFile(path, MAX_FILE_BYTES, true, bytes)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: error = "no such file or not readable"; return nullptr;
+        case FileRead::NotAFile: error = "not a regular file"; return nullptr;
+        case FileRead::TooLarge: error = "file too large for a book"; return nullptr;
+        case FileRead::Unreadable: error = "read error"; return nullptr;
     }
     return fromBytes(bytes, error);
 }
 
-Hashtable64* Book::load(const std::string& path, std::ostream& out, std::ostream& err) {
+std::unique_ptr<Book> Book::load(const std::string& path, std::ostream& out, std::ostream& err) {
     out << "reading bookfile: " << path << "..." << std::flush;
     std::string why;
     std::unique_ptr<Book> book = read(path, why);
@@ -307,8 +276,7 @@ Hashtable64* Book::load(const std::string& path, std::ostream& out, std::ostream
         return nullptr;
     }
     out << "done." << std::endl;
-    loadedBooks().push_back(std::move(book));
-    return &loadedBooks().back()->tbl;
+    return book;
 }
 
 Move* Book::chooseBookMove(MoveList& list, const std::function<int(int)>& draw) {

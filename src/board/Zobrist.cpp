@@ -1,7 +1,7 @@
-// Hashtable64: the Zobrist numbers and the key functions. Declared in keys/Hashtable64.h.
+// The Zobrist numbers and the key functions.
 
-#include "board/Coordinates.h"
-#include "keys/Hashtable64.h"
+#include "core/Coordinates.h"
+#include "board/Zobrist.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ constexpr std::array<std::array<int64_t, 64>, 12> makeZobrist() {
 
 }  // namespace
 
-const std::array<std::array<int64_t, 64>, 12> Hashtable64::zobrist = makeZobrist();
+const std::array<std::array<int64_t, 64>, 12> Zobrist::zobrist = makeZobrist();
 
-int64_t Hashtable64::hashKey(const char16_t board[12][12], bool wturn) {
+int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn) {
     int64_t k = 0;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++)
@@ -38,7 +38,7 @@ int64_t Hashtable64::hashKey(const char16_t board[12][12], bool wturn) {
     return k;
 }
 
-int64_t Hashtable64::hashKey(const char16_t board[12][12], bool wturn, const Move& m,
+int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn, const Move& m,
                              int64_t key) {
     // These change more squares than origin and destination: recompute.
     if (m.castle || m.promote || m.enpassant) return hashKey(board, wturn);

@@ -1,5 +1,5 @@
 #pragma once
-// Positions for the tools and tests: a FEN, or "startpos [moves <m1> ...]" as in a
+// Positions from text: a FEN, or "startpos [moves <m1> ...]" as in a
 // UCI position command (the moves are played with doMove, so the history is real).
 
 #include <string>
@@ -12,6 +12,3 @@ bool setUpPosition(Chessboard& cb, const std::string& text, std::string& error);
 
 // The legal move of `cb` with this coordinate text (e2e4, e7e8q, e1g1), or null.
 Move* findMove(Chessboard& cb, const std::string& text);
-
-// Reads a whole decimal int in range; false on anything else.
-bool parseIntArg(const std::string& s, int& out);

@@ -1,8 +1,8 @@
-// WBZorv: the protocol text of moves in both directions. Declared in frontend/WBZorv.h.
+// WBZorv: the protocol text of moves in both directions. Declared in xboard/WBZorv.h.
 
 #include <iostream>
 
-#include "frontend/WBZorv.h"
+#include "xboard/WBZorv.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-// WBZorv: the clock commands "time", "otim" and "level". Declared in frontend/WBZorv.h.
+// WBZorv: the clock commands "time", "otim" and "level". Declared in xboard/WBZorv.h.
 
 #include <cstdint>
 #include <limits>
 
-#include "frontend/WBZorv.h"
+#include "core/Numbers.h"
+#include "xboard/WBZorv.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ std::vector<std::string> splitAtColons(const std::string& s) {
 }
 
 }  // namespace
-
-bool WBZorv::parseInt(const std::string& s, int& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (i == s.size()) return false;
-    int64_t v = 0;
-    for (; i < s.size(); i++) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-        if (v > int64_t{1} << 32) return false;
-    }
-    if (negative) v = -v;
-    if (!fitsInt(v)) return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 bool WBZorv::parseCentiseconds(const std::vector<std::string>& w, int& out) {
     int n;

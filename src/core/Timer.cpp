@@ -1,6 +1,6 @@
-// Timer: millisecond stopwatch. Declared in frontend/Timer.h.
+// Timer: millisecond stopwatch. Declared in core/Timer.h.
 
-#include "frontend/Timer.h"
+#include "core/Timer.h"
 
 #include <chrono>
 #include <iostream>

@@ -1,4 +1,6 @@
-#include "Position.h"
+#include "board/Position.h"
+
+#include "core/Numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,16 +8,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <vector>
-
-bool parseIntArg(const std::string& s, int& out) {
-    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < -2147483648L || v > 2147483647L) return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 Move* findMove(Chessboard& cb, const std::string& text) {
     for (Move* m : cb.legalMoves())
@@ -94,11 +86,11 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
     bs = bs && at(9, 6) == u'K' && at(9, 9) == u'R';
     bl = bl && at(9, 6) == u'K' && at(9, 2) == u'R';
     int quiet = 0, fullmove = 1;
-    if (f.size() > 4 && (!parseIntArg(f[4], quiet) || quiet < 0)) {
+    if (f.size() > 4 && (!parseInt(f[4], quiet) || quiet < 0)) {
         error = "bad halfmove clock in FEN";
         return false;
     }
-    if (f.size() > 5 && (!parseIntArg(f[5], fullmove) || fullmove < 1 || fullmove > 100000)) {
+    if (f.size() > 5 && (!parseInt(f[5], fullmove) || fullmove < 1 || fullmove > 100000)) {
         error = "bad fullmove number in FEN";
         return false;
     }

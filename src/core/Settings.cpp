@@ -1,4 +1,7 @@
-#include "frontend/Settings.h"
+#include "core/Settings.h"
+
+#include "core/FileRead.h"
+#include "core/Numbers.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,20 +15,6 @@ namespace {
 
 // More than any settings file holds: reading stops after this many bytes.
 constexpr size_t MAX_FILE_BYTES = size_t{1} << 20;
-
-bool parseInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    // The whole value must be read: a NUL byte inside it ends the C string early.
-    if (end != s.c_str() + s.size() || errno == ERANGE || v < -2147483648L || v > 2147483647L)
-        return false;
-    // strtol accepts leading blanks; an integer field does not.
-    if (s[0] == ' ' || s[0] == '\t') return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 bool parseFloat(const std::string& s, float& out) {
     if (s.empty() || s[0] == ' ' || s[0] == '\t') return false;
@@ -62,30 +51,17 @@ void Settings::read(const std::string& path) {
     // block the start-up for good), and no more than a settings file's worth
     // is read, so that a device such as /dev/zero is not taken for one endless
     // line. /dev/null reads as an empty file.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    const bool unusable = std::filesystem::is_fifo(status) || std::filesystem::is_socket(status) ||
-                          std::filesystem::is_directory(status);
-    std::ifstream in;
-    if (!unusable) in.open(path, std::ios::binary);
-    std::string error;
-    if (unusable) {
-        error = path + " is not a file";
-    } else if (!in) {
-        error = "cannot open " + path;
-    } else {
-        std::string text;
-        char chunk[4096];
-        while (text.size() <= MAX_FILE_BYTES && in.read(chunk, sizeof chunk)) text.append(chunk, sizeof chunk);
-        if (!in.bad()) text.append(chunk, static_cast<size_t>(in.gcount()));
-        if (in.bad()) {
-            error = path + ": cannot read the file";
-        } else if (text.size() > MAX_FILE_BYTES) {
-            error = path + ": larger than a settings file can be";
-        } else {
+    std::string text, error;
+    switch (readFile(path, MAX_FILE_BYTES, false, text)) {
+        case FileRead::Ok: {
             std::istringstream lines(text);
             if (!readLines(lines, error)) error = path + ": " + error;
+            break;
         }
+        case FileRead::Missing: error = "cannot open " + path; break;
+        case FileRead::NotAFile: error = path + " is not a file"; break;
+        case FileRead::TooLarge: error = path + ": larger than a settings file can be"; break;
+        case FileRead::Unreadable: error = path + ": cannot read the file"; break;
     }
     if (!error.empty()) {
         std::cout << ERROR_LINE << std::endl;
