@@ -69,6 +69,45 @@ void Engine::prepare(const Limits& limits) {
     zorv->setTime(limits.myTime, limits.opponentTime, limits.moves, limits.base, limits.inc);
     zorv->fixedMoveTime = limits.moveTime;
     zorv->depthLimit = limits.depth;
+    zorv->movesLeftInPeriod = limits.movesLeft;
+    zorv->nodeLimit = limits.nodes;
+}
+
+int Engine::clockBudget(const Limits& limits) {
+    prepare(limits);
+    return zorv->clockBudget(limits.myTime, limits.opponentTime);
+}
+
+void Engine::resizeTable(int size) {
+    searchTables.resize(size);
+    zorv->htable64 = searchTables.table.get();
+    zorv->hashpool = searchTables.pool.get();
+}
+
+void Engine::clearTable() {
+    zorv->htable64->clear();
+    zorv->hashpool->reset();
+}
+
+bool Engine::loadBook(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Book> b = Book::load(path, out, err);
+    if (!b) return false;
+    searchTables.book = std::move(b);
+    conf.book = path;
+    zorv->book = searchTables.bookTable();
+    return true;
+}
+
+bool Engine::useBook(bool on, std::ostream& out, std::ostream& err) {
+    if (on && !searchTables.book && !loadBook(conf.book, out, err)) return false;
+    conf.useBook = on;
+    applySettings();
+    return true;
+}
+
+void Engine::applySettings() {
+    *zorv->confStore = conf;
+    zorv->contempt = zorv->contemptBase = conf.contempt;
 }
 
 void Engine::start(const Limits& limits) {

@@ -7,6 +7,8 @@
 // state of the game.
 
 #include <atomic>
+#include <climits>
+#include <iosfwd>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ public:
         int moves = 0, base = 0, inc = 0;
         int moveTime = -1;             // a fixed budget in ms instead of the clock's (negative: none)
         int depth = Zorv::MAX_DEPTH;   // deepest iteration
+        int movesLeft = -1;            // moves left in the period when the front end knows them
+        int64_t nodes = INT64_MAX;     // node budget
     };
 
     // How the game stands by the rules the engine announces.
@@ -70,12 +74,32 @@ public:
     bool thinking() const { return worker.joinable(); }
     bool done() const { return zorv->done; }
     void stop() { zorv->stop = true; }
+    // Ends a running think now, at the next move of any node (stop() lets the
+    // current iteration end first).
+    void halt() { zorv->halt = true; }
+    // The clock's budget in ms for a think under `limits` from the board's
+    // position; only while not thinking.
+    int clockBudget(const Limits& limits);
     Move* finish();
     // The same on the calling thread.
     Move* think(const Limits& limits);
     float evaluation() const { return zorv->getEval(); }
 
     Result result();
+
+    // Changes between thinks. A table of `size` positions (the rules of
+    // SearchTables::resize), the search working with it from then on.
+    void resizeTable(int size);
+    void clearTable();
+    // The book of `path` (its loading lines written to `out`, the reasons to
+    // `err`); false, keeping the book in use, when it cannot be read.
+    bool loadBook(const std::string& path, std::ostream& out, std::ostream& err);
+    // Whether the search plays from the book; turning it on loads the book of
+    // settings().book when none is loaded yet (false when that fails: the
+    // book then stays off).
+    bool useBook(bool on, std::ostream& out, std::ostream& err);
+    // The search's settings made the same as settings() again (after changes to it).
+    void applySettings();
 
 private:
     void prepare(const Limits& limits);

@@ -146,8 +146,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // 13.7
         castle = castleValue;
         cb->undoMove();
-        // 13.8 Out of time: this move's value is dropped.
-        if (timer.elapsed() > maximumTime) {
+        // 13.8 Out of time (or nodes, or told to end): this move's value is dropped.
+        if (timer.elapsed() > maximumTime || nodes + qnodes > nodeLimit || halt) {
             if (root) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,

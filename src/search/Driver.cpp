@@ -13,6 +13,7 @@ void Zorv::set(Chessboard* board, int depth) {
     comdepth = depth;
     stop = false;
     done = false;
+    halt = false;
 }
 
 void Zorv::setTime(int myTime, int opponentTime, int moves, int base, int inc) {

@@ -7,6 +7,11 @@
 #include "search/Zorv.h"
 
 int Zorv::getMaxTime(int myTime, int opponentTime) {
+    maximumTime = clockBudget(myTime, opponentTime);
+    return maximumTime;
+}
+
+int Zorv::clockBudget(int myTime, int opponentTime) const {
     // In 64 bits: the protocol may hand over any int for each clock value, and
     // with extreme ones (a "level" of 2147483647 moves, times of opposite signs
     // near the limits) the 32-bit steps would overflow. For every value whose
@@ -18,7 +23,7 @@ int Zorv::getMaxTime(int myTime, int opponentTime) {
     const int movenr = cb->movenr;
     if (moves > 0) {
         const int64_t r = movenr % (2 * moves) / 2;
-        const int64_t movesLeft = moves + 1 - r;
+        const int64_t movesLeft = movesLeftInPeriod >= 0 ? movesLeftInPeriod : moves + 1 - r;
         const int64_t surplus = my - (base / moves) * movesLeft;
         const int64_t perMove = (my > base ? my : base) / moves;
         budget = perMove + surplus / (movesLeft > 2 ? movesLeft : 2);
@@ -34,6 +39,5 @@ int Zorv::getMaxTime(int myTime, int opponentTime) {
     if (inc > 0 && my > inc + 20000) budget += 2 * (inc / 3);
     if (inc == 0 && opp < 10000 && poseval < -5.0f) budget /= 4;
     if (my - opp > 0 && opp > 60000) budget += (my - opp) / 12;
-    maximumTime = static_cast<int>(std::clamp<int64_t>(budget, INT_MIN, INT_MAX));
-    return maximumTime;
+    return static_cast<int>(std::clamp<int64_t>(budget, INT_MIN, INT_MAX));
 }

@@ -45,6 +45,9 @@ void Zorv::resetState() {
     oldcs = newcs = nullptr;
     fixedMoveTime = -1;
     depthLimit = MAX_DEPTH;
+    movesLeftInPeriod = -1;
+    nodeLimit = INT64_MAX;
+    halt = false;
     contempt = contemptBase = conf->contempt;
     postThinking = conf->postThinking;
 }

@@ -79,6 +79,8 @@ public:
     void run();  // the search thread's body
     Move* getMove(Chessboard* board, int myTime, int opponentTime);
     int getMaxTime(int myTime, int opponentTime);
+    // The budget getMaxTime would set, without setting it.
+    int clockBudget(int myTime, int opponentTime) const;
     // The opening book's answer for cb, or null (search/BookProbe.cpp).
     Move* probeBook();
 
@@ -180,5 +182,14 @@ public:
     // deepest iteration of the driver.
     int fixedMoveTime = -1;
     int depthLimit = MAX_DEPTH;
+    // More knobs for a front end that drives the search from outside: the
+    // moves left in the clock's period when the front end knows them (the
+    // budget then uses them instead of counting its own; negative: count), a
+    // node budget (nodes + qnodes; the search ends once it is passed), and an
+    // order to end the search now, at the next move of any node (a running
+    // iteration's value is then dropped, as when the time runs out).
+    int movesLeftInPeriod = -1;
+    int64_t nodeLimit = INT64_MAX;
+    std::atomic<bool> halt{false};
     // ---- end of search -----------------------------------------------------
 };
