@@ -1,0 +1,53 @@
+// UciZorv: scores, table sizes and words. Declared in uci/UciZorv.h.
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "keys/Hashtable64.h"
+#include "search/HashValue.h"
+#include "search/Zorv.h"
+#include "uci/UciZorv.h"
+
+namespace {
+
+// Bytes one position of the table takes: its bucket's entry, a spare entry and its value.
+constexpr int64_t POSITION_BYTES = 2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue);
+constexpr int64_t MB = 1024 * 1024;
+
+}  // namespace
+
+std::string UciZorv::scoreText(float value, int pvLength) {
+    // The mating side's moves of the line: plies 1, 3, 5, ... are the winner's
+    // when it is to move, 2, 4, ... when it is being mated.
+    if (value == Zorv::INFINITY) return "mate " + std::to_string(pvLength > 0 ? (pvLength + 1) / 2 : 1);
+    if (value == -Zorv::INFINITY) return "mate " + std::to_string(pvLength > 1 ? -(pvLength / 2) : -1);
+    const double cp = std::round(static_cast<double>(value) * 100.0);
+    const double held = cp > INT_MAX ? INT_MAX : (cp < -INT_MAX ? -INT_MAX : cp);
+    return "cp " + std::to_string(static_cast<int>(held));
+}
+
+int UciZorv::positionsFor(int mb) {
+    const int64_t n = static_cast<int64_t>(mb) * MB / POSITION_BYTES;
+    return static_cast<int>(n > INT_MAX ? INT_MAX : (n < 1 ? 1 : n));
+}
+
+int UciZorv::megabytesFor(int positions) {
+    const int64_t mb = (static_cast<int64_t>(positions) * POSITION_BYTES + MB / 2) / MB;
+    return static_cast<int>(mb < 1 ? 1 : (mb > MAX_HASH_MB ? MAX_HASH_MB : mb));
+}
+
+std::vector<std::string> UciZorv::words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+            if (!w.empty()) out.push_back(std::move(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty()) out.push_back(std::move(w));
+    return out;
+}

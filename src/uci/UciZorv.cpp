@@ -1,0 +1,443 @@
+// UciZorv: the command loop, the options and the searches. Declared in uci/UciZorv.h.
+
+#include "uci/UciZorv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+#include "core/Numbers.h"
+#include "core/Timer.h"
+#include "search/Zorv.h"
+
+namespace {
+
+// Step of the command loop's watch over a running search, in milliseconds.
+constexpr int POLL_MS = 5;
+// The clocks of a think without a clock: long enough to leave the contempt
+// and the budget's rules for short clocks out of it.
+constexpr int NO_CLOCK_MS = 600000;
+
+std::mutex outputMutex;
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string joined(const std::vector<std::string>& w, size_t from, size_t to) {
+    std::string s;
+    for (size_t i = from; i < to && i < w.size(); i++) {
+        if (!s.empty()) s.push_back(' ');
+        s += w[i];
+    }
+    return s;
+}
+
+bool parseInt64(const std::string& s, int64_t& out) {
+    int64_t v = 0;
+    const char* first = s.data();
+    if (!s.empty() && s[0] == '+') first++;
+    const auto r = std::from_chars(first, s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || first == s.data() + s.size()) return false;
+    out = v;
+    return true;
+}
+
+// "true" or "false" in any case.
+bool parseCheck(const std::string& s, bool& out) {
+    const std::string l = lower(s);
+    if (l != "true" && l != "false") return false;
+    out = l == "true";
+    return true;
+}
+
+const char* KNOWN_COMMANDS[] = {"uci", "debug", "isready", "setoption", "register", "ucinewgame",
+                                "position", "go", "stop", "ponderhit", "quit"};
+
+}  // namespace
+
+UciZorv::UciZorv(Engine& e) : engine(e), hashMb(megabytesFor(e.settings().hashsize)) {
+    Zorv& zorv = engine.search();
+    zorv.setPost(true);
+    zorv.listener.iteration = [this](int depth, float value) {
+        writeLine(infoLine(depth, value, principalVariation(), nullptr));
+    };
+    zorv.listener.rootMove = [this](const Move& m, float value, int, int) {
+        writeLine(infoLine(engine.search().comdepth, value, {&m}, "lowerbound"));
+    };
+    zorv.listener.bookMove = [](const Move& m) { infoString("book move " + m.toCoordinates()); };
+}
+
+void UciZorv::writeLine(const std::string& line) {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    std::cout << line << std::endl;
+}
+
+void UciZorv::infoString(const std::string& text) { writeLine("info string " + text); }
+
+template <class F>
+void UciZorv::caught(F f) {
+    std::ostringstream text;
+    std::streambuf* const out = std::cout.rdbuf(text.rdbuf());
+    try {
+        f();
+    } catch (...) {
+        std::cout.rdbuf(out);
+        throw;
+    }
+    std::cout.rdbuf(out);
+    std::istringstream lines(text.str());
+    for (std::string l; std::getline(lines, l);)
+        if (!l.empty()) infoString(l);
+}
+
+int UciZorv::commandLoop(std::istream& in) {
+    try {
+        uci();
+        input.start(in);
+        for (;;) {
+            std::string line;
+            const InputQueue::Next next = input.next(line, searching ? POLL_MS : -1);
+            if (next == InputQueue::Next::End) {
+                if (searching) {
+                    engine.halt();
+                    engine.finish();
+                }
+                return 0;
+            }
+            if (next == InputQueue::Next::Line && !handle(line)) return 0;
+            if (searching) watch();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "Zorv: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Zorv: unexpected failure" << std::endl;
+    }
+    return 1;
+}
+
+bool UciZorv::handle(const std::string& line) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) return true;
+    // An unknown word before a command is skipped, as the protocol asks.
+    size_t first = 0;
+    while (first < w.size() &&
+           std::find(std::begin(KNOWN_COMMANDS), std::end(KNOWN_COMMANDS), w[first]) == std::end(KNOWN_COMMANDS))
+        first++;
+    if (first == w.size()) {
+        infoString("unknown command: " + line);
+        return true;
+    }
+    w.erase(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(first));
+    const std::string& cmd = w[0];
+    if (cmd == "quit") {
+        if (searching) {
+            engine.halt();
+            engine.finish();
+            searching = false;
+        }
+        return false;
+    }
+    if (cmd == "isready") {
+        writeLine("readyok");
+    } else if (cmd == "uci") {
+        uci();
+    } else if (cmd == "stop") {
+        stop();
+    } else if (cmd == "ponderhit") {
+        ponderHit();
+    } else if (cmd == "debug" || cmd == "register") {
+        // Nothing to switch on, nothing to register.
+    } else if (searching) {
+        infoString(cmd + " ignored: the engine is thinking (send stop first)");
+    } else if (cmd == "setoption") {
+        setOption(w);
+    } else if (cmd == "ucinewgame") {
+        engine.newGame();
+        engine.clearTable();
+    } else if (cmd == "position") {
+        position(w);
+    } else if (cmd == "go") {
+        go(w);
+    }
+    return true;
+}
+
+void UciZorv::uci() {
+    const Settings& s = engine.settings();
+    const auto check = [](bool b) { return b ? "true" : "false"; };
+    writeLine(std::string("id name ") + myName);
+    writeLine(std::string("id author ") + myAuthor);
+    writeLine("option name Hash type spin default " + std::to_string(hashMb) + " min 1 max " +
+              std::to_string(MAX_HASH_MB));
+    writeLine("option name Clear Hash type button");
+    writeLine("option name Contempt type spin default " +
+              std::to_string(static_cast<int>(std::lround(s.contempt * 100.0f))) + " min -1000 max 1000");
+    writeLine(std::string("option name OwnBook type check default ") + check(s.useBook));
+    writeLine("option name BookFile type string default " + s.book);
+    writeLine(std::string("option name Ponder type check default ") + check(ponderOption));
+    writeLine(std::string("option name UseNullMove type check default ") + check(s.useNullMove));
+    writeLine(std::string("option name UseFutility type check default ") + check(s.useFutility));
+    writeLine(std::string("option name UseLMR type check default ") + check(s.useLMR));
+    writeLine("uciok");
+}
+
+void UciZorv::setOption(const std::vector<std::string>& w) {
+    // setoption name <name words> [value <value words>]
+    if (w.size() < 3 || w[1] != "name") {
+        infoString("setoption: expected \"setoption name <option> [value <value>]\"");
+        return;
+    }
+    size_t v = 2;
+    while (v < w.size() && w[v] != "value") v++;
+    const std::string name = joined(w, 2, v);
+    const std::string key = lower(name);
+    const bool hasValue = v < w.size();
+    const std::string value = joined(w, v + 1, w.size());
+    const auto bad = [&](const std::string& why) {
+        infoString("setoption " + name + ": " + why + "; nothing changed");
+    };
+    Settings& s = engine.settings();
+    bool flag = false;
+    int n = 0;
+    if (key == "clear hash") {
+        engine.clearTable();
+        return;
+    }
+    if (key != "hash" && key != "contempt" && key != "ownbook" && key != "bookfile" && key != "ponder" &&
+        key != "usenullmove" && key != "usefutility" && key != "uselmr") {
+        bad("no such option");
+        return;
+    }
+    if (!hasValue || value.empty()) {
+        bad("a value is needed");
+        return;
+    }
+    if (key == "hash") {
+        if (!parseInt(value, n) || n < 1 || n > MAX_HASH_MB) {
+            bad("\"" + value + "\" is not a size from 1 to " + std::to_string(MAX_HASH_MB) + " MB");
+            return;
+        }
+        caught([&] { engine.resizeTable(positionsFor(n)); });
+        hashMb = n;
+    } else if (key == "contempt") {
+        if (!parseInt(value, n) || n < -1000 || n > 1000) {
+            bad("\"" + value + "\" is not a value from -1000 to 1000 centipawns");
+            return;
+        }
+        s.contempt = static_cast<float>(n) / 100.0f;
+        engine.applySettings();
+    } else if (key == "bookfile") {
+        std::ostringstream reasons;
+        bool loaded = false;
+        caught([&] { loaded = engine.loadBook(value, std::cout, reasons); });
+        if (!loaded) {
+            std::istringstream lines(reasons.str());
+            for (std::string l; std::getline(lines, l);)
+                if (!l.empty()) infoString(l);
+            bad("cannot read the book " + value);
+        }
+    } else {
+        if (!parseCheck(value, flag)) {
+            bad("\"" + value + "\" is neither true nor false");
+            return;
+        }
+        if (key == "ownbook") {
+            std::ostringstream reasons;
+            bool ok = false;
+            caught([&] { ok = engine.useBook(flag, std::cout, reasons); });
+            if (!ok) bad("cannot read the book " + s.book);
+        } else if (key == "ponder") {
+            ponderOption = flag;
+        } else {
+            (key == "usenullmove" ? s.useNullMove : key == "usefutility" ? s.useFutility : s.useLMR) = flag;
+            engine.applySettings();
+        }
+    }
+}
+
+void UciZorv::position(const std::vector<std::string>& w) {
+    std::string text;
+    if (w.size() >= 2 && w[1] == "startpos")
+        text = joined(w, 1, w.size());
+    else if (w.size() >= 2 && w[1] == "fen")
+        text = joined(w, 2, w.size());
+    else {
+        infoString("position: expected startpos or fen; the position stays as it was");
+        return;
+    }
+    std::string error;
+    if (!engine.setPosition(text, error)) infoString("position: " + error + "; the position stays as it was");
+}
+
+void UciZorv::go(const std::vector<std::string>& w) {
+    int64_t wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1, depth = -1, mate = -1;
+    int64_t nodes = -1;
+    bool wtimeSet = false, btimeSet = false;
+    infinite = false;
+    bool ponder = false;
+    struct Number {
+        const char* name;
+        int64_t* value;
+        int64_t min, max;
+        bool* set;
+    };
+    const Number numbers[] = {
+        {"wtime", &wtime, INT_MIN, INT_MAX, &wtimeSet}, {"btime", &btime, INT_MIN, INT_MAX, &btimeSet},
+        {"winc", &winc, 0, INT_MAX, nullptr},           {"binc", &binc, 0, INT_MAX, nullptr},
+        {"movestogo", &movestogo, 1, INT_MAX, nullptr}, {"movetime", &movetime, 0, INT_MAX, nullptr},
+        {"depth", &depth, 1, INT_MAX, nullptr},         {"mate", &mate, 1, INT_MAX, nullptr},
+        {"nodes", &nodes, 1, INT64_MAX, nullptr}};
+    for (size_t i = 1; i < w.size(); i++) {
+        const std::string& t = w[i];
+        if (t == "infinite") {
+            infinite = true;
+            continue;
+        }
+        if (t == "ponder") {
+            ponder = true;
+            continue;
+        }
+        if (t == "searchmoves") {
+            // Every move is searched: skip the moves of the list.
+            while (i + 1 < w.size() && engine.findMove(w[i + 1])) i++;
+            infoString("go searchmoves is not supported: every move is searched");
+            continue;
+        }
+        const Number* num = nullptr;
+        for (const Number& n : numbers)
+            if (t == n.name) num = &n;
+        if (!num) {
+            infoString("go: unknown word " + t + " ignored");
+            continue;
+        }
+        int64_t v = 0;
+        if (i + 1 >= w.size()) {
+            infoString(std::string("go: ") + num->name + " without a value ignored");
+            continue;
+        }
+        if (!parseInt64(w[i + 1], v) || v < num->min || v > num->max) {
+            infoString(std::string("go: bad value ") + w[i + 1] + " for " + num->name + " ignored");
+            i++;
+            continue;
+        }
+        i++;
+        *num->value = v;
+        if (num->set) *num->set = true;
+    }
+
+    Chessboard& cb = engine.board();
+    const bool white = cb.wturn;
+    const bool clock = white ? wtimeSet : btimeSet;
+    Engine::Limits limits;
+    limits.myTime = limits.opponentTime = NO_CLOCK_MS;
+    if (clock) {
+        limits.myTime = static_cast<int>(std::max<int64_t>(0, white ? wtime : btime));
+        const bool oppSet = white ? btimeSet : wtimeSet;
+        limits.opponentTime = oppSet ? static_cast<int>(std::max<int64_t>(0, white ? btime : wtime)) : limits.myTime;
+        limits.inc = static_cast<int>(white ? winc : binc);
+        if (movestogo > 0) {
+            // The moves left are the period's; its time is unknown, the clock's is taken.
+            limits.moves = static_cast<int>(movestogo);
+            limits.movesLeft = static_cast<int>(movestogo);
+            limits.base = limits.myTime;
+        }
+    }
+    if (depth > 0) limits.depth = static_cast<int>(std::min<int64_t>(depth, Zorv::MAX_DEPTH));
+    if (mate > 0) limits.depth = static_cast<int>(std::min<int64_t>(2 * mate, Zorv::MAX_DEPTH));
+    if (nodes > 0) limits.nodes = nodes;
+    // A fixed time, the clock's budget, or none (depth, nodes, infinite, ponder).
+    if (movetime >= 0)
+        limits.moveTime = static_cast<int>(movetime);
+    else if (!clock)
+        limits.moveTime = INT_MAX;
+    ponderBudget = -1;
+    if (ponder) {
+        ponderBudget = limits.moveTime == INT_MAX ? -1
+                       : limits.moveTime >= 0    ? limits.moveTime
+                                                 : std::max(0, engine.clockBudget(limits));
+    }
+    if (infinite || ponder) limits.moveTime = INT_MAX;
+
+    Zorv& zorv = engine.search();
+    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    deadline = -1;
+    engine.start(limits);
+    searching = true;
+    pondering = ponder;
+    holding = infinite || ponder;
+}
+
+void UciZorv::stop() {
+    if (!searching) return;
+    engine.halt();
+    holding = false;
+    finishSearch();
+}
+
+void UciZorv::ponderHit() {
+    if (!searching || !pondering) return;
+    pondering = false;
+    holding = infinite;
+    if (ponderBudget >= 0) deadline = Timer::now() + ponderBudget;
+}
+
+void UciZorv::watch() {
+    if (deadline >= 0 && Timer::now() >= deadline) engine.halt();
+    if (engine.done() && !holding) finishSearch();
+}
+
+std::vector<const Move*> UciZorv::principalVariation() {
+    std::vector<const Move*> pv;
+    for (const Move* m : engine.search().bestline()) {
+        if (!m) break;
+        pv.push_back(m);
+    }
+    return pv;
+}
+
+std::string UciZorv::infoLine(int depth, float value, const std::vector<const Move*>& pv,
+                              const char* bound) const {
+    const Zorv& zorv = engine.search();
+    const int64_t ms = zorv.timer.elapsed();
+    const int64_t n = zorv.nodes + zorv.qnodes;
+    const Hashtable64& table = *zorv.htable64;
+    const int64_t full = table.slots() > 0 ? static_cast<int64_t>(table.size()) * 1000 / table.slots() : 0;
+    std::string line = "info depth " + std::to_string(depth) + " score " +
+                       scoreText(value, static_cast<int>(pv.size()));
+    if (bound) line += std::string(" ") + bound;
+    line += " time " + std::to_string(ms) + " nodes " + std::to_string(n) + " nps " +
+            std::to_string(ms > 0 ? n * 1000 / ms : n * 1000) + " hashfull " +
+            std::to_string(std::min<int64_t>(full, 1000));
+    if (!pv.empty()) {
+        line += " pv";
+        for (const Move* m : pv) {
+            line.push_back(' ');
+            line.append(m->toCoordinates());
+        }
+    }
+    return line;
+}
+
+void UciZorv::finishSearch() {
+    Move* m = engine.finish();
+    searching = pondering = holding = false;
+    deadline = -1;
+    if (!m) {
+        writeLine("bestmove 0000");
+        return;
+    }
+    // The search has reported its last iteration (a finished or a cut one)
+    // already; the move to ponder on is the second of the line it leaves.
+    const std::vector<const Move*> pv = principalVariation();
+    const bool agrees = !pv.empty() && pv[0]->toCoordinates() == m->toCoordinates();
+    std::string best = "bestmove " + m->toCoordinates();
+    if (agrees && pv.size() > 1) best += " ponder " + pv[1]->toCoordinates();
+    writeLine(best);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// UciZorv: the engine's front end for the UCI protocol. It works an Engine
+// (settings, tables, board, search) like the xboard front end: commands come
+// from an input thread of its own, so that "isready", "stop", "ponderhit" and
+// "quit" are answered while the engine thinks, and the engine's thinking is
+// written as "info" lines.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "core/Move.h"
+#include "engine/Engine.h"
+#include "uci/InputQueue.h"
+
+class UciZorv {
+public:
+    static constexpr const char* myName = "Zorv v1.06a";
+    static constexpr const char* myAuthor = "the Zorv developers";
+    static constexpr int MAX_HASH_MB = 65536;
+
+    // The front end over `engine`, which must outlive it.
+    explicit UciZorv(Engine& engine);
+
+    // Answers "uci" (the line that chose this front end, already read), then
+    // reads commands from `in` until "quit" or the end of the input (status 0);
+    // a failure of the search is reported on standard error (status 1).
+    int commandLoop(std::istream& in);
+
+    // ---- text (UciText.cpp) ----
+    // The score of a value from the side to move's view: "cp N" (pawns x 100,
+    // rounded), or "mate N" for the search's mate values, N in moves derived
+    // from the principal variation's length in plies (negative when mated).
+    static std::string scoreText(float value, int pvLength);
+    // Table sizes: the positions that fit in `mb` megabytes, and the
+    // megabytes (at least 1, rounded) a table of `positions` takes.
+    static int positionsFor(int mb);
+    static int megabytesFor(int positions);
+    // Splits a line at blanks (spaces, tabs).
+    static std::vector<std::string> words(const std::string& line);
+
+private:
+    // One command line; false for "quit".
+    bool handle(const std::string& line);
+    void uci();
+    void setOption(const std::vector<std::string>& w);
+    void position(const std::vector<std::string>& w);
+    void go(const std::vector<std::string>& w);
+    void stop();
+    void ponderHit();
+    // While a search runs: the end of a ponder budget, and the search's end.
+    void watch();
+    void finishSearch();
+
+    std::string infoLine(int depth, float value, const std::vector<const Move*>& pv,
+                         const char* bound) const;
+    std::vector<const Move*> principalVariation();
+    // Writes a line (whole, flushed) from either thread.
+    static void writeLine(const std::string& line);
+    static void infoString(const std::string& text);
+    // Runs `f` with standard output caught; each line it wrote becomes an
+    // "info string" line.
+    template <class F>
+    void caught(F f);
+
+    Engine& engine;
+    InputQueue input;
+    int hashMb;
+    bool ponderOption = false;
+
+    // The search under way.
+    bool searching = false;
+    bool holding = false;     // "infinite" or "ponder": the move waits for stop or ponderhit
+    bool pondering = false;   // "ponder" before its ponderhit
+    bool infinite = false;
+    int ponderBudget = -1;    // ms from the ponderhit (negative: none)
+    int64_t deadline = -1;    // instant at which the search is told to end (negative: none)
+};
