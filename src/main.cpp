@@ -7,6 +7,8 @@
 // UCI GUI ignores the lines it does not know, as the protocol asks.
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -80,9 +82,14 @@ int main(int argc, char** argv) {
         status = xboard.commandLoop(in);
     }
     input.restore();
-    if (input.uci) {
-        UciZorv uci(engine);
-        status = uci.commandLoop(std::cin);
-    }
-    WBZorv::exitWith(status);
+    if (!input.uci) WBZorv::exitWith(status);
+    UciZorv uci(engine);
+    status = uci.commandLoop(std::cin);
+    // The input thread may sit in a read of standard input, holding its lock:
+    // only the output streams are flushed before the process ends.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
