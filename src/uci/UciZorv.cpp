@@ -21,6 +21,9 @@ constexpr int POLL_MS = 5;
 // The clocks of a think without a clock: long enough to leave the contempt
 // and the budget's rules for short clocks out of it.
 constexpr int NO_CLOCK_MS = 600000;
+// The mate search behind a mate score's distance: its deepest try and its nodes.
+constexpr int MATE_SEARCH_MOVES = 6;
+constexpr int64_t MATE_SEARCH_NODES = 200000;
 
 std::mutex outputMutex;
 
@@ -318,7 +321,10 @@ void UciZorv::go(const std::vector<std::string>& w) {
             continue;
         }
         int64_t v = 0;
-        if (i + 1 >= w.size()) {
+        bool keyword = i + 1 < w.size() && (w[i + 1] == "infinite" || w[i + 1] == "ponder" ||
+                                             w[i + 1] == "searchmoves");
+        for (const Number& n : numbers) keyword = keyword || (i + 1 < w.size() && w[i + 1] == n.name);
+        if (i + 1 >= w.size() || keyword) {
             infoString(std::string("go: ") + num->name + " without a value ignored");
             continue;
         }
@@ -404,13 +410,19 @@ std::vector<const Move*> UciZorv::principalVariation() {
 
 std::string UciZorv::infoLine(int depth, float value, const std::vector<const Move*>& pv,
                               const char* bound) const {
-    const Zorv& zorv = engine.search();
+    Zorv& zorv = engine.search();
     const int64_t ms = zorv.timer.elapsed();
     const int64_t n = zorv.nodes + zorv.qnodes;
     const Hashtable64& table = *zorv.htable64;
     const int64_t full = table.slots() > 0 ? static_cast<int64_t>(table.size()) * 1000 / table.slots() : 0;
-    std::string line = "info depth " + std::to_string(depth) + " score " +
-                       scoreText(value, static_cast<int>(pv.size()));
+    // A mate's distance by a mate search where it can be had cheaply, from
+    // the line's length otherwise.
+    int plies = static_cast<int>(pv.size());
+    if ((value == Zorv::INFINITY || value == -Zorv::INFINITY) && zorv.cb) {
+        const int moves = mateDistance(*zorv.cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);
+        if (moves > 0) plies = value > 0 ? 2 * moves - 1 : 2 * moves;
+    }
+    std::string line = "info depth " + std::to_string(depth) + " score " + scoreText(value, plies);
     if (bound) line += std::string(" ") + bound;
     line += " time " + std::to_string(ms) + " nodes " + std::to_string(n) + " nps " +
             std::to_string(ms > 0 ? n * 1000 / ms : n * 1000) + " hashfull " +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Chessboard.h"
 #include "core/Move.h"
 #include "engine/Engine.h"
 #include "uci/InputQueue.h"
@@ -33,6 +34,10 @@ public:
     // rounded), or "mate N" for the search's mate values, N in moves derived
     // from the principal variation's length in plies (negative when mated).
     static std::string scoreText(float value, int pvLength);
+    // The moves to the mate in cb's position (MateDistance.cpp): the fewest
+    // the side to move needs (`winning`), or the most it can hold out; 0 when
+    // no mate within `maxMoves` is found within `budget` nodes.
+    static int mateDistance(Chessboard& cb, bool winning, int maxMoves, int64_t budget);
     // Table sizes: the positions that fit in `mb` megabytes, and the
     // megabytes (at least 1, rounded) a table of `positions` takes.
     static int positionsFor(int mb);

@@ -275,7 +275,7 @@ TEST(UciScores, MateScoresCountMovesFromThePrincipalVariation) {
     const Case cases[] = {
         {MATE_IN_ONE, "mate 1"},
         {"fen k7/8/2K5/8/8/8/8/7R w - - 0 1", "mate 2"},   // 1.Kb6 Kb8 2.Rh8#
-        {"fen k7/8/1K6/8/8/8/8/7R b - - 1 1", "mate -1"},  // 1...Kb8 2.Rh8#
+        {"fen k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", "mate -1"},  // 1...Kb8 (or h6, h5) 2.Rg8#
         {ENDGAME, ""},                                     // no mate: centipawns
     };
     Uci u;
