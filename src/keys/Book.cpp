@@ -12,6 +12,8 @@
 #include <random>
 #include <sstream>
 
+#include "core/DataPath.h"
+
 namespace {
 
 // The generator of the book draws, seeded with the clock in milliseconds.
@@ -297,7 +299,8 @@ std::unique_ptr<Book> Book::read(const std::string& path, std::string& error) {
     return fromBytes(bytes, error);
 }
 
-Hashtable64* Book::load(const std::string& path, std::ostream& out, std::ostream& err) {
+Hashtable64* Book::load(const std::string& name, std::ostream& out, std::ostream& err) {
+    const std::string path = DataPath::locate(name);
     out << "reading bookfile: " << path << "..." << std::flush;
     std::string why;
     std::unique_ptr<Book> book = read(path, why);

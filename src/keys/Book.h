@@ -69,7 +69,8 @@ public:
 
     // The engine's loading: writes "reading bookfile: <path>..." and then either
     // "done." or "ERROR: Could not read<path>" on the same line (with the reason on
-    // `err`). Returns the table, or null when the file cannot be used. Loaded
+    // `err`), where <path> is the file DataPath::locate chose for the name.
+    // Returns the table, or null when the file cannot be used. Loaded
     // books are kept until the process ends.
     static Hashtable64* load(const std::string& path, std::ostream& out = std::cout,
                              std::ostream& err = std::cerr);
