@@ -72,12 +72,15 @@ set(CPACK_PACKAGE_NAME zorv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Zorv developers <zorv@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "chess engine for xboard
- Zorv is a chess engine that a chess user interface such as xboard starts
- and talks to over the xboard protocol. It plays from an opening book,
- thinks under the game clock and prints its thinking. The package installs
- it into xboard's list of engines.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zorv is a chess engine that a chess user interface such as xboard
+starts and talks to over the xboard protocol. It plays from an opening book,
+thinks under the game clock and prints its thinking. The package puts it
+into xboard's list of engines.")
+# The package's files live under /usr whatever prefix the build was made for
+# (scripts/package makes its build for /usr, so that the fallback path in the
+# engine agrees).
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
