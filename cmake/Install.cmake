@@ -96,6 +96,14 @@ else()
 endif()
 include(CPack)
 
+# The manual page renders without a warning from man (and groff under it).
+find_program(ZORV_MAN man)
+if(ZORV_TESTS AND ZORV_MAN)
+  add_test(NAME manpage COMMAND sh -c
+    "out=$(LC_ALL=C.UTF-8 MANWIDTH=80 '${ZORV_MAN}' --warnings -l '${CMAKE_SOURCE_DIR}/doc/zorv.6' 2>&1 >/dev/null) && [ -z \"$out\" ] || { echo \"$out\"; exit 1; }")
+  set_tests_properties(manpage PROPERTIES LABELS install)
+endif()
+
 # The installation test: installs into a temporary prefix and plays a game with
 # the installed engine from an empty working directory.
 if(ZORV_TESTS AND TARGET zorv)
