@@ -10,6 +10,7 @@
 
 #include "core/Checksum.h"
 #include "core/Coordinates.h"
+#include "core/DataPath.h"
 #include "core/FileRead.h"
 
 const MoveTable::TableFile MoveTable::FILES[10] = {
@@ -124,11 +125,16 @@ MoveTable::MoveTable() {
         Move* (*cmoves)[64][5];
         tablesFor(f, moves, cmoves);
         std::string why;
-        if (!loadTableFile(FILES[f].name, FILES[f], moves, cmoves, why)) {
-            std::cerr << "move table " << FILES[f].name << ": " << why
+        // A file from a data folder is named in full; the working directory's as always.
+        const std::string path = DataPath::locate(FILES[f].name);
+        const bool elsewhere = path != FILES[f].name;
+        if (!loadTableFile(path, FILES[f], moves, cmoves, why)) {
+            std::cerr << "move table " << path << ": " << why
                       << "; building it in code instead" << std::endl;
-            std::cout << "ERROR: could not read " << (FILES[f].name + 2) << std::endl;
+            std::cout << "ERROR: could not read " << (elsewhere ? path : FILES[f].name + 2) << std::endl;
             generatePieceTables(FILES[f].piece, moves, cmoves);
+        } else if (elsewhere) {
+            std::cout << "reading move table: " << path << "...done." << std::endl;
         }
         quietByLetter[FILES[f].piece] = moves;
         captureByLetter[FILES[f].piece] = cmoves;
