@@ -110,16 +110,16 @@ std::vector<Move> tableRecords(char16_t piece) {
 }
 
 MoveTable::MoveTable() {
-    // 2. castling
+    // The four castling moves.
     wsc = create(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
     wlc = create(2, 6, 2, 4, u'k', u'.', u' ', false, false, true);
     bsc = create(9, 6, 9, 8, u'K', u'.', u' ', false, false, true);
     blc = create(9, 6, 9, 4, u'K', u'.', u' ', false, false, true);
-    // 3.-6.
+    // Pawn steps, promotions and en passant, built by rule.
     buildPawnMoves();
     buildPromotions();
     buildEnPassant();
-    // 7. the piece tables from their files
+    // The piece tables from their files.
     for (int f = 0; f < 10; f++) {
         Move* (*moves)[64];
         Move* (*cmoves)[64][5];
