@@ -552,7 +552,7 @@ TEST(Resignation, OffByDefault) {
 TEST(Resignation, AfterThreeHopelessEvaluations) {
     std::string out;
     if (runCommand("command -v stockfish || ls /usr/games/stockfish", out) != 0 || out.empty())
-        GTEST_SKIP() << "no stockfish";
+        ZORV_SKIP_WITHOUT("no stockfish");
     const std::string stockfish = out.substr(0, out.find('\n'));
     WorkDir dir;
     dir.standard({"resign=true", "resignVal=3.0"});
