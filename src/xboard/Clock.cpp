@@ -73,3 +73,14 @@ void WBZorv::clockCommand(const std::vector<std::string>& w) {
     // A value the engine cannot read leaves the clock as it was.
     if (!ok) writeLine("Error (malformed clock command): " + cmd);
 }
+
+Engine::Limits WBZorv::clockLimits() const {
+    Engine::Limits limits;
+    limits.myTime = availableTime;
+    limits.opponentTime = opponentTime;
+    limits.moves = moves;
+    limits.base = base;
+    limits.inc = inc;
+    limits.depth = depth;
+    return limits;
+}

@@ -188,14 +188,8 @@ void WBZorv::opponentMoved() {
 
 void WBZorv::searchAndPlay(int cap) {
     engineColour = cb.wturn ? 1 : 0;
-    Engine::Limits limits;
-    limits.myTime = availableTime;
-    limits.opponentTime = opponentTime;
-    limits.moves = moves;
-    limits.base = base;
-    limits.inc = inc;
     try {
-        engine.start(limits);
+        engine.start(clockLimits());
     } catch (const std::system_error&) {
         throw ThreadProblem();
     }

@@ -34,6 +34,7 @@ public:
     int SIDE = 0, OSIDE = 1;  // turn parity of the moves made through the front end
     int availableTime = 0, opponentTime = 0;  // milliseconds
     int moves = 0, base = 0, inc = 0;         // "level": moves per period, ms, ms
+    int depth = Zorv::MAX_DEPTH;              // deepest iteration of the engine's searches
     std::string cmd;                          // the last line read
     std::istream* keyb = nullptr;             // the input, line by line
     Timer timer;                              // the front end's cap on the running search
@@ -79,6 +80,8 @@ public:
     // Handles a "time", "otim" or "level" line; a malformed one writes an
     // "Error" line naming it and changes no clock value.
     void clockCommand(const std::vector<std::string>& words);
+    // The limits the front end hands to the engine's searches: its clock and depth.
+    Engine::Limits clockLimits() const;
 
     // ---- helpers ----
     static std::vector<std::string> words(const std::string& line);
