@@ -349,9 +349,12 @@ void UciZorv::go(const std::vector<std::string>& w) {
         limits.opponentTime = oppSet ? static_cast<int>(std::max<int64_t>(0, white ? btime : wtime)) : limits.myTime;
         limits.inc = static_cast<int>(white ? winc : binc);
         if (movestogo > 0) {
-            // The moves left are the period's; its time is unknown, the clock's is taken.
+            // The moves left are the period's; its time is unknown, the clock's is
+            // taken. The budget counts the moves left as one more than the moves
+            // still to make (a period starts with moves + 1 left), so that the last
+            // move before the control gets half the clock, not all of it.
             limits.moves = static_cast<int>(movestogo);
-            limits.movesLeft = static_cast<int>(movestogo);
+            limits.movesLeft = static_cast<int>(std::min<int64_t>(movestogo, INT_MAX - 1)) + 1;
             limits.base = limits.myTime;
         }
     }
@@ -375,6 +378,9 @@ void UciZorv::go(const std::vector<std::string>& w) {
     zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
     deadline = -1;
     engine.start(limits);
+    // The search checks its budget between moves; a quarter of the clock is the
+    // front end's own bound on a clocked think, as the xboard front end has.
+    if (clock && !ponder && !infinite && movetime < 0) deadline = Timer::now() + std::max(1, limits.myTime / 4);
     searching = true;
     pondering = ponder;
     holding = infinite || ponder;
