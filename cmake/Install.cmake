@@ -11,6 +11,8 @@ include(GNUInstallDirs)
 set(ZORV_INSTALL_GAMESDIR games CACHE STRING "Folder of the installed programs, under the prefix")
 set(ZORV_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zorv CACHE STRING
   "Folder of the installed data files, under the prefix")
+set(ZORV_INSTALL_UCI_PLUGINDIR ${CMAKE_INSTALL_DATADIR}/games/plugins/uci CACHE STRING
+  "Folder of xboard's plugin file of UCI engines, under the prefix")
 set(ZORV_INSTALL_PLUGINDIR ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard CACHE STRING
   "Folder of xboard's engine plugin files, under the prefix")
 
@@ -64,6 +66,9 @@ install(CODE "
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/zorv.eng.in\" \"${CMAKE_BINARY_DIR}/zorv.eng\" @ONLY)
 ")
 install(FILES ${CMAKE_BINARY_DIR}/zorv.eng DESTINATION ${ZORV_INSTALL_PLUGINDIR})
+# The same engine as a UCI entry (xboard runs it through polyglot; the engine
+# speaks UCI when its first line is "uci"), under its own name in the list.
+install(FILES ${CMAKE_BINARY_DIR}/zorv.eng DESTINATION ${ZORV_INSTALL_UCI_PLUGINDIR} RENAME zorv-uci.eng)
 
 # The Debian package. CPack installs with DESTDIR, so that the plugin file
 # written during the installation names /usr/games/zorv.
@@ -86,7 +91,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xboard")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xboard, polyglot")
 find_program(ZORV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZORV_DPKG_SHLIBDEPS)
   # The run-time libraries, with their versions, from the linked programs.
@@ -122,7 +127,8 @@ if(ZORV_TESTS AND TARGET zorv)
     ZORV_INSTALL_GAMESDIR="${ZORV_INSTALL_GAMESDIR}"
     ZORV_INSTALL_DATADIR="${ZORV_INSTALL_DATADIR}"
     ZORV_INSTALL_MANDIR="${CMAKE_INSTALL_MANDIR}"
-    ZORV_INSTALL_PLUGINDIR="${ZORV_INSTALL_PLUGINDIR}")
+    ZORV_INSTALL_PLUGINDIR="${ZORV_INSTALL_PLUGINDIR}"
+    ZORV_INSTALL_UCI_PLUGINDIR="${ZORV_INSTALL_UCI_PLUGINDIR}")
   add_dependencies(test_install zorv zorv-tool run-dir)
   if(TARGET manpage)
     add_dependencies(test_install manpage)

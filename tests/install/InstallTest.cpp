@@ -95,6 +95,9 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     // xboard's plugin file names the installed engine by its path under this prefix.
     EXPECT_EQ(readFile(prefix / ZORV_INSTALL_PLUGINDIR / "zorv.eng"),
               "plugin spec 0.0\n" + engine().string() + "\nchess\n");
+    // And as a UCI engine, the same command.
+    EXPECT_EQ(readFile(prefix / ZORV_INSTALL_UCI_PLUGINDIR / "zorv-uci.eng"),
+              "plugin spec 0.0\n" + engine().string() + "\nchess\n");
 }
 
 // From an empty working directory elsewhere, the installed engine names the
