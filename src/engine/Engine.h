@@ -77,6 +77,15 @@ public:
 
     Result result();
 
+    // ---- table memory (TableMemory.cpp) ----
+    // Positions of a transposition table that fits in `megabytes` MB (at
+    // least one bucket's worth; a size past the int range is clamped).
+    static int tablePositionsFor(int64_t megabytes);
+    // Replaces the table and its entry pool by ones of that size, with the
+    // error rule of the settings' table size (a size the machine cannot hold
+    // writes the error line and gets the default). Not while thinking.
+    void resizeTable(int positions);
+
 private:
     void prepare(const Limits& limits);
     Move* chosenMove();

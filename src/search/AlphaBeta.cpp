@@ -146,8 +146,10 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // 13.7
         castle = castleValue;
         cb->undoMove();
-        // 13.8 Out of time: this move's value is dropped.
-        if (timer.elapsed() > maximumTime) {
+        // 13.8 Out of time, or told to stop: this move's value is dropped. The
+        // first iteration always completes, so that even a clock at zero
+        // gets a move that was searched.
+        if (comdepth > 2 && (stop || timer.elapsed() > maximumTime)) {
             if (root) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,
