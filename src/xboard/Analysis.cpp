@@ -20,15 +20,18 @@ void WBZorv::analyze() {
     const bool wasPosting = zorv.postThinking;
     zorv.setPost(true);
     // The book would answer at once and end the thinking.
-    const bool usedBook = conf.useBook;
-    conf.useBook = false;
+    const Hashtable64* book = zorv.book;
+    zorv.book = nullptr;
     analysisTimer.reset();
     engine.start(limits);
+    // A command that ended the analysis has already stopped the search.
     awaitSearch(0, true);
-    engine.stop();
-    engine.finish();
+    if (engine.thinking()) {
+        engine.stop();
+        engine.finish();
+    }
     zorv.setPost(wasPosting);
-    conf.useBook = usedBook;
+    zorv.book = book;
 }
 
 std::string WBZorv::statLine() {

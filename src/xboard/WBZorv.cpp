@@ -50,7 +50,10 @@ void WBZorv::error(const std::string& kind, const std::string& line) {
 void WBZorv::exitWith(int status) {
     std::cout.flush();
     std::cerr.flush();
-    std::fflush(nullptr);
+    // Not fflush(nullptr): that waits for standard input, which the reader
+    // thread may be blocked on.
+    std::fflush(stdout);
+    std::fflush(stderr);
     // Everything the front end created lives until the process ends; nothing
     // needs tearing down, and the search thread is never running here.
     std::_Exit(status);
