@@ -11,28 +11,28 @@ void Chessboard::PlaneHistory::grow() {
 }
 
 Chessboard::Chessboard() {
-    // 1. the sixteen castling snapshots
+    // The sixteen castling snapshots.
     cStats.reserve(16);
     for (int i = 0; i < 16; i++) cStats.emplace_back(i & 1, (i >> 1) & 1, (i >> 2) & 1, (i >> 3) & 1);
-    // 2. the move tables (their error lines appear here)
+    // The move tables (their error lines appear here).
     movetable = std::make_unique<MoveTable>();
-    // 3.
+    // Kings on e1 and e8; the board keeps the keys of its positions.
     wkingrow = 2;
     wkingcol = 6;
     bkingrow = 9;
     bkingcol = 6;
     hash = true;
-    // 4.
+    // Room for a game of usual length, and the attack counts of position 1.
     reserve(MAX_GAME_LENGTH);
     wthreats = oldwthreats[0];
     bthreats = oldbthreats[0];
-    // 5.-6.
+    // The start position, White to move with every castling right.
     layOutStartPosition();
     movenr = 1;
     wturn = true;
     wcastleshort = wcastlelong = bcastleshort = bcastlelong = true;
     movecount = 0;
-    // 7.-10.
+    // Its attack counts, key, castling snapshot and material.
     findThreats(0);
     hashKey[0] = Zobrist::hashKey(board, true);
     castleStatus.push_back(&cStats[15]);

@@ -10,6 +10,7 @@
 
 #include "core/Checksum.h"
 #include "core/Coordinates.h"
+#include "core/DataPath.h"
 #include "core/FileRead.h"
 
 const MoveTable::TableFile MoveTable::FILES[10] = {
@@ -109,26 +110,31 @@ std::vector<Move> tableRecords(char16_t piece) {
 }
 
 MoveTable::MoveTable() {
-    // 2. castling
+    // The four castling moves.
     wsc = create(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
     wlc = create(2, 6, 2, 4, u'k', u'.', u' ', false, false, true);
     bsc = create(9, 6, 9, 8, u'K', u'.', u' ', false, false, true);
     blc = create(9, 6, 9, 4, u'K', u'.', u' ', false, false, true);
-    // 3.-6.
+    // Pawn steps, promotions and en passant, built by rule.
     buildPawnMoves();
     buildPromotions();
     buildEnPassant();
-    // 7. the piece tables from their files
+    // The piece tables from their files.
     for (int f = 0; f < 10; f++) {
         Move* (*moves)[64];
         Move* (*cmoves)[64][5];
         tablesFor(f, moves, cmoves);
         std::string why;
-        if (!loadTableFile(FILES[f].name, FILES[f], moves, cmoves, why)) {
-            std::cerr << "move table " << FILES[f].name << ": " << why
+        // A file from a data folder is named in full; the working directory's as always.
+        const std::string path = DataPath::locate(FILES[f].name);
+        const bool elsewhere = path != FILES[f].name;
+        if (!loadTableFile(path, FILES[f], moves, cmoves, why)) {
+            std::cerr << "move table " << path << ": " << why
                       << "; building it in code instead" << std::endl;
-            std::cout << "ERROR: could not read " << (FILES[f].name + 2) << std::endl;
+            std::cout << "ERROR: could not read " << (elsewhere ? path : FILES[f].name + 2) << std::endl;
             generatePieceTables(FILES[f].piece, moves, cmoves);
+        } else if (elsewhere) {
+            std::cout << "reading move table: " << path << "...done." << std::endl;
         }
         quietByLetter[FILES[f].piece] = moves;
         captureByLetter[FILES[f].piece] = cmoves;

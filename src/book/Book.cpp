@@ -15,6 +15,8 @@
 #include <random>
 #include <sstream>
 
+#include "core/DataPath.h"
+
 namespace {
 
 // The generator of the book draws, seeded with the clock in milliseconds; one
@@ -266,7 +268,8 @@ std::unique_ptr<Book> Book::read(const std::string& path, std::string& error) {
     return fromBytes(bytes, error);
 }
 
-std::unique_ptr<Book> Book::load(const std::string& path, std::ostream& out, std::ostream& err) {
+std::unique_ptr<Book> Book::load(const std::string& name, std::ostream& out, std::ostream& err) {
+    const std::string path = DataPath::locate(name);
     out << "reading bookfile: " << path << "..." << std::flush;
     std::string why;
     std::unique_ptr<Book> book = read(path, why);

@@ -69,7 +69,8 @@ public:
 
     // The engine's loading: writes "reading bookfile: <path>..." and then either
     // "done." or "ERROR: Could not read<path>" on the same line (with the reason on
-    // `err`). Returns the book, or null when the file cannot be used.
+    // `err`), where <path> is the file DataPath::locate chose for the name.
+    // Returns the book, or null when the file cannot be used.
     static std::unique_ptr<Book> load(const std::string& path, std::ostream& out = std::cout,
                              std::ostream& err = std::cerr);
 

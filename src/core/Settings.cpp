@@ -11,6 +11,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/DataPath.h"
+
 namespace {
 
 // More than any settings file holds: reading stops after this many bytes.
@@ -42,7 +44,12 @@ bool parseBool(const std::string& s) {
 
 }  // namespace
 
-Settings::Settings() { read("./settings.ini"); }
+Settings::Settings() {
+    // The working directory's file, or else the one of a data folder (named at start).
+    const std::string path = DataPath::locate("./settings.ini");
+    if (path != "./settings.ini") std::cout << "reading settings: " << path << std::endl;
+    read(path);
+}
 
 Settings::Settings(const std::string& path) { read(path); }
 

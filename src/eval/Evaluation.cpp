@@ -83,16 +83,16 @@ float Evaluation::evaluation() {
     const auto wthreats = b.wthreats;
     const auto bthreats = b.bthreats;
 
-    // 1. Material, the distance of the kings' columns, the pawn summary.
+    // Material, the distance of the kings' columns, the pawn summary.
     const float W = b.whiteMaterial;
     const float B = b.blackMaterial;
     const int KD = std::abs(b.wkingcol - b.bkingcol);
     ps.update(b);
 
-    // 2. Centre control.
+    // Centre control.
     const float e = clampUnit(static_cast<float>(centreControl()) / CENTRECONTROL);
 
-    // 3. Castling score of the line.
+    // Castling score of the line.
     const float c = castle;
     float castleTerm;
     if (c >= -1.0f && c <= 1.0f)
@@ -104,7 +104,7 @@ float Evaluation::evaluation() {
     float S = castleTerm + e;
     const float S3 = S;
 
-    // 4. The 64 squares: attack balance and the piece terms. A square where both
+    // The 64 squares: attack balance and the piece terms. A square where both
     // sides attack equally adds +0: A starts at +0 and a sum of non-zero terms
     // is never -0, so skipping those squares leaves A bit for bit the same.
     // A and S are separate sums, so they are taken in two passes: the first
@@ -195,26 +195,26 @@ float Evaluation::evaluation() {
         }
     }
 
-    // 5. The total.
+    // The total.
     float T = clampUnit(A) + S;
     const float T5 = T;
 
-    // 6. Material left and the endgame factor F (1 at 60 and more, 2 at none).
+    // Material left and the endgame factor F (1 at 60 and more, 2 at none).
     const float M = W + B;
     const bool endgame = M < ENDGAME;
     const float F = M < 60.0f ? ((60.0f - W) - B) / 60.0f + 1.0f : 1.0f;
 
-    // 7. Bishop pair.
+    // Bishop pair.
     if (wbishops == 2) T += BISHOP_PAIR * F;
     if (bbishops == 2) T -= BISHOP_PAIR * F;
     const float T7 = T;
 
-    // 8. The root side still has all its pawns after move 20.
+    // The root side still has all its pawns after move 20.
     if (topcaller && ps.wpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
     if (!topcaller && ps.bpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
     const float T8 = T;
 
-    // 9. Pawn files: doubled, tripled, isolated, backward and passed pawns.
+    // Pawn files: doubled, tripled, isolated, backward and passed pawns.
     for (int f = 0; f < 8; f++) {
         // White on file f.
         int n = ps.wpawnscol[f];
@@ -272,7 +272,7 @@ float Evaluation::evaluation() {
     float T10 = T, T11 = T, T12 = T;
 
     if (!endgame) {
-        // 10. Pawn storm, when the kings stand on different wings.
+        // Pawn storm, when the kings stand on different wings.
         if (KD > 2) {
             if (b.wkingcol > b.bkingcol) {
                 for (int f = 0; f <= 2; f++)
@@ -288,7 +288,7 @@ float Evaluation::evaluation() {
         }
         T10 = T;
 
-        // 11. White king safety.
+        // White king safety.
         int k = b.wkingcol;
         if (ps.wpawnscol[k - 2] == 0) T -= KING_OFILE;
         if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
@@ -310,7 +310,7 @@ float Evaluation::evaluation() {
         }
         T11 = T;
 
-        // 12. Black king safety.
+        // Black king safety.
         k = b.bkingcol;
         if (ps.bpawnscol[k - 2] == 0) T += KING_OFILE;
         if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
@@ -332,7 +332,7 @@ float Evaluation::evaluation() {
         T12 = T;
     }
 
-    // 13. Attacks on the squares next to each king (border squares skipped).
+    // Attacks on the squares next to each king (border squares skipped).
     int a = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
@@ -349,14 +349,14 @@ float Evaluation::evaluation() {
     T += static_cast<float>(bk) * KINGS_MOBILITY;
     const float T13 = T;
 
-    // 14. King centralisation when the enemy has at most a queen's worth of pieces.
+    // King centralisation when the enemy has at most a queen's worth of pieces.
     if (B - static_cast<float>(ps.bpawnsum) <= 9.0f)
         T += KINGSC * static_cast<float>(kingsCentrality[b.wkingrow][b.wkingcol]);
     if (W - static_cast<float>(ps.wpawnsum) <= 9.0f)
         T -= KINGSC * static_cast<float>(kingsCentrality[b.bkingrow][b.bkingcol]);
     const float T14 = T;
 
-    // 15. Kings and pawns only: the square of a lone passed pawn, the opposition.
+    // Kings and pawns only: the square of a lone passed pawn, the opposition.
     if (W == static_cast<float>(ps.wpawnsum) && B == static_cast<float>(ps.bpawnsum)) {
         int nW = 0, nB = 0, fW = 0, fB = 0;
         for (int f = 0; f < 8; f++) {
@@ -396,7 +396,7 @@ float Evaluation::evaluation() {
     }
     const float T15 = T;
 
-    // 16. Material in full, the rest at a quarter, the trade-down term, the move.
+    // Material in full, the rest at a quarter, the trade-down term, the move.
     const float D = W - B;
     const float G = F - 1.0f;
     const float X = ((D * G) * G) * EXCHANGE + T / 4.0f;

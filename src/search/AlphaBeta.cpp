@@ -7,18 +7,19 @@
 
 float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
                 bool parentInCheck, bool inNullSearch, bool afterNullMove) {
-    // 1.-2.
+    // Count the node; whether the side to move is in check decides the
+    // extensions, the pruning and a mate score below.
     const bool inCheck = cb->isCheck();
     nodes++;
     const int ply = comdepth - nominalDepth;
     const bool root = ply == 0;
 
-    // 3. Repetition (not at the root, which must produce a move).
+    // Repetition after a quiet move (not at the root, which must produce a move).
     Move* const last = currmove;
     if (!inNullSearch && !root && last && last->capture == u'.' && last->piece != u'p' &&
         last->piece != u'P' && cb->isTwoFoldRepetition())
         return cb->wturn == topcaller ? -contempt : contempt;
-    // 4. Dead material.
+    // A capture that leaves too little material to mate is a draw.
     if (last && last->capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
 
     // No row for this ply: the node is scored as a horizon node.
@@ -27,7 +28,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         return e <= alpha ? alpha : (e >= beta ? beta : e);
     }
 
-    // 5. Extensions: after a check, or for an even recapture.
+    // Extensions: after a check, or for an even recapture.
     int searchDepth = depth;
     if (ply > 2) {
         if (parentInCheck) {
@@ -40,7 +41,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         }
     }
 
-    // 6. Transposition table. The entry also serves the move ordering below,
+    // Transposition table. The entry also serves the move ordering below,
     // unless something was stored in between.
     const HashValue* entry = entryOfPosition();
     const unsigned writes = tableWrites;
@@ -49,7 +50,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (v != NOHASH) return v;
     }
 
-    // 7. Horizon.
+    // Horizon: a possible mate is confirmed by generating the replies,
+    // otherwise the captures are searched.
     if (searchDepth <= 0) {
         if (inCheck && last && cb->potentialCheckmate(last->drow, last->dcol) &&
             cb->legalMoves(movelists[ply]) == 0)
@@ -57,11 +59,12 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         return quiscentSearch(alpha, beta, nominalDepth, 0);
     }
 
-    // 8.
+    // The material lead of the side to move, for the null move and futility.
     const float W = cb->whiteMaterial, B = cb->blackMaterial;
     const float materialLead = cb->wturn ? W - B : B - W;
 
-    // 9. Null move.
+    // Null move: let the opponent move twice; if a reduced search still
+    // reaches beta, the position is good enough to cut off.
     if (conf->useNullMove && !afterNullMove && last && last->capture == u'.' && !inCheck &&
         !parentInCheck && ply > 1 && searchDepth > 3 && materialLead + 2.0f > beta &&
         (cb->wturn ? W : B) > 15.0f) {
@@ -76,12 +79,12 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (v >= beta) return beta;
     }
 
-    // 10. Moves.
+    // Moves; none is mate or stalemate.
     Move** moves = movelists[ply];
     const int n = cb->legalMoves(moves);
     if (n == 0) return inCheck ? -INFINITY : 0.0f;
 
-    // 11. Ordering, and the check flags as they stand now (they travel with
+    // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
     if (tableWrites != writes) entry = entryOfPosition();
     scoreMoves(moves, ply, n, moveScores[ply], entry);
@@ -90,23 +93,25 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     MoveOrder order;
     order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
 
-    // 12.
+    // The best move and its runner-up (the table keeps both), and whether
+    // futility applies at this node.
     Move* bestMove = nullptr;
     Move* runnerUp = nullptr;
     bool alphaRaised = false, castleAdjusted = false;
     const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ev.ENDGAME;
 
-    // 13.
+    // Search the moves in order.
     for (int i = 0; i < n; i++) {
         order.settle(i);
         Move* const m = moves[i];
         currmove = m;
-        // 13.2 Futility at the last ply.
+        // Futility at the last ply: a quiet move that cannot bring the score
+        // up to alpha is skipped.
         if (futile && !m->promote && !checking[i]) {
             const float gain = static_cast<float>(pieceVal(m->capture));
             if (gain + materialLead + 3.0f < alpha) continue;
         }
-        // 13.3
+        // Make the move; castling changes the line's castling score.
         cb->doMove(m);
         htable64->prefetch(cb->getHashKey());  // the child's probe
         if (m->castle) {
@@ -115,7 +120,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             else
                 castle += 0.5f;
         }
-        // 13.4 Loss of both castling rights without castling.
+        // Loss of both castling rights without castling costs the castling score, once per node.
         if (!castleAdjusted) {
             const auto& cs = cb->castleStatus;
             oldcs = cs[cs.size() - 2];
@@ -129,7 +134,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
                 castleAdjusted = true;
             }
         }
-        // 13.5-13.6
+        // Late quiet moves with little history get a reduced search first, and
+        // the full one only when they beat alpha.
         float v;
         if (conf->useLMR && !alphaRaised && i > 5 && searchDepth > 3 && m->capture == u'.' &&
             !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checking[i] &&
@@ -143,12 +149,13 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle, inCheck, inNullSearch,
                      false);
         }
-        // 13.7
+        // Take the move back and restore the castling score of this node.
         castle = castleValue;
         cb->undoMove();
-        // 13.8 Out of time, or told to stop: this move's value is dropped. The
-        // first iteration always completes, so that even a clock at zero
-        // gets a move that was searched.
+        // Out of time, or told to stop: this move's value is dropped; at the
+        // root the moves searched so far still give a result. The first
+        // iteration always completes, so that even a clock at zero gets a
+        // move that was searched.
         if (comdepth > 2 && (stop || timer.elapsed() > maximumTime)) {
             if (root) {
                 if (i > 0) {
@@ -162,7 +169,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             stop = true;
             return alpha;
         }
-        // 13.9 Cut-off.
+        // Cut-off: remember the move as killer and in the history.
         if (v >= beta) {
             if (m->capture == u'.') killermoves.add(m, ply);
             history.add(m, static_cast<float>(i > History::min ? i : History::min), ply);
@@ -173,7 +180,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             }
             return beta;
         }
-        // 13.10 Improvement.
+        // A new best move raises alpha.
         if (v > alpha) {
             if (alphaRaised) runnerUp = bestMove;
             alpha = v;
@@ -187,7 +194,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             alphaRaised = true;
         }
     }
-    // 14.
+    // Store the node's result: exact when alpha was raised, an upper bound otherwise.
     if (!inNullSearch)
         storeHash(alpha, searchDepth, bestMove, alphaRaised ? HashValue::PVNODE : HashValue::ALPHANODE,
                   runnerUp);

@@ -27,7 +27,8 @@ void Zorv::setTime(int myTime, int opponentTime, int moves, int base, int inc) {
 void Zorv::run() { getMove(cb, zorvsTime, oppTime); }
 
 Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
-    // 1. Contempt by the clock.
+    // Contempt by the clock: more when the opponent is short of time, less
+    // with little material left.
     if (time_inc == 0 && time_moves == 0) {
         if (opponentTime < 10000)
             contempt = contemptBase * 4.0f;
@@ -38,7 +39,8 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     }
     if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f)
         contempt = contemptBase / 2.0f;
-    // 2.
+    // A new search: counters, stopwatch and moves; copies of earlier best
+    // moves are dropped unless the game's move list still holds them.
     nodes = 0;
     qnodes = 0;
     timer.reset();
@@ -49,18 +51,18 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
             if (played == c.get()) return false;
         return true;
     });
-    // 3. The budget (the board handed over by set() gives the move number).
+    // The budget (the board handed over by set() gives the move number).
     if (!cb) cb = board;
     if (fixedMoveTime >= 0)
         maximumTime = fixedMoveTime;
     else
         getMaxTime(myTime, opponentTime);
-    // 4.
+    // The board to search.
     cb = board;
     // Room for the deepest line, so that the search never grows the board's arrays.
     cb->reserve(cb->movenr + ROWS + 8);
 
-    // 5. Opening book.
+    // Opening book.
     if (Move* m = probeBook()) {
         bestSoFar = m;
         if (cb->isLegalMove(m)) {
@@ -72,7 +74,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         }
     }
 
-    // 6. A single legal move is played at once.
+    // A single legal move is played at once.
     bookmove = false;
     const std::vector<Move*> legal = cb->legalMoves();
     if (legal.empty()) {
@@ -86,13 +88,14 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         return bestSoFar;
     }
 
-    // 7.
+    // The root side for the evaluation, and an empty table and history
+    // (the killers are kept from the last search).
     topcaller = cb->wturn;
     htable64->clear();
     hashpool->reset();
     history.clear();
 
-    // 8. Iterative deepening.
+    // Iterative deepening.
     const int lastDepth = depthLimit < MAX_DEPTH ? depthLimit : MAX_DEPTH;
     for (int d = 2;;) {
         comdepth = d;
@@ -121,7 +124,8 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         d++;
         if (d > lastDepth) break;
     }
-    // 9.
+    // Hand over the root's best move, or the first legal one when no
+    // iteration found any.
     if (computers_move)
         bestSoFar = computers_move;
     else

@@ -69,7 +69,7 @@ bool WBZorv::parseLevel(const std::vector<std::string>& w, int& movesOut, int& b
                         int& incOut) {
     if (w.size() < 4) return false;
     int m;
-    if (!parseInt(w[1], m) || m < 0) return false;
+    if (!parseInt(w[1], m)) return false;
     int64_t b;
     if (w[2].find(':') != std::string::npos) {
         // minutes:seconds, the seconds perhaps with a fraction; anything after a
@@ -105,7 +105,7 @@ bool WBZorv::limitCommand(const std::vector<std::string>& w) {
     if (tok == "st") {
         moveTime = static_cast<int>(ms);
     } else if (tok == "sd") {
-        depthLimit = n < Zorv::MAX_DEPTH ? n : Zorv::MAX_DEPTH;
+        depth = n < Zorv::MAX_DEPTH ? n : Zorv::MAX_DEPTH;
     } else if (tok == "memory") {
         // The table takes the memory; the rest of the engine is small beside it.
         engine.resizeTable(Engine::tablePositionsFor(n));
@@ -125,4 +125,16 @@ void WBZorv::clockCommand(const std::vector<std::string>& w) {
         moveTime = -1;  // a clock again instead of a fixed time per move
     // A value the engine cannot read leaves the clock as it was.
     if (!ok) writeLine("Error (malformed clock command): " + cmd);
+}
+
+Engine::Limits WBZorv::clockLimits() const {
+    Engine::Limits limits;
+    limits.myTime = availableTime;
+    limits.opponentTime = opponentTime;
+    limits.moves = moves;
+    limits.base = base;
+    limits.inc = inc;
+    limits.depth = depth;
+    limits.moveTime = moveTime;
+    return limits;
 }

@@ -77,14 +77,14 @@ std::vector<std::string> WBZorv::words(const std::string& line) {
 // The thinking lines go through writeLine, so that they never mix with the
 // front end's own; the analysis keeps what "." reports.
 void WBZorv::installListener() {
-    zorv.listener.iteration = [this](int depth, float value) {
+    zorv.listener.iteration = [this](int iteration, float value) {
         {
             std::lock_guard<std::mutex> lock(statsMutex);
-            stats.depth = depth + 1;
+            stats.depth = iteration + 1;
             stats.number = 0;
             stats.nodes = zorv.nodes + zorv.qnodes;
         }
-        writeLine(zorv.iterationLine(depth, value));
+        writeLine(zorv.iterationLine(iteration, value));
     };
     zorv.listener.rootMove = [this](const Move& m, float value, int number, int count) {
         {
@@ -397,18 +397,10 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
 
 bool WBZorv::searchAndPlay(int cap) {
     engineColour = cb.wturn ? 1 : 0;
-    Engine::Limits limits;
-    limits.myTime = availableTime;
-    limits.opponentTime = opponentTime;
-    limits.moves = moves;
-    limits.base = base;
-    limits.inc = inc;
-    limits.moveTime = moveTime;
-    limits.depth = depthLimit;
     // A fixed time per move is the whole budget, whatever the clock says.
     if (moveTime >= 0) cap = moveTime;
     try {
-        engine.start(limits);
+        engine.start(clockLimits());
     } catch (const std::system_error&) {
         throw ThreadProblem();
     }

@@ -40,11 +40,11 @@ public:
     int SIDE = 0, OSIDE = 1;  // turn parity of the moves made through the front end
     int availableTime = 0, opponentTime = 0;  // milliseconds
     int moves = 0, base = 0, inc = 0;         // "level": moves per period, ms, ms
+    int depth = Zorv::MAX_DEPTH;              // deepest iteration of the engine's searches
     std::string cmd;                          // the last line read
     std::istream* keyb = nullptr;             // the input, line by line
     Timer timer;                              // the front end's cap on the running search
     int moveTime = -1;                        // "st": ms per move (negative: the clock decides)
-    int depthLimit = Zorv::MAX_DEPTH;         // "sd"
     int cores = 1;                            // "cores": accepted, one search thread for now
     bool analyzing = false;                   // analyze mode
     bool analysisDue = false;                 // the analysis is to (re)start from the position
@@ -90,6 +90,8 @@ public:
     // Handles a "time", "otim" or "level" line; a malformed one writes an
     // "Error" line naming it and changes no clock value.
     void clockCommand(const std::vector<std::string>& words);
+    // The limits the front end hands to the engine's searches: its clock and depth.
+    Engine::Limits clockLimits() const;
 
     // "level" values: a count, then minutes or minutes:seconds (seconds may
     // have a fraction), then seconds (may have a fraction). Milliseconds out.

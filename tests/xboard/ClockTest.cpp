@@ -1,11 +1,13 @@
-// The clock commands of the front end and the search's per-move budget.
+// The clock commands of the front end and the per-move budget of the clock they set.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
-#include "xboard/WBZorv.h"
-#include "search/Zorv.h"
+#include "FrontEnd.h"
 
 namespace {
 
@@ -68,94 +70,106 @@ TEST(TimeAndOtim, CentisecondsToMilliseconds) {
     }
 }
 
-TEST(ClockCommand, AMalformedLineWritesOneErrorLineAndChangesNoValue) {
-    WBZorv::availableTime = 111;
-    WBZorv::opponentTime = 222;
-    WBZorv::moves = 33;
-    WBZorv::base = 444;
-    WBZorv::inc = 555;
+using ClockCommand = FrontEnd;
+
+TEST_F(ClockCommand, AMalformedLineWritesOneErrorLineAndChangesNoValue) {
+    wb.availableTime = 111;
+    wb.opponentTime = 222;
+    wb.moves = 33;
+    wb.base = 444;
+    wb.inc = 555;
     for (const char* line : {"level 40 5: 0", "level 7 5 0.5", "level 40", "time abc", "time",
                              "otim", "otim 1e3"}) {
-        WBZorv::cmd = line;
+        wb.cmd = line;
         testing::internal::CaptureStdout();
-        WBZorv::clockCommand(WBZorv::words(line));
+        wb.clockCommand(WBZorv::words(line));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind("Error", 0), 0u) << out;
         EXPECT_NE(out.find(line), std::string::npos) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-        EXPECT_EQ(WBZorv::availableTime, 111) << line;
-        EXPECT_EQ(WBZorv::opponentTime, 222) << line;
-        EXPECT_EQ(WBZorv::moves, 33) << line;
-        EXPECT_EQ(WBZorv::base, 444) << line;
-        EXPECT_EQ(WBZorv::inc, 555) << line;
+        EXPECT_EQ(wb.availableTime, 111) << line;
+        EXPECT_EQ(wb.opponentTime, 222) << line;
+        EXPECT_EQ(wb.moves, 33) << line;
+        EXPECT_EQ(wb.base, 444) << line;
+        EXPECT_EQ(wb.inc, 555) << line;
     }
     testing::internal::CaptureStdout();
-    WBZorv::cmd = "level 40 5 2";
-    WBZorv::clockCommand(WBZorv::words(WBZorv::cmd));
-    WBZorv::cmd = "time 30000";
-    WBZorv::clockCommand(WBZorv::words(WBZorv::cmd));
-    WBZorv::cmd = "otim 100";
-    WBZorv::clockCommand(WBZorv::words(WBZorv::cmd));
+    for (const char* line : {"level 40 5 2", "time 30000", "otim 100"}) {
+        wb.cmd = line;
+        wb.clockCommand(WBZorv::words(wb.cmd));
+    }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(WBZorv::moves, 40);
-    EXPECT_EQ(WBZorv::base, 300000);
-    EXPECT_EQ(WBZorv::inc, 2000);
-    EXPECT_EQ(WBZorv::availableTime, 300000);
-    EXPECT_EQ(WBZorv::opponentTime, 1000);
-    WBZorv::availableTime = WBZorv::opponentTime = WBZorv::moves = WBZorv::base = WBZorv::inc = 0;
+    EXPECT_EQ(wb.moves, 40);
+    EXPECT_EQ(wb.base, 300000);
+    EXPECT_EQ(wb.inc, 2000);
+    EXPECT_EQ(wb.availableTime, 300000);
+    EXPECT_EQ(wb.opponentTime, 1000);
 }
 
-// The per-move budget, worked by hand from the clock rules.
+// The per-move budget of the clock the commands set, worked by hand from the
+// clock rules: the commands go to a new front end, which hands its clock to
+// the engine's search as for a move of its own (the search stops at depth 2;
+// only the budget it worked out is looked at).
 struct BudgetCase {
-    int moves, base, inc;  // the control
-    int movenr;            // position number of the board
-    int myTime, oppTime;
+    std::vector<const char*> commands;
+    const char* position;  // its position number counts
     float lastValue;       // the previous search's value
     int budget;
 };
 
-TEST(MaxTime, WorkedBudgets) {
+TEST(MaxTime, WorkedBudgetsOfTheClockCommands) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const BudgetCase cases[] = {
-        {0, 300000, 0, 1, 300000, 300000, 0.0f, 5000},      // sudden death: 300000 / 60
-        {0, 300000, 2000, 1, 300000, 300000, 0.0f, 6332},   // + 2 * (2000 / 3)
-        {40, 300000, 0, 1, 300000, 300000, 0.0f, 7318},     // 7500 + (-7500 / 41)
-        {0, 60000, 0, 19, 60000, 60000, 0.0f, 1000},
-        {0, 60000, 0, 20, 60000, 60000, 0.0f, 1200},
-        {0, 60000, 0, 29, 60000, 60000, 0.0f, 1200},
-        {0, 60000, 0, 30, 60000, 60000, 0.0f, 1500},
-        {0, 60000, 0, 40, 60000, 60000, 0.0f, 1714},
-        {0, 60000, 1000, 1, 21000, 21000, 0.0f, 350},       // 21000 is not above 21000
-        {0, 60000, 1000, 1, 21001, 21001, 0.0f, 1016},      // 350 + 666
-        {0, 60000, 0, 1, 60000, 9999, -6.0f, 250},          // hurry: a quarter
-        {0, 60000, 0, 1, 60000, 9999, -4.0f, 1000},
-        {0, 60000, 0, 1, 60000, 9999, -5.0f, 1000},         // strictly below -5
-        {0, 60000, 0, 1, 60000, 9999, nan, 1000},
-        {0, 60000, 1000, 1, 60000, 9999, -6.0f, 1000 + 666},  // no hurry with an increment
-        {0, 60000, 0, 1, 120000, 60000, 0.0f, 2000},        // opponent not above 60000
-        {0, 60000, 0, 1, 120000, 60001, 0.0f, 6999},        // 2000 + 59999 / 12
-        {40, 300000, 0, 79, 20000, 20000, 0.0f, 10000},     // last move of the period
-        {40, 300000, 0, 80, 20000, 20000, 0.0f, 488},       // 7500 + (-287500 / 41)
-        {0, 0, 0, 1, 0, 0, 0.0f, 0},                        // no clock at all
+    const char* start = "startpos";                             // position number 1
+    auto kings = [](const char* side, int move) {               // 2 * (move - 1) + 1 or + 2
+        return std::string("8/8/8/3k4/8/8/8/3K4 ") + side + " - - 0 " + std::to_string(move);
     };
-    Chessboard* saved = Zorv::cb;
-    const float savedValue = Zorv::poseval;
-    Chessboard& board = WBZorv::cb;
-    const int savedNumber = board.movenr;
-    Zorv::cb = &board;
+    const std::string n19 = kings("w", 10), n20 = kings("b", 10), n29 = kings("w", 15),
+                      n30 = kings("b", 15), n40 = kings("b", 20), n79 = kings("w", 40),
+                      n80 = kings("b", 40);
+    const BudgetCase cases[] = {
+        {{"level 0 5 0", "time 30000", "otim 30000"}, start, 0.0f, 5000},  // sudden death: / 60
+        {{"level 0 5 2", "time 30000", "otim 30000"}, start, 0.0f, 6332},  // + 2 * (2000 / 3)
+        {{"level 40 5 0", "time 30000", "otim 30000"}, start, 0.0f, 7318},  // 7500 + (-7500 / 41)
+        {{"level 0 1 0", "time 6000", "otim 6000"}, n19.c_str(), 0.0f, 1000},
+        {{"level 0 1 0", "time 6000", "otim 6000"}, n20.c_str(), 0.0f, 1200},
+        {{"level 0 1 0", "time 6000", "otim 6000"}, n29.c_str(), 0.0f, 1200},
+        {{"level 0 1 0", "time 6000", "otim 6000"}, n30.c_str(), 0.0f, 1500},
+        {{"level 0 1 0", "time 6000", "otim 6000"}, n40.c_str(), 0.0f, 1714},
+        {{"level 0 1 1", "time 2100", "otim 2100"}, start, 0.0f, 350},  // 21000 is not above 21000
+        {{"level 0 1 1", "time 2101", "otim 2101"}, start, 0.0f, 1016},  // 350 + 666
+        {{"level 0 1 0", "time 6000", "otim 999"}, start, -6.0f, 250},  // hurry: a quarter
+        {{"level 0 1 0", "time 6000", "otim 999"}, start, -4.0f, 1000},
+        {{"level 0 1 0", "time 6000", "otim 999"}, start, -5.0f, 1000},  // strictly below -5
+        {{"level 0 1 0", "time 6000", "otim 999"}, start, nan, 1000},
+        {{"level 0 1 1", "time 6000", "otim 999"}, start, -6.0f, 1000 + 666},  // no hurry with an increment
+        {{"level 0 1 0", "time 12000", "otim 6000"}, start, 0.0f, 2000},  // opponent not above 60000
+        {{"level 0 1 0", "time 12000", "otim 6001"}, start, 0.0f, 6999},  // 2000 + 59990 / 12
+        {{"level 40 5 0", "time 2000", "otim 2000"}, n79.c_str(), 0.0f, 10000},  // the period's last move
+        {{"level 40 5 0", "time 2000", "otim 2000"}, n80.c_str(), 0.0f, 488},  // 7500 + (-287500 / 41)
+        // the clock's order does not matter, and a later command replaces an earlier one
+        {{"otim 30000", "time 99", "level 0 5 0", "time 30000"}, start, 0.0f, 5000},
+        {{}, start, 0.0f, 0},  // no clock command at all
+    };
     for (const BudgetCase& c : cases) {
-        board.movenr = c.movenr;  // the budget reads nothing else of the board
-        Zorv::poseval = c.lastValue;
-        Zorv::setTime(c.myTime, c.oppTime, c.moves, c.base, c.inc);
-        EXPECT_EQ(Zorv::getMaxTime(c.myTime, c.oppTime), c.budget)
-            << c.moves << "/" << c.base << "+" << c.inc << " movenr " << c.movenr << " my "
-            << c.myTime << " opp " << c.oppTime << " value " << c.lastValue;
-        EXPECT_EQ(Zorv::maximumTime, c.budget);
+        std::string what = c.position;
+        for (const char* line : c.commands) what += std::string(", ") + line;
+        Engine engine(frontEndSettings());
+        WBZorv wb(engine);
+        testing::internal::CaptureStdout();
+        for (const char* line : c.commands) {
+            wb.cmd = line;
+            wb.clockCommand(WBZorv::words(wb.cmd));
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << what;
+        std::string error;
+        ASSERT_TRUE(engine.setPosition(c.position, error)) << what << ": " << error;
+        Zorv& zorv = engine.search();
+        zorv.setPost(false);
+        zorv.poseval = c.lastValue;
+        wb.depth = 2;
+        ASSERT_NE(engine.think(wb.clockLimits()), nullptr) << what;
+        EXPECT_EQ(zorv.maximumTime, c.budget) << what << " value " << c.lastValue;
     }
-    board.movenr = savedNumber;
-    Zorv::cb = saved;
-    Zorv::poseval = savedValue;
-    Zorv::setTime(0, 0, 0, 0, 0);
 }
 
 }  // namespace

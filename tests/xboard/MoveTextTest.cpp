@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FrontEnd.h"
 #include "TestSupport.h"
-#include "xboard/WBZorv.h"
 
 namespace {
 
@@ -31,15 +31,17 @@ TEST(ToWBMove, CoordinatesPromotionLetterAndCastling) {
     for (const WBText& c : cases) EXPECT_EQ(WBZorv::toWBMove(c.move), c.text) << c.text;
 }
 
-TEST(FileInt, LettersAToHAreColumnsTwoToNine) {
-    for (char c = 'a'; c <= 'h'; c++) EXPECT_EQ(WBZorv::fileInt(c), c - 'a' + 2) << c;
+using FileInt = FrontEnd;
+
+TEST_F(FileInt, LettersAToHAreColumnsTwoToNine) {
+    for (char c = 'a'; c <= 'h'; c++) EXPECT_EQ(wb.fileInt(c), c - 'a' + 2) << c;
 }
 
-TEST(FileInt, AnyOtherCharacterNamesTheWholeLine) {
-    WBZorv::cmd = "ping 17";
+TEST_F(FileInt, AnyOtherCharacterNamesTheWholeLine) {
+    wb.cmd = "ping 17";
     for (char c : {'i', 'A', 'H', 'O', '`', '1', ' ', 'p'}) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ(WBZorv::fileInt(c), -1) << c;
+        EXPECT_EQ(wb.fileInt(c), -1) << c;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error in fileInt! command: ping 17\n") << c;
     }
 }
@@ -51,10 +53,7 @@ struct ParseCase {
     const char* made;    // coordinates of the move made, or null
 };
 
-class ParseMove : public ::testing::Test {
-protected:
-    void TearDown() override { WBZorv::cb.reset(); }
-};
+using ParseMove = FrontEnd;
 
 TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
     const char* castling = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
@@ -88,49 +87,49 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
         {promotion, "a7a8x", "", nullptr},
     };
     for (const ParseCase& c : cases) {
-        setPosition(WBZorv::cb, c.position);
-        const size_t before = WBZorv::cb.movelist.size();
-        const int64_t key = WBZorv::cb.getHashKey();
-        WBZorv::cmd = c.line;
+        setPosition(wb.cb, c.position);
+        const size_t before = wb.cb.movelist.size();
+        const int64_t key = wb.cb.getHashKey();
+        wb.cmd = c.line;
         testing::internal::CaptureStdout();
-        const bool made = WBZorv::parse_move(c.line);
+        const bool made = wb.parse_move(c.line);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string expected = c.output ? std::string(c.line) + "\n" + c.output : "";
         EXPECT_EQ(out, expected) << c.line;
         EXPECT_EQ(made, c.made != nullptr) << c.line;
         if (c.made) {
-            ASSERT_EQ(WBZorv::cb.movelist.size(), before + 1) << c.line;
-            EXPECT_EQ(WBZorv::cb.movelist.back()->toCoordinates(), c.made) << c.line;
+            ASSERT_EQ(wb.cb.movelist.size(), before + 1) << c.line;
+            EXPECT_EQ(wb.cb.movelist.back()->toCoordinates(), c.made) << c.line;
         } else {
-            EXPECT_EQ(WBZorv::cb.movelist.size(), before) << c.line;
-            EXPECT_EQ(WBZorv::cb.getHashKey(), key) << c.line;
+            EXPECT_EQ(wb.cb.movelist.size(), before) << c.line;
+            EXPECT_EQ(wb.cb.getHashKey(), key) << c.line;
         }
     }
 }
 
 TEST_F(ParseMove, CastlingInCoordinatesIsTheCastlingMove) {
-    setPosition(WBZorv::cb, "startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6");
+    setPosition(wb.cb, "startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6");
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(WBZorv::parse_move("e1g1"));
+    ASSERT_TRUE(wb.parse_move("e1g1"));
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(WBZorv::cb.movelist.back()->castle);
-    EXPECT_EQ(WBZorv::cb.board[2][7], u'r');  // the rook went to f1
-    EXPECT_EQ(WBZorv::cb.board[2][8], u'k');
+    EXPECT_TRUE(wb.cb.movelist.back()->castle);
+    EXPECT_EQ(wb.cb.board[2][7], u'r');  // the rook went to f1
+    EXPECT_EQ(wb.cb.board[2][8], u'k');
 }
 
 TEST_F(ParseMove, PromotionWithoutLetterTakesTheFirstGeneratedPromotion) {
-    setPosition(WBZorv::cb, "7k/P7/8/8/8/8/8/K7 w - - 0 1");
+    setPosition(wb.cb, "7k/P7/8/8/8/8/8/K7 w - - 0 1");
     const Move* first = nullptr;
-    for (const Move* m : WBZorv::cb.legalMoves())
+    for (const Move* m : wb.cb.legalMoves())
         if (m->orow == 8 && m->ocol == 2 && m->drow == 9 && m->dcol == 2) {
             first = m;
             break;
         }
     ASSERT_NE(first, nullptr);
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(WBZorv::parse_move("a7a8"));
+    ASSERT_TRUE(wb.parse_move("a7a8"));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(WBZorv::cb.movelist.back(), first);
+    EXPECT_EQ(wb.cb.movelist.back(), first);
     EXPECT_TRUE(first->promote);
 }
 

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 
 #include "EngineProcess.h"
 #include "board/Position.h"
 #include "TestSupport.h"
+#include "core/Checksum.h"
 #include "core/Settings.h"
 
 namespace {
@@ -30,6 +32,43 @@ std::string joined(const Lines& lines) {
 Lines start(EngineProcess& e) {
     return e.readUntil([](const std::string& l) { return l == STARTUP_LINE; });
 }
+
+// The usual engine of a test: a process of its own in a new working directory
+// with the move tables and a settings file without the book, so that every
+// answer comes from the search.
+class EngineSession : public ::testing::Test {
+protected:
+    // Starts it, with `settings` added to its settings file and `args` on its
+    // command line, and reads up to its start-up line (the lines it wrote, that
+    // one included, are in startLines). A test that starts another one ends
+    // the engine before.
+    EngineProcess& launch(const Lines& settings = {}, const Lines& args = {}) {
+        engine.reset();
+        workDir = std::make_unique<WorkDir>();
+        workDir->standard(settings);
+        engine = std::make_unique<EngineProcess>(workDir->path(), args);
+        startLines = start(*engine);
+        return *engine;
+    }
+
+    // Plays `moves` in force mode; each must be echoed alone, and after the
+    // last the engine must write `result`.
+    void expectGameEnd(const Lines& moves, const std::string& result);
+
+    std::unique_ptr<WorkDir> workDir;
+    std::unique_ptr<EngineProcess> engine;
+    Lines startLines;
+};
+
+using StartUp = EngineSession;
+using Protocol = EngineSession;
+using GameEndLines = EngineSession;
+using Resignation = EngineSession;
+using Robustness = EngineSession;
+using Exit = EngineSession;
+using Signals = EngineSession;
+using Clock = EngineSession;
+using Failure = EngineSession;
 
 bool isThinkingLine(const std::string& l) { return !l.empty() && l[0] >= '0' && l[0] <= '9'; }
 
@@ -57,11 +96,9 @@ std::string sendSomeMove(EngineProcess& e, GameTracker& game, std::mt19937& rng)
     return text;
 }
 
-TEST(StartUp, WritesOnlyItsLineWhenAllFilesAreThere) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    EXPECT_EQ(start(e), Lines{STARTUP_LINE});
+TEST_F(StartUp, WritesOnlyItsLineWhenAllFilesAreThere) {
+    EngineProcess& e = launch();
+    EXPECT_EQ(startLines, Lines{STARTUP_LINE});
     EXPECT_EQ(e.sync(), Lines{});
 }
 
@@ -73,7 +110,7 @@ void expectBookLine(const Lines& lines, size_t at, bool bookPresent) {
                                      : "reading bookfile: ./book106.bin...ERROR: Could not read./book106.bin");
 }
 
-TEST(StartUp, WithoutSettingsTheErrorLineComesFirst) {
+TEST_F(StartUp, WithoutSettingsTheErrorLineComesFirst) {
     WorkDir dir;
     dir.copyTables();
     EngineProcess e(dir.path());
@@ -86,7 +123,7 @@ TEST(StartUp, WithoutSettingsTheErrorLineComesFirst) {
     EXPECT_EQ(e.sync(), Lines{});
 }
 
-TEST(StartUp, TheDefaultSettingsFileGivesNoError) {
+TEST_F(StartUp, TheDefaultSettingsFileGivesNoError) {
     WorkDir dir;
     dir.copyTables();
     std::filesystem::copy_file(runDir() + "/settings.ini", dir.path() + "/settings.ini");
@@ -99,7 +136,7 @@ TEST(StartUp, TheDefaultSettingsFileGivesNoError) {
     EXPECT_EQ(lines.back(), STARTUP_LINE);
 }
 
-TEST(StartUp, MissingMoveTablesAreReportedBeforeTheStartLineAndPlayGoesOn) {
+TEST_F(StartUp, MissingMoveTablesAreReportedBeforeTheStartLineAndPlayGoesOn) {
     WorkDir dir;
     dir.copyTables({"wqmoves.bin", "bkmoves.bin"});
     dir.writeSettings({"useBook=false"});
@@ -125,7 +162,7 @@ TEST(StartUp, MissingMoveTablesAreReportedBeforeTheStartLineAndPlayGoesOn) {
     }
 }
 
-TEST(StartUp, ConstructorLinesComeInTheirOrder) {
+TEST_F(StartUp, ConstructorLinesComeInTheirOrder) {
     // settings error, book line (when the book is used), table errors, start-up line
     WorkDir dir;
     dir.copyTables({"bbmoves.bin"});
@@ -140,11 +177,8 @@ TEST(StartUp, ConstructorLinesComeInTheirOrder) {
     EXPECT_EQ(lines.back(), STARTUP_LINE);
 }
 
-TEST(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
+    EngineProcess& e = launch();
     e.send("xboard");
     for (const char* v : {"protover 2", "protover 1", "protover"}) {
         e.send(v);
@@ -156,11 +190,8 @@ TEST(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
     EXPECT_EQ(e.sync(), Lines{});
 }
 
-TEST(Protocol, SilentCommandsWriteNothing) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, SilentCommandsWriteNothing) {
+    EngineProcess& e = launch();
     for (const char* c : {"xboard", "easy", "hard", "computer", "random", "draw", "sd 4",
                           "name Fairy-Max 5.0b", "rating 2100 1800", "accepted done", "post",
                           "nopost", "post", "undo", "time 100", "otim 100", "level 40 5 0",
@@ -176,12 +207,9 @@ TEST(Protocol, SilentCommandsWriteNothing) {
     EXPECT_EQ(lines.front(), "e2e4");
 }
 
-TEST(Protocol, NewAndResultInBothModes) {
+TEST_F(Protocol, NewAndResultInBothModes) {
     for (bool ics : {false, true}) {
-        WorkDir dir;
-        dir.standard();
-        EngineProcess e(dir.path(), ics ? Lines{"-ics"} : Lines{});
-        start(e);
+        EngineProcess& e = launch({}, ics ? Lines{"-ics"} : Lines{});
         e.send("new");
         const Lines tellics = {"tellics resume", "tellics seek 1 1 r 1800-9999",
                                "tellics seek 3 0 r 1800-9999", "tellics seek 5 0 r 1800-9999"};
@@ -203,20 +231,14 @@ TEST(Protocol, NewAndResultInBothModes) {
     }
 }
 
-TEST(Protocol, ICSIsOnlyTheFirstArgument) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path(), {"-x", "-ics"});
-    start(e);
+TEST_F(Protocol, ICSIsOnlyTheFirstArgument) {
+    EngineProcess& e = launch({}, {"-x", "-ics"});
     e.send("new");
     EXPECT_EQ(e.sync(), Lines{});
 }
 
-TEST(Protocol, MoveEchoAndUnknownLines) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, MoveEchoAndUnknownLines) {
+    EngineProcess& e = launch();
     e.send("force");
     struct Case {
         const char* line;
@@ -237,11 +259,8 @@ TEST(Protocol, MoveEchoAndUnknownLines) {
     }
 }
 
-TEST(Protocol, UndoOnAnEmptyHistoryDoesNothing) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, UndoOnAnEmptyHistoryDoesNothing) {
+    EngineProcess& e = launch();
     e.send("force");
     e.send("undo");
     e.send("undo");
@@ -249,11 +268,8 @@ TEST(Protocol, UndoOnAnEmptyHistoryDoesNothing) {
     EXPECT_EQ(e.sync(), Lines{"e2e4"});
 }
 
-TEST(Protocol, NewThenTheOpponentsMoveGetsOneAnswer) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, NewThenTheOpponentsMoveGetsOneAnswer) {
+    EngineProcess& e = launch();
     GameTracker game;
     e.send("new");
     game.play("e2e4");
@@ -266,11 +282,8 @@ TEST(Protocol, NewThenTheOpponentsMoveGetsOneAnswer) {
     EXPECT_EQ(game.board().movelist.size(), 2u);
 }
 
-TEST(Protocol, ThinkingOutputOnAndOff) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, ThinkingOutputOnAndOff) {
+    EngineProcess& e = launch();
     GameTracker game;
     e.send("new");
     e.send("nopost");
@@ -286,11 +299,8 @@ TEST(Protocol, ThinkingOutputOnAndOff) {
     for (size_t i = 1; i + 1 < lines.size(); i++) EXPECT_TRUE(isThinkingLine(lines[i])) << lines[i];
 }
 
-TEST(Protocol, ForceModeMakesMovesAndGoPlaysAtTheCurrentParity) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Protocol, ForceModeMakesMovesAndGoPlaysAtTheCurrentParity) {
+    EngineProcess& e = launch();
     GameTracker game;
     e.send("new");
     e.send("force");
@@ -316,7 +326,7 @@ struct SideCase {
     bool engineFirst;                   // the engine moves before the test does
 };
 
-TEST(Protocol, WhiteBlackAndGoDecideWhoMoves) {
+TEST_F(Protocol, WhiteBlackAndGoDecideWhoMoves) {
     const SideCase cases[] = {
         {{"go"}, true},
         {{"white", "go"}, true},
@@ -326,10 +336,7 @@ TEST(Protocol, WhiteBlackAndGoDecideWhoMoves) {
         {{}, false},
     };
     for (const SideCase& c : cases) {
-        WorkDir dir;
-        dir.standard();
-        EngineProcess e(dir.path());
-        start(e);
+        EngineProcess& e = launch();
         GameTracker game;
         std::mt19937 rng(7);
         e.send("new");
@@ -351,12 +358,9 @@ TEST(Protocol, WhiteBlackAndGoDecideWhoMoves) {
 
 // A whole game against random moves, with and without a clock: every "move"
 // line names a legal move, even when the cap stops the search at once.
-TEST(Protocol, EveryMoveLineIsLegal) {
+TEST_F(Protocol, EveryMoveLineIsLegal) {
     for (const char* clock : {"", "time 100"}) {
-        WorkDir dir;
-        dir.standard();
-        EngineProcess e(dir.path());
-        start(e);
+        EngineProcess& e = launch();
         GameTracker game;
         std::mt19937 rng(2024);
         e.send("new");
@@ -381,13 +385,8 @@ TEST(Protocol, EveryMoveLineIsLegal) {
 
 // ---- game ends through real move sequences ----
 
-// Plays `moves` in force mode; each must be echoed alone, and after the last
-// the engine must write `result`.
-void expectGameEnd(const Lines& moves, const std::string& result) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+void EngineSession::expectGameEnd(const Lines& moves, const std::string& result) {
+    EngineProcess& e = launch();
     e.send("new");
     e.send("force");
     for (const std::string& m : moves) e.send(m);
@@ -409,13 +408,13 @@ Lines split(const std::string& s) {
     return out;
 }
 
-TEST(GameEndLines, FoolsMate) { expectGameEnd(split("f2f3 e7e5 g2g4 d8h4"), "0-1 {Black mates}"); }
+TEST_F(GameEndLines, FoolsMate) { expectGameEnd(split("f2f3 e7e5 g2g4 d8h4"), "0-1 {Black mates}"); }
 
-TEST(GameEndLines, ScholarsMate) {
+TEST_F(GameEndLines, ScholarsMate) {
     expectGameEnd(split("e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7"), "1-0 {White mates}");
 }
 
-TEST(GameEndLines, StalemateGame) {
+TEST_F(GameEndLines, StalemateGame) {
     // the shortest known game that ends in stalemate
     const Lines moves = split(
         "e2e3 a7a5 d1h5 a8a6 h5a5 h7h5 h2h4 a6h6 a5c7 f7f6 c7d7 e8f7 d7b7 d8d3 b7b8 d3h7 b8c8 "
@@ -426,7 +425,7 @@ TEST(GameEndLines, StalemateGame) {
     expectGameEnd(moves, "1/2-1/2 {Stalemate}");
 }
 
-TEST(GameEndLines, ThreefoldRepetition) {
+TEST_F(GameEndLines, ThreefoldRepetition) {
     expectGameEnd(split("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8"), "1/2-1/2 {Draw by repetition}");
 }
 
@@ -437,7 +436,7 @@ bool endedEarly(Chessboard& b) {
            b.isDrawByInsufMat();
 }
 
-TEST(GameEndLines, InsufficientMaterial) {
+TEST_F(GameEndLines, InsufficientMaterial) {
     // Random games that capture whenever they can, until one ends with dead
     // material and by no rule before.
     Lines found;
@@ -463,7 +462,7 @@ TEST(GameEndLines, InsufficientMaterial) {
     expectGameEnd(found, "1/2-1/2 {Draw. Insufficient material}");
 }
 
-TEST(GameEndLines, FiftyMoveRule) {
+TEST_F(GameEndLines, FiftyMoveRule) {
     // Two pawn moves, then a hundred moves without pawn moves or captures that
     // never reach a position twice.
     GameTracker game;
@@ -493,11 +492,8 @@ TEST(GameEndLines, FiftyMoveRule) {
     expectGameEnd(moves, "1/2-1/2 {Draw. 50-moves rule}");
 }
 
-TEST(GameEndLines, TheEngineMatesThroughGo) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(GameEndLines, TheEngineMatesThroughGo) {
+    EngineProcess& e = launch();
     e.send("new");
     e.send("force");
     for (const char* m : {"f2f3", "e7e5", "g2g4"}) e.send(m);
@@ -511,7 +507,7 @@ TEST(GameEndLines, TheEngineMatesThroughGo) {
 
 // ---- resignation ----
 
-TEST(Resignation, NamesTheEnginesColour) {
+TEST_F(Resignation, NamesTheEnginesColour) {
     struct Case {
         Lines commands;
         Lines out;
@@ -523,21 +519,15 @@ TEST(Resignation, NamesTheEnginesColour) {
         {{"new", "force", "e2e4"}, {"e2e4"}},  // force mode: no resignation
     };
     for (const Case& c : cases) {
-        WorkDir dir;
         // a negative threshold makes even the cleared history hopeless
-        dir.standard({"resign=true", "resignVal=-1.0"});
-        EngineProcess e(dir.path());
-        start(e);
+        EngineProcess& e = launch({"resign=true", "resignVal=-1.0"});
         for (const std::string& cmd : c.commands) e.send(cmd);
         EXPECT_EQ(e.sync(), c.out) << c.commands.back();
     }
 }
 
-TEST(Resignation, OffByDefault) {
-    WorkDir dir;
-    dir.standard({"resignVal=-1.0"});
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Resignation, OffByDefault) {
+    EngineProcess& e = launch({"resignVal=-1.0"});
     GameTracker game;
     e.send("new");
     e.send("nopost");
@@ -549,18 +539,15 @@ TEST(Resignation, OffByDefault) {
 
 // Stockfish plays White a queen up; the engine, Black, resigns after its
 // third hopeless evaluation, at the game-end check after White's next move.
-TEST(Resignation, AfterThreeHopelessEvaluations) {
+TEST_F(Resignation, AfterThreeHopelessEvaluations) {
     std::string out;
     if (runCommand("command -v stockfish || ls /usr/games/stockfish", out) != 0 || out.empty())
         GTEST_SKIP() << "no stockfish";
     const std::string stockfish = out.substr(0, out.find('\n'));
-    WorkDir dir;
-    dir.standard({"resign=true", "resignVal=3.0"});
-    EngineProcess sf(stockfish, dir.path(), {});
+    EngineProcess& e = launch({"resign=true", "resignVal=3.0"});
+    EngineProcess sf(stockfish, workDir->path(), {});
     sf.send("uci");
     sf.readUntilPrefix("uciok");
-    EngineProcess e(dir.path());
-    start(e);
     GameTracker game;
     Lines played = split("e2e4 e7e5 d1h5 d8g5 h5g5");  // Black's queen is lost
     e.send("new");
@@ -597,22 +584,16 @@ TEST(Resignation, AfterThreeHopelessEvaluations) {
 
 // ---- lines that are not commands nor moves ----
 
-TEST(Robustness, LinesWithNoWordAreIgnored) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Robustness, LinesWithNoWordAreIgnored) {
+    EngineProcess& e = launch();
     for (const char* l : {"", " ", "    ", "\t\t", "\r", " \f "}) e.send(l);
     EXPECT_EQ(e.sync(), Lines{});
     e.send("quit");
     EXPECT_EQ(e.waitExit(), 0);
 }
 
-TEST(Robustness, MalformedClockNumbersGiveAnErrorLineAndTheEngineGoesOn) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Robustness, MalformedClockNumbersGiveAnErrorLineAndTheEngineGoesOn) {
+    EngineProcess& e = launch();
     for (const char* l : {"level 40 5: 0", "time abc", "time", "otim", "otim 1.5", "level 0 5 0.5",
                           "level 40 5", "level 0 :30 0", "time 99999999999"}) {
         e.send(l);
@@ -629,11 +610,8 @@ TEST(Robustness, MalformedClockNumbersGiveAnErrorLineAndTheEngineGoesOn) {
     engineMove(e, game);
 }
 
-TEST(Robustness, NonFileLettersAreNotMovesAndTheGameGoesOn) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Robustness, NonFileLettersAreNotMovesAndTheGameGoesOn) {
+    EngineProcess& e = launch();
     GameTracker game;
     e.send("new");
     for (const char* l : {"O-O-O", "ping 1", "st 10", "usermove e2e4",
@@ -650,12 +628,9 @@ TEST(Robustness, NonFileLettersAreNotMovesAndTheGameGoesOn) {
     engineMove(e, game);
 }
 
-TEST(Exit, QuitIsZeroAndEndOfInputIsOne) {
+TEST_F(Exit, QuitIsZeroAndEndOfInputIsOne) {
     {
-        WorkDir dir;
-        dir.standard();
-        EngineProcess e(dir.path());
-        start(e);
+        EngineProcess& e = launch();
         e.send("new");
         e.send("e2e4");
         e.send("quit");
@@ -665,10 +640,7 @@ TEST(Exit, QuitIsZeroAndEndOfInputIsOne) {
         EXPECT_TRUE(startsWith(rest.back(), "move ")) << joined(rest);
     }
     {
-        WorkDir dir;
-        dir.standard();
-        EngineProcess e(dir.path());
-        start(e);
+        EngineProcess& e = launch();
         e.send("new");
         e.closeInput();
         Lines rest;
@@ -678,11 +650,8 @@ TEST(Exit, QuitIsZeroAndEndOfInputIsOne) {
     }
 }
 
-TEST(Signals, InterruptIsIgnored) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Signals, InterruptIsIgnored) {
+    EngineProcess& e = launch();
     GameTracker game;
     e.send("new");
     ASSERT_EQ(kill(e.pid(), SIGINT), 0);
@@ -709,11 +678,8 @@ TEST(Signals, InterruptIsIgnored) {
 // (a tenth of the clock, 100 ms, in reply to a move) must end it long before.
 // The answer comes once the running iteration is over; on a loaded machine
 // that may take a while, so the best of three tries is held to the budget.
-TEST(Clock, TheCapEndsTheSearchBeforeItsOwnBudget) {
-    WorkDir dir;
-    dir.standard();
-    EngineProcess e(dir.path());
-    start(e);
+TEST_F(Clock, TheCapEndsTheSearchBeforeItsOwnBudget) {
+    EngineProcess& e = launch();
     long best = -1;
     for (int attempt = 0; attempt < 3 && (best < 0 || best >= 1500); attempt++) {
         GameTracker game;
@@ -755,13 +721,12 @@ void writeTableWithHole(WorkDir& dir, const std::string& name, int orow, int oco
         }
     }
     ASSERT_TRUE(changed);
-    uint64_t h = 0xCBF29CE484222325ULL;
-    for (size_t i = 0; i + 8 < bytes.size(); i++) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ULL;
+    const uint64_t h = fnv1a(bytes.data(), bytes.size() - 8);
     for (int i = 0; i < 8; i++) bytes[bytes.size() - 8 + i] = static_cast<char>((h >> (8 * i)) & 0xFF);
     dir.writeFile(name, bytes);
 }
 
-TEST(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
+TEST_F(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
     struct Case {
         const char* what;
         int orow, ocol, drow, dcol;  // the knight move taken out of wnmoves.bin
