@@ -2,6 +2,7 @@
 
 #include "board/Chessboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/Zobrist.h"
@@ -91,6 +92,7 @@ void Chessboard::computeMaterial() {
 void Chessboard::reset() {
     layOutStartPosition();
     movenr = 1;
+    movesNotKept = 0;
     wkingrow = 2;
     wkingcol = 6;
     bkingrow = 9;
@@ -132,8 +134,14 @@ float Chessboard::pieceVal(char16_t c) {
 }
 
 void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong,
-                       bool bShort, bool bLong, int number, Move* lastMove, int quietMoves) {
-    if (number < 1) number = 1;
+                       bool bShort, bool bLong, int fullmove, Move* lastMove, int quietMoves) {
+    if (fullmove < 1) fullmove = 1;
+    movesNotKept = fullmove > SET_UP_FULL_MOVES ? fullmove - SET_UP_FULL_MOVES : 0;
+    // The board looks for en passant only from position number 3 on, which a real
+    // game always reaches before a capture en passant is possible. A set-up
+    // position is therefore numbered 3 at least, so that a double advance played
+    // from it can be taken en passant at once.
+    const int number = std::max(3, 2 * (fullmove - movesNotKept - 1) + (whiteToMove ? 1 : 2));
     reserve(number + MAX_GAME_LENGTH);
     for (auto& row : board)
         for (auto& c : row) c = u'+';

@@ -109,6 +109,33 @@ std::vector<Move> tableRecords(char16_t piece) {
     return records;
 }
 
+namespace {
+
+// The bytes of a table file as the writer writes it: the header, the records
+// of the content rule, the checksum.
+std::string tableFileBytes(const MoveTable::TableFile& file) {
+    const std::vector<Move> records = tableRecords(file.piece);
+    std::string out(MAGIC, 8);
+    put(out, VERSION, 4);
+    put(out, file.piece, 2);
+    put(out, records.size(), 4);
+    for (const Move& m : records) {
+        out += 'M';
+        for (int v : {m.orow, m.ocol, m.drow, m.dcol}) put(out, static_cast<unsigned>(v), 1);
+        uint32_t bits;
+        std::memcpy(&bits, &m.score, 4);
+        put(out, bits, 4);
+        put(out, m.capture, 2);
+        put(out, m.piece, 2);
+        put(out, m.promotion, 2);
+        put(out, (m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) | (m.check ? 8 : 0), 1);
+    }
+    put(out, fnv1a(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 8);
+    return out;
+}
+
+}  // namespace
+
 MoveTable::MoveTable() {
     // The four castling moves.
     wsc = create(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
@@ -280,27 +307,22 @@ bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, 
         why = "checksum mismatch: the file is corrupted";
         return false;
     }
-    // Vet every record before storing any, so a bad file leaves no partial table.
-    const bool white = isLower(file.piece);
+    // A sound checksum says only that the file is as its writer left it. Every
+    // record must also be the move the content rule gives at its place, or the
+    // table would hold moves that do not exist (g1g8 for a knight) and lack
+    // those that do; such a file is refused whole, before anything is stored.
+    const std::string rule = tableFileBytes(file);
     for (int i = 0; i < file.records; i++) {
-        const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
-        bool ok = r[0] == 'M';
-        for (int j = 1; j <= 4; j++) ok = ok && r[j] >= FIRST && r[j] <= LAST;
-        ok = ok && get(r + 11, 2) == file.piece && (r[15] & ~0x0Fu) == 0;
-        if (!ok) {
-            why = "record " + std::to_string(i) + " is not a move of this table";
+        const size_t at = HEADER_SIZE + RECORD_SIZE * i;
+        if (bytes.compare(at, RECORD_SIZE, rule, at, RECORD_SIZE) != 0) {
+            why = "record " + std::to_string(i) + " is not the move of the table's rule";
             return false;
         }
     }
     for (int i = 0; i < file.records; i++) {
         const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
         const char16_t capture = static_cast<char16_t>(get(r + 9, 2));
-        int kind = -1;
-        if (capture != u'.') {
-            kind = captureKind(capture);
-            // Only captures of the other colour have a slot.
-            if (kind < 0 || (white ? !isUpper(capture) : !isLower(capture))) continue;
-        }
+        const int kind = captureKind(capture);  // -1 for the quiet move
         uint32_t bits = static_cast<uint32_t>(get(r + 5, 4));
         float score;
         std::memcpy(&score, &bits, 4);
@@ -319,23 +341,7 @@ bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, 
 
 bool MoveTable::writeTables(const std::string& dir) {
     for (const TableFile& file : FILES) {
-        const std::vector<Move> records = tableRecords(file.piece);
-        std::string out(MAGIC, 8);
-        put(out, VERSION, 4);
-        put(out, file.piece, 2);
-        put(out, records.size(), 4);
-        for (const Move& m : records) {
-            out += 'M';
-            for (int v : {m.orow, m.ocol, m.drow, m.dcol}) put(out, static_cast<unsigned>(v), 1);
-            uint32_t bits;
-            std::memcpy(&bits, &m.score, 4);
-            put(out, bits, 4);
-            put(out, m.capture, 2);
-            put(out, m.piece, 2);
-            put(out, m.promotion, 2);
-            put(out, (m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) | (m.check ? 8 : 0), 1);
-        }
-        put(out, fnv1a(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 8);
+        const std::string out = tableFileBytes(file);
         const std::string path = dir + "/" + (file.name + 2);
         std::ofstream f(path, std::ios::binary | std::ios::trunc);
         f.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -97,15 +97,12 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
         error = "bad halfmove clock in FEN";
         return false;
     }
-    if (f.size() > 5 && (!parseInt(f[5], fullmove) || fullmove < 1 || fullmove > 100000)) {
+    // Any move number from 1 to the largest int: the board stores the same
+    // made-up history for all the large ones.
+    if (f.size() > 5 && (!parseInt(f[5], fullmove) || fullmove < 1)) {
         error = "bad fullmove number in FEN";
         return false;
     }
-    // The board looks for en passant only from position number 3 on, which a real
-    // game always reaches before a capture en passant is possible. A FEN position
-    // is therefore numbered 3 at least, so that a double advance played from it
-    // can be taken en passant at once.
-    int number = std::max(3, 2 * (fullmove - 1) + (white ? 1 : 2));
     Move* last = nullptr;
     const std::string ep = f.size() > 3 ? f[3] : "-";
     if (ep != "-") {
@@ -124,8 +121,7 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
         last = cb.movetable->getPawnMove(white ? 8 : 3, col, to, col, white ? u'P' : u'p', u'.', u'.');
         if (quiet > 0) quiet = 0;
     }
-    if (quiet > number - 1) quiet = number - 1;
-    cb.setUp(squares, white, ws, wl, bs, bl, number, last, quiet);
+    cb.setUp(squares, white, ws, wl, bs, bl, fullmove, last, quiet);
     // The side that just moved may not be in check.
     if (white ? cb.wthreats[cb.bkingrow][cb.bkingcol] > 0 : cb.bthreats[cb.wkingrow][cb.wkingcol] > 0) {
         error = "the side not to move is in check";

@@ -15,11 +15,11 @@ namespace {
 struct PieceValues {
     float v[128] = {};
     PieceValues() {
-        v['p'] = v['P'] = 1.0f;
-        v['n'] = v['N'] = 3.0f;
-        v['b'] = v['B'] = 3.0f;
-        v['r'] = v['R'] = 5.0f;
-        v['q'] = v['Q'] = 9.0f;
+        v[u'p'] = v[u'P'] = 1.0f;
+        v[u'n'] = v[u'N'] = 3.0f;
+        v[u'b'] = v[u'B'] = 3.0f;
+        v[u'r'] = v[u'R'] = 5.0f;
+        v[u'q'] = v[u'Q'] = 9.0f;
     }
 };
 const PieceValues VALUES;

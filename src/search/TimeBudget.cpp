@@ -15,7 +15,7 @@ int Zorv::getMaxTime(int myTime, int opponentTime) {
     const int64_t my = myTime, opp = opponentTime;
     const int64_t moves = time_moves, base = time_base, inc = time_inc;
     int64_t budget;
-    const int movenr = cb->movenr;
+    const int64_t movenr = cb->positionNumber();  // also beyond a set-up's stored history
     if (moves > 0) {
         const int64_t r = movenr % (2 * moves) / 2;
         const int64_t movesLeft = moves + 1 - r;

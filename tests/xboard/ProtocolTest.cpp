@@ -542,7 +542,7 @@ TEST_F(Resignation, OffByDefault) {
 TEST_F(Resignation, AfterThreeHopelessEvaluations) {
     std::string out;
     if (runCommand("command -v stockfish || ls /usr/games/stockfish", out) != 0 || out.empty())
-        GTEST_SKIP() << "no stockfish";
+        ZORV_SKIP_WITHOUT("no stockfish");
     const std::string stockfish = out.substr(0, out.find('\n'));
     EngineProcess& e = launch({"resign=true", "resignVal=3.0"});
     EngineProcess sf(stockfish, workDir->path(), {});
@@ -703,7 +703,7 @@ TEST_F(Clock, TheCapEndsTheSearchBeforeItsOwnBudget) {
     EXPECT_LT(best, 1500);
 }
 
-// ---- a move table with a hole: the loop's failure exit ----
+// ---- a sealed move table with a hole: reported, and built in code ----
 
 // Copies the tables, with one quiet move of a knight table redirected to
 // another square (checksum resealed), so the table lacks that move.
@@ -726,17 +726,20 @@ void writeTableWithHole(WorkDir& dir, const std::string& name, int orow, int oco
     dir.writeFile(name, bytes);
 }
 
-TEST_F(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
+// The checksum of such a file fits, but its records are not the table's: the
+// engine reports it like a damaged file, builds the table in code and plays
+// the moves the file lacks.
+TEST_F(Failure, ASealedTableWithAHoleIsReportedAndBuiltInCode) {
     struct Case {
         const char* what;
         int orow, ocol, drow, dcol;  // the knight move taken out of wnmoves.bin
         Lines commands;
+        const char* white;           // White's first move, when the engine has Black
     } cases[] = {
-        // g1-f3 is generated at the very first move: the command thread fails
-        {"command loop", 2, 8, 4, 7, {"new", "e2e4"}},
-        // c3-d5 only comes up inside the search after Nc3: the search thread fails
-        // (a long clock, so that the search surely gets that far)
-        {"search thread", 4, 4, 6, 5, {"new", "time 100000", "go"}},
+        // g1-f3 is generated at the very first move, in the command thread
+        {"command loop", 2, 8, 4, 7, {"new"}, "g1f3"},
+        // c3-d5 only comes up inside the search after Nc3, in the search thread
+        {"search thread", 4, 4, 6, 5, {"new", "time 3000", "go"}, nullptr},
     };
     for (const Case& c : cases) {
         WorkDir dir;
@@ -744,12 +747,20 @@ TEST_F(Failure, AMoveMissingFromTheTablesEndsTheProcessWithStatusOne) {
         writeTableWithHole(dir, "wnmoves.bin", c.orow, c.ocol, c.dcol);
         dir.writeSettings({"useBook=false", "hashsize=20000"});
         EngineProcess e(dir.path());
-        EXPECT_EQ(start(e), Lines{STARTUP_LINE}) << c.what;  // the file itself is sound
+        EXPECT_EQ(start(e), (Lines{"ERROR: could not read wnmoves.bin", STARTUP_LINE})) << c.what;
         for (const std::string& cmd : c.commands) e.send(cmd);
+        GameTracker game;
+        if (c.white) {
+            ASSERT_TRUE(game.play(c.white));
+            e.send(c.white);
+        }
+        const Lines lines = engineMove(e, game);
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_TRUE(startsWith(lines.back(), "move ")) << c.what << joined(lines);
+        e.send("quit");
         Lines rest;
-        EXPECT_EQ(e.waitExit(&rest), 1) << c.what << joined(rest);
-        for (const std::string& l : rest) EXPECT_FALSE(startsWith(l, "move ")) << c.what;
-        EXPECT_FALSE(e.errorOutput().empty()) << c.what;
+        EXPECT_EQ(e.waitExit(&rest), 0) << c.what << joined(rest);
+        EXPECT_NE(e.errorOutput().find("wnmoves.bin: record "), std::string::npos) << c.what << e.errorOutput();
     }
 }
 
