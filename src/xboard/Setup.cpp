@@ -1,6 +1,7 @@
 // WBZorv: positions from the user interface ("setboard", the "edit" mode) and
 // "remove". Declared in xboard/WBZorv.h.
 
+#include "core/Numbers.h"
 #include "xboard/WBZorv.h"
 
 namespace {
@@ -19,9 +20,13 @@ int squareOf(const std::string& s, size_t at) {
     return ('8' - r) * 8 + (f - 'a');
 }
 
+// The highest full-move number a position from the user interface may have:
+// far beyond any game that was played, low enough to stay a plain number.
+constexpr int64_t MAX_FULL_MOVE = 100000;
+
 }  // namespace
 
-std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int fullmove) {
+std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove) {
     std::string fen;
     for (int rank = 0; rank < 8; rank++) {
         int empty = 0;
@@ -55,8 +60,11 @@ void WBZorv::setBoard(const std::string& fenText) {
     } else {
         bool moveList = false;
         for (const std::string& x : w) moveList = moveList || x == "moves";
+        int fullmove = 0;
         if (moveList)
             why = "a FEN has no move list";
+        else if (w.size() > 5 && parseInt(w[5], fullmove) && fullmove > MAX_FULL_MOVE)
+            why = "move number out of range";
         else
             ok = engine.setPosition(fenText, why);
     }
@@ -97,7 +105,7 @@ void WBZorv::editCommand(const std::string& line) {
         for (char16_t& sq : editSquares) sq = u'.';
     } else if (line == ".") {
         editing = false;
-        const std::string fen = fenOf(editSquares, cb.wturn, (cb.movenr + 1) / 2);
+        const std::string fen = fenOf(editSquares, cb.wturn, (cb.positionNumber() + 1) / 2);
         std::string why;
         if (!engine.setPosition(fen, why)) {
             writeLine("tellusererror Illegal position");

@@ -280,15 +280,13 @@ bool WBZorv::handle() {
         if (analyzing) writeLine(statLine());
         return true;
     }
-    if (cmd == "?" || cmd == "hint" || cmd == "bk") return true;  // nothing to move now, no hints
+    if (cmd == "?") return true;  // nothing to move now
     if (cmd == "go" && !analyzing) program_turn = SIDE;  // and on to the turn test
     else if (cmd == "random" || tok == "name" || tok == "rating") return true;
 
-    // "usermove" is not asked for, but a move given that way is still a move.
-    const std::string move = tok == "usermove" && w.size() == 2 ? w[1] : cmd;
     if (analyzing) {
         // The position follows the user interface; nobody moves for it.
-        if (parse_move(move)) {
+        if (parse_move(cmd)) {
             std::swap(SIDE, OSIDE);
             analysisDue = true;
         } else {
@@ -296,7 +294,7 @@ bool WBZorv::handle() {
         }
     } else if (SIDE == program_turn) {
         engineMovesNow();
-    } else if (parse_move(move)) {
+    } else if (parse_move(cmd)) {
         opponentMoved();
     } else {
         writeLine("wrong move or unknown command: " + tok);

@@ -104,7 +104,7 @@ public:
     void setBoard(const std::string& fen);
     // The FEN of a board made of 64 board letters (rank 8 first), the side to
     // move, castling where king and rook are home, no en passant.
-    static std::string fenOf(const char16_t squares[64], bool whiteToMove, int fullmove);
+    static std::string fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove);
     // "remove": two plies back, the turn bookkeeping as it was.
     void removeTwo();
     // The "edit" mode, entered by "edit": false when the line was not an edit

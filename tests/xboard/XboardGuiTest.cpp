@@ -226,7 +226,10 @@ TEST(XboardGui, SetboardAcceptsPositionsAndRefusesImpossibleOnes) {
         {"r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R b KQkq - 4 8", true},
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", true},
         {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 100000", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 100001", false},
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 2000000000", false},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 2147483648", false},
         {"8/8/8/8/8/8/8/8 w - - 0 1", false},
         {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},
         {"4k3/8/8/8/8/8/8/4RK2 w - - 0 1", false},  // Black, not to move, in check
