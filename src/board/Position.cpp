@@ -60,6 +60,13 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
         error = "bad piece placement in FEN";
         return false;
     }
+    int pieces[2] = {0, 0};  // White, Black
+    for (const char16_t sq : squares)
+        if (sq != u'.') pieces[Chessboard::isWhitePiece(sq) ? 0 : 1]++;
+    if (pieces[0] > 16 || pieces[1] > 16) {
+        error = "more than 16 pieces of one side";
+        return false;
+    }
     if (kings[0] != 1 || kings[1] != 1) {
         error = "each side needs exactly one king";
         return false;

@@ -100,6 +100,9 @@ public:
     bool useBook(bool on, std::ostream& out, std::ostream& err);
     // The search's settings made the same as settings() again (after changes to it).
     void applySettings();
+    // Positions of a transposition table that fits in `megabytes` MB (at
+    // least one bucket's worth; a size past the int range is clamped).
+    static int tablePositionsFor(int64_t megabytes);
 
 private:
     void prepare(const Limits& limits);

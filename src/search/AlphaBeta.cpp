@@ -152,9 +152,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // Take the move back and restore the castling score of this node.
         castle = castleValue;
         cb->undoMove();
-        // Out of time (or nodes, or told to end): this move's value is dropped;
-        // at the root the moves searched so far still give a result.
-        if (timer.elapsed() > maximumTime || nodes + qnodes > nodeLimit || halt) {
+        // Out of time or nodes, or told to stop: this move's value is dropped;
+        // at the root the moves searched so far still give a result. The
+        // first iteration always completes, so that even a clock at zero gets
+        // a move that was searched.
+        if (comdepth > 2 && (stop || halt || timer.elapsed() > maximumTime || nodes + qnodes > nodeLimit)) {
             if (root) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,

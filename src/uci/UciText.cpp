@@ -27,10 +27,7 @@ std::string UciZorv::scoreText(float value, int pvLength) {
     return "cp " + std::to_string(static_cast<int>(held));
 }
 
-int UciZorv::positionsFor(int mb) {
-    const int64_t n = static_cast<int64_t>(mb) * MB / POSITION_BYTES;
-    return static_cast<int>(n > INT_MAX ? INT_MAX : (n < 1 ? 1 : n));
-}
+int UciZorv::positionsFor(int mb) { return Engine::tablePositionsFor(mb); }
 
 int UciZorv::megabytesFor(int positions) {
     const int64_t mb = (static_cast<int64_t>(positions) * POSITION_BYTES + MB / 2) / MB;

@@ -1,5 +1,6 @@
 // WBZorv: the clock commands "time", "otim" and "level". Declared in xboard/WBZorv.h.
 
+#include <climits>
 #include <cstdint>
 #include <limits>
 
@@ -35,30 +36,82 @@ bool WBZorv::parseCentiseconds(const std::vector<std::string>& w, int& out) {
     return true;
 }
 
+bool WBZorv::parseDuration(const std::string& text, int64_t unitMs, int64_t& ms) {
+    // Digits, then optionally a point and more digits (a fraction of the
+    // unit, kept to the millisecond); no sign, nothing else.
+    size_t i = 0;
+    int64_t whole = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        whole = whole * 10 + (text[i] - '0');
+        if (whole > INT_MAX) return false;
+        i++;
+    }
+    if (i == 0) return false;
+    int64_t fraction = 0, scale = 1;
+    if (i < text.size() && text[i] == '.') {
+        i++;
+        const size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (scale < 1000) {
+                fraction = fraction * 10 + (text[i] - '0');
+                scale *= 10;
+            }
+            i++;
+        }
+        if (i == digits) return false;
+    }
+    if (i != text.size()) return false;
+    ms = whole * unitMs + fraction * unitMs / scale;
+    return true;
+}
+
 bool WBZorv::parseLevel(const std::vector<std::string>& w, int& movesOut, int& baseOut,
                         int& incOut) {
     if (w.size() < 4) return false;
-    int m, seconds;
+    int m;
     if (!parseInt(w[1], m)) return false;
     int64_t b;
     if (w[2].find(':') != std::string::npos) {
-        // minutes:seconds; anything after a second colon is not looked at
+        // minutes:seconds, the seconds perhaps with a fraction; anything after a
+        // second colon is not looked at
         const std::vector<std::string> pieces = splitAtColons(w[2]);
-        int minutes;
-        if (pieces.size() < 2 || !parseInt(pieces[0], minutes) || !parseInt(pieces[1], seconds))
+        int64_t minutes, seconds;
+        if (pieces.size() < 2 || !parseDuration(pieces[0], 60000, minutes) ||
+            pieces[0].find('.') != std::string::npos || !parseDuration(pieces[1], 1000, seconds))
             return false;
-        b = int64_t{minutes} * 60000 + int64_t{seconds} * 1000;
-    } else {
-        int minutes;
-        if (!parseInt(w[2], minutes)) return false;
-        b = int64_t{minutes} * 60000;
+        b = minutes + seconds;
+    } else if (!parseDuration(w[2], 60000, b)) {
+        return false;
     }
-    if (!parseInt(w[3], seconds)) return false;
-    const int64_t i = int64_t{seconds} * 1000;
+    int64_t i;
+    if (!parseDuration(w[3], 1000, i)) return false;
     if (!fitsInt(b) || !fitsInt(i)) return false;
     movesOut = m;
     baseOut = static_cast<int>(b);
     incOut = static_cast<int>(i);
+    return true;
+}
+
+bool WBZorv::limitCommand(const std::vector<std::string>& w) {
+    const std::string& tok = w[0];
+    int n = 0;
+    int64_t ms = 0;
+    const bool ok = w.size() == 2 && (tok == "st" ? parseDuration(w[1], 1000, ms) && ms > 0 && fitsInt(ms)
+                                                  : parseInt(w[1], n) && n > 0);
+    if (!ok) {
+        error("bad " + tok + " value", cmd);
+        return false;
+    }
+    if (tok == "st") {
+        moveTime = static_cast<int>(ms);
+    } else if (tok == "sd") {
+        depth = n < Zorv::MAX_DEPTH ? n : Zorv::MAX_DEPTH;
+    } else if (tok == "memory") {
+        // The table takes the memory; the rest of the engine is small beside it.
+        engine.resizeTable(Engine::tablePositionsFor(n));
+    } else {
+        cores = n;
+    }
     return true;
 }
 
@@ -68,8 +121,8 @@ void WBZorv::clockCommand(const std::vector<std::string>& w) {
         ok = parseCentiseconds(w, availableTime);
     else if (w[0] == "otim")
         ok = parseCentiseconds(w, opponentTime);
-    else
-        ok = parseLevel(w, moves, base, inc);
+    else if ((ok = parseLevel(w, moves, base, inc)))
+        moveTime = -1;  // a clock again instead of a fixed time per move
     // A value the engine cannot read leaves the clock as it was.
     if (!ok) writeLine("Error (malformed clock command): " + cmd);
 }
@@ -82,5 +135,6 @@ Engine::Limits WBZorv::clockLimits() const {
     limits.base = base;
     limits.inc = inc;
     limits.depth = depth;
+    limits.moveTime = moveTime;
     return limits;
 }

@@ -1,6 +1,78 @@
 // WBZorv: game end, resignation and the draw policy. Declared in xboard/WBZorv.h.
+//
+// The claims follow the rules of chess only; the search's own draw scoring
+// (its twofold repetition and wider dead-material rule) is the search's
+// business and is not what the engine announces.
+
+#include <cstdlib>
 
 #include "xboard/WBZorv.h"
+
+namespace {
+
+// What makes two positions the same for a repetition: the squares, the side
+// to move, the castling rights and whether an en-passant capture is on (a
+// double step beside an enemy pawn).
+std::u16string positionKey(const Chessboard& cb) {
+    std::u16string key;
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) key += cb.board[row][col];
+    key += cb.wturn ? u'w' : u'b';
+    key += cb.wcastleshort ? u'K' : u'-';
+    key += cb.wcastlelong ? u'Q' : u'-';
+    key += cb.bcastleshort ? u'k' : u'-';
+    key += cb.bcastlelong ? u'q' : u'-';
+    if (!cb.movelist.empty()) {
+        const Move* m = cb.movelist.back();
+        const bool pawn = m->piece == u'p' || m->piece == u'P';
+        if (pawn && std::abs(m->drow - m->orow) == 2) {
+            const char16_t enemy = m->piece == u'p' ? u'P' : u'p';
+            if (cb.board[m->drow][m->dcol - 1] == enemy || cb.board[m->drow][m->dcol + 1] == enemy)
+                key += static_cast<char16_t>(u'a' + m->dcol - FIRST);
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
+int WBZorv::occurrences() {
+    // Back through the game's own moves (not before the position it was set
+    // up from), counting, then forward again to where the game stands.
+    const std::u16string now = positionKey(cb);
+    std::vector<Move*> undone;
+    int count = 1;
+    for (;;) {
+        Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
+        // Before a pawn move or a capture no position can be the same again.
+        if (!last || last->piece == u'p' || last->piece == u'P' || last->capture != u'.') break;
+        if (!engine.takeBack()) break;
+        undone.push_back(last);
+        if (positionKey(cb) == now) count++;
+    }
+    while (!undone.empty()) {
+        engine.play(undone.back());
+        undone.pop_back();
+    }
+    return count;
+}
+
+bool WBZorv::deadPosition() const {
+    int wn = 0, wb = 0, bn = 0, bb = 0, wbColour = -1, bbColour = -1;
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) switch (cb.board[row][col]) {
+                case u'p': case u'P': case u'r': case u'R': case u'q': case u'Q': return false;
+                case u'n': wn++; break;
+                case u'N': bn++; break;
+                case u'b': wb++; wbColour = (row + col) % 2; break;
+                case u'B': bb++; bbColour = (row + col) % 2; break;
+                default: break;
+            }
+    const int white = wn + wb, black = bn + bb;
+    if (white + black <= 1) return true;  // K v K, K+minor v K
+    // K+B v K+B, the bishops on squares of one colour.
+    return wb == 1 && bb == 1 && wn == 0 && bn == 0 && wbColour == bbColour;
+}
 
 bool WBZorv::gameOver() {
     const int mate = cb.checkMate();
@@ -12,7 +84,7 @@ bool WBZorv::gameOver() {
         writeLine("1/2-1/2 {Stalemate}");
         return true;
     }
-    if (cb.isDrawByRepetition()) {
+    if (occurrences() >= 3) {
         writeLine("1/2-1/2 {Draw by repetition}");
         return true;
     }
@@ -24,7 +96,7 @@ bool WBZorv::gameOver() {
         writeLine(engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}");
         return true;
     }
-    if (cb.isDrawByInsufMat()) {
+    if (deadPosition()) {
         writeLine("1/2-1/2 {Draw. Insufficient material}");
         return true;
     }

@@ -30,6 +30,21 @@ int WBZorv::fileInt(char c) {
 }
 
 bool WBZorv::parse_move(const std::string& s) {
+    // Castling as the engine writes it (O-O, O-O-O; zeros too, a check sign allowed).
+    std::string castling = s;
+    while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
+    for (char& c : castling)
+        if (c == '0') c = 'O';
+    if (castling == "O-O" || castling == "O-O-O") {
+        writeLine(s);
+        const int dcol = castling == "O-O" ? 8 : 4;
+        for (Move* m : cb.legalMoves())
+            if (m->castle && m->dcol == dcol) {
+                cb.doMove(m);
+                return true;
+            }
+        return false;
+    }
     if (s.size() < 4) return false;
     writeLine(s);
     const int ocol = fileInt(s[0]);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,12 @@
 #include <iostream>
 #include <thread>
 
+#include "core/Numbers.h"
+
 WBZorv::WBZorv(Engine& e, bool ics_)
     : engine(e), conf(e.settings()), zorv(e.search()), cb(e.board()), ics(ics_) {
     zorv.setPost(post);
+    installListener();
 }
 
 namespace {
@@ -24,14 +28,32 @@ struct ThreadProblem {};
 // Step of the wait for the search thread, in milliseconds.
 constexpr int64_t POLL_MS = 5;
 
+std::mutex outputMutex;
+
+std::string upperCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 }  // namespace
 
-void WBZorv::writeLine(const std::string& line) { std::cout << line << std::endl; }
+void WBZorv::writeLine(const std::string& line) {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    std::cout << line << std::endl;
+}
+
+void WBZorv::error(const std::string& kind, const std::string& line) {
+    writeLine("Error (" + kind + "): " + line);
+}
 
 void WBZorv::exitWith(int status) {
     std::cout.flush();
     std::cerr.flush();
-    std::fflush(nullptr);
+    // Not fflush(nullptr): that waits for standard input, which the reader
+    // thread may be blocked on.
+    std::fflush(stdout);
+    std::fflush(stderr);
     // Everything the front end created lives until the process ends; nothing
     // needs tearing down, and the search thread is never running here.
     std::_Exit(status);
@@ -52,107 +74,69 @@ std::vector<std::string> WBZorv::words(const std::string& line) {
     return out;
 }
 
+// The thinking lines go through writeLine, so that they never mix with the
+// front end's own; the analysis keeps what "." reports.
+void WBZorv::installListener() {
+    zorv.listener.iteration = [this](int iteration, float value) {
+        {
+            std::lock_guard<std::mutex> lock(statsMutex);
+            stats.depth = iteration + 1;
+            stats.number = 0;
+            stats.nodes = zorv.nodes + zorv.qnodes;
+        }
+        writeLine(zorv.iterationLine(iteration, value));
+    };
+    zorv.listener.rootMove = [this](const Move& m, float value, int number, int count) {
+        {
+            std::lock_guard<std::mutex> lock(statsMutex);
+            stats.depth = zorv.comdepth;
+            stats.number = number;
+            stats.count = count;
+            stats.move = m.toCoordinates();
+            stats.nodes = zorv.nodes + zorv.qnodes;
+        }
+        writeLine(zorv.inSearchLine(m, value, number, count));
+    };
+    zorv.listener.bookMove = [](const Move& m) { writeLine(Zorv::bookLine(m)); };
+}
+
 void WBZorv::init_xboard() {
     SIDE = 0;
     OSIDE = 1;
     engine.newGame();
 }
 
+bool WBZorv::nextLine(std::string& line) {
+    if (!pending.empty()) {
+        line = std::move(pending.front());
+        pending.pop_front();
+        return true;
+    }
+    return reader->pop(line) == LineReader::Status::Line;
+}
+
 int WBZorv::commandLoop(std::istream& in) {
     keyb = &in;
+    LineReader lines(in);
+    reader = &lines;
     try {
         init_xboard();
         clearEvals();
         engineColour = -1;
         writeLine(std::string(myName) + " started succesfully");
         for (;;) {
-            if (!std::getline(*keyb, cmd)) {
+            if (analyzing && analysisDue) {
+                analyze();
+                continue;
+            }
+            if (!nextLine(cmd)) {
                 std::cerr << "Zorv: end of input" << std::endl;
+                reader = nullptr;
                 return 1;
             }
-            if (!cmd.empty() && cmd.back() == '\r') cmd.pop_back();
-            const std::vector<std::string> w = words(cmd);
-            // A line with no word at all carries no command: ignore it.
-            if (w.empty()) continue;
-            const std::string& tok = w[0];
-
-            if (cmd == "easy" || cmd == "hard" || cmd == "computer" || cmd == "xboard") continue;
-            if (tok == "protover") {
-                writeLine(std::string("feature myname=\"") + myName + "\" analyze=0 done=1");
-                continue;
-            }
-            if (tok == "accepted") continue;
-            if (cmd == "new") {
-                clearEvals();
-                init_xboard();
-                program_turn = 1;
-                engineColour = -1;
-                if (ics) {
-                    writeLine("tellics resume");
-                    writeLine("tellics seek 1 1 r 1800-9999");
-                    writeLine("tellics seek 3 0 r 1800-9999");
-                    writeLine("tellics seek 5 0 r 1800-9999");
-                }
-                continue;
-            }
-            if (cmd == "draw") {
-                if (acceptDraw()) writeLine("offer draw");
-                continue;
-            }
-            std::string upper = tok;
-            for (char& c : upper)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (upper == "RESULT") {
-                engine.newGame();
-                engineColour = -1;
-                if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
-                continue;
-            }
-            if (cmd == "quit") return 0;
-            if (cmd == "force") {
-                program_turn = 6;
-                continue;
-            }
-            if (cmd == "white") {
-                SIDE = 1;
-                OSIDE = 0;
-                program_turn = 0;
-                continue;
-            }
-            if (cmd == "black") {
-                SIDE = 0;
-                OSIDE = 1;
-                program_turn = 1;
-                continue;
-            }
-            if (tok == "time" || tok == "otim" || tok == "level") {
-                clockCommand(w);
-                continue;
-            }
-            if (tok == "sd") continue;
-            if (cmd == "post") {
-                post = true;
-                zorv.setPost(true);
-                continue;
-            }
-            if (cmd == "undo") {
-                engine.takeBack();
-                continue;
-            }
-            if (cmd == "nopost") {
-                zorv.setPost(false);
-                post = false;
-                continue;
-            }
-            if (cmd == "go") program_turn = SIDE;  // and on to the turn test
-            else if (cmd == "random" || tok == "name" || tok == "rating") continue;
-
-            if (SIDE == program_turn) {
-                engineMovesNow();
-            } else if (parse_move(cmd)) {
-                opponentMoved();
-            } else {
-                writeLine("wrong move or unknown command: " + tok);
+            if (!handle()) {
+                reader = nullptr;
+                return 0;
             }
         }
     } catch (const ThreadProblem&) {
@@ -162,14 +146,167 @@ int WBZorv::commandLoop(std::istream& in) {
     } catch (...) {
         std::cerr << "Zorv: unexpected failure" << std::endl;
     }
+    if (engine.thinking()) {
+        engine.stop();
+        try {
+            engine.finish();
+        } catch (...) {
+        }
+    }
+    reader = nullptr;
     return 1;
+}
+
+bool WBZorv::handle() {
+    if (!cmd.empty() && cmd.back() == '\r') cmd.pop_back();
+    const std::vector<std::string> w = words(cmd);
+    // A line with no word at all carries no command: ignore it.
+    if (w.empty()) return true;
+    const std::string& tok = w[0];
+
+    if (editing) {
+        if (cmd == "quit") return false;
+        editCommand(tok);
+        return true;
+    }
+    if (cmd == "easy" || cmd == "hard" || cmd == "computer" || cmd == "xboard") return true;
+    if (tok == "protover") {
+        writeLine(std::string("feature myname=\"") + myName +
+                  "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
+                  " draw=1 done=1");
+        return true;
+    }
+    if (tok == "accepted" || tok == "rejected") return true;
+    if (tok == "ping") {
+        int n;
+        if (w.size() != 2 || !parseInt(w[1], n))
+            error("bad ping", cmd);
+        else
+            writeLine("pong " + w[1]);
+        return true;
+    }
+    if (cmd == "new") {
+        clearEvals();
+        init_xboard();
+        program_turn = 1;
+        engineColour = -1;
+        analysisDue = true;
+        if (ics) {
+            writeLine("tellics resume");
+            writeLine("tellics seek 1 1 r 1800-9999");
+            writeLine("tellics seek 3 0 r 1800-9999");
+            writeLine("tellics seek 5 0 r 1800-9999");
+        }
+        return true;
+    }
+    if (cmd == "draw") {
+        if (acceptDraw()) writeLine("offer draw");
+        return true;
+    }
+    if (upperCase(tok) == "RESULT") {
+        engine.newGame();
+        engineColour = -1;
+        if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
+        return true;
+    }
+    if (cmd == "quit") return false;
+    if (cmd == "force") {
+        program_turn = 6;
+        return true;
+    }
+    if (cmd == "white") {
+        SIDE = 1;
+        OSIDE = 0;
+        program_turn = 0;
+        return true;
+    }
+    if (cmd == "black") {
+        SIDE = 0;
+        OSIDE = 1;
+        program_turn = 1;
+        return true;
+    }
+    if (tok == "time" || tok == "otim" || tok == "level") {
+        clockCommand(w);
+        return true;
+    }
+    if (tok == "st" || tok == "sd" || tok == "memory" || tok == "cores") {
+        limitCommand(w);
+        return true;
+    }
+    if (cmd == "post") {
+        post = true;
+        zorv.setPost(true);
+        return true;
+    }
+    if (cmd == "undo") {
+        engine.takeBack();
+        analysisDue = true;
+        return true;
+    }
+    if (cmd == "remove") {
+        removeTwo();
+        analysisDue = true;
+        return true;
+    }
+    if (tok == "setboard") {
+        const size_t at = cmd.find("setboard");
+        setBoard(cmd.substr(at + 8));
+        analysisDue = true;
+        return true;
+    }
+    if (cmd == "edit") {
+        startEdit();
+        return true;
+    }
+    if (cmd == "nopost") {
+        zorv.setPost(false);
+        post = false;
+        return true;
+    }
+    if (cmd == "analyze") {
+        analyzing = true;
+        analysisDue = true;
+        return true;
+    }
+    if (cmd == "exit") {
+        if (analyzing) {
+            analyzing = false;
+            analysisDue = false;
+        }
+        return true;
+    }
+    if (cmd == ".") {
+        if (analyzing) writeLine(statLine());
+        return true;
+    }
+    if (cmd == "?") return true;  // nothing to move now
+    if (cmd == "go" && !analyzing) program_turn = SIDE;  // and on to the turn test
+    else if (cmd == "random" || tok == "name" || tok == "rating") return true;
+
+    if (analyzing) {
+        // The position follows the user interface; nobody moves for it.
+        if (parse_move(cmd)) {
+            std::swap(SIDE, OSIDE);
+            analysisDue = true;
+        } else {
+            writeLine("Illegal move: " + cmd);
+        }
+    } else if (SIDE == program_turn) {
+        engineMovesNow();
+    } else if (parse_move(cmd)) {
+        opponentMoved();
+    } else {
+        writeLine("wrong move or unknown command: " + tok);
+    }
+    return true;
 }
 
 // Trigger A: the engine is to move now ("go", or any other line at its turn).
 void WBZorv::engineMovesNow() {
     if (gameOver()) return;
     timer.reset();
-    searchAndPlay(availableTime / 4);
+    if (!searchAndPlay(availableTime / 4)) return;
     updateEvals(zorv.getEval());
     if (gameOver()) return;
     std::swap(SIDE, OSIDE);
@@ -178,16 +315,88 @@ void WBZorv::engineMovesNow() {
 // Trigger B: the opponent's move has been made.
 void WBZorv::opponentMoved() {
     std::swap(SIDE, OSIDE);
+    // In force mode the engine only follows the game: it claims nothing.
+    if (program_turn == 6) return;
     if (gameOver()) return;
     if (SIDE != program_turn) return;
     timer.reset();
-    searchAndPlay(availableTime / 10);
+    if (!searchAndPlay(availableTime / 10)) return;
     updateEvals(zorv.getEval());
     std::swap(SIDE, OSIDE);
 }
 
-void WBZorv::searchAndPlay(int cap) {
+bool WBZorv::isInterruption(const std::string& tok) const {
+    return tok == "new" || tok == "force" || tok == "quit" || upperCase(tok) == "RESULT" ||
+           tok == "undo" || tok == "remove" || tok == "setboard" || tok == "edit" ||
+           tok == "white" || tok == "black" || tok == "analyze" || tok == "exit";
+}
+
+WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
+    bool inputOpen = true;
+    for (;;) {
+        if (engine.done()) break;
+        int64_t step = analysis ? 50 : POLL_MS;
+        if (!analysis) {
+            const int64_t left = cap - timer.elapsed();
+            if (left <= 0) break;
+            if (left < step) step = left;
+        }
+        std::string line;
+        LineReader::Status status = LineReader::Status::Timeout;
+        if (inputOpen)
+            status = reader->pop(line, step);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(step));
+        if (status == LineReader::Status::End) {
+            // No more commands: a search for a move still ends with its move.
+            inputOpen = false;
+            if (analysis) break;
+            continue;
+        }
+        if (status != LineReader::Status::Line) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        const std::string& tok = w[0];
+        if (line == "?") {
+            if (analysis) continue;
+            break;  // move now
+        }
+        if (tok == "time" || tok == "otim") {
+            // Kept for the next search: this one has its budget.
+            cmd = line;
+            clockCommand(w);
+            continue;
+        }
+        if (analysis && (tok == "ping" || line == ".")) {
+            if (tok == "ping") {
+                int n;
+                if (w.size() != 2 || !parseInt(w[1], n))
+                    error("bad ping", line);
+                else
+                    writeLine("pong " + w[1]);
+            } else {
+                writeLine(statLine());
+            }
+            continue;
+        }
+        // In analysis every other command may change the position: the
+        // analysis starts again once the loop has handled it.
+        if (analysis || isInterruption(tok)) {
+            engine.stop();
+            engine.finish();
+            pending.push_back(line);
+            return Outcome::Interrupted;
+        }
+        pending.push_back(line);
+    }
+    return Outcome::Finished;
+}
+
+bool WBZorv::searchAndPlay(int cap) {
     engineColour = cb.wturn ? 1 : 0;
+    // A fixed time per move is the whole budget, whatever the clock says.
+    if (moveTime >= 0) cap = moveTime;
     try {
         engine.start(clockLimits());
     } catch (const std::system_error&) {
@@ -195,14 +404,10 @@ void WBZorv::searchAndPlay(int cap) {
     }
     Move* m = nullptr;
     try {
-        // Wait for the search to finish or the cap to pass. The search's own
-        // budget normally ends it first; its move is taken within POLL_MS, and
-        // the wait never sleeps past the cap: at a fast control, steps of a
-        // fifth of a second would eat the clock and lose games on time.
-        for (int64_t left; (left = cap - timer.elapsed()) > 0;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(left < POLL_MS ? left : POLL_MS));
-            if (engine.done()) break;
-        }
+        // The search's own budget normally ends it first; its move is taken
+        // within POLL_MS, and the wait never sleeps past the cap: at a fast
+        // control, longer steps would eat the clock and lose games on time.
+        if (awaitSearch(cap, false) == Outcome::Interrupted) return false;
         engine.stop();
         m = engine.finish();
     } catch (const std::system_error&) {
@@ -212,4 +417,5 @@ void WBZorv::searchAndPlay(int cap) {
     if (!m) throw BoardError("no legal move to play");
     cb.doMove(m);
     writeLine("move " + toWBMove(*m));
+    return true;
 }

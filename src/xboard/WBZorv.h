@@ -1,14 +1,20 @@
 #pragma once
 // WBZorv: the engine's front end for the xboard/WinBoard protocol. It works an
-// Engine (settings, board, search): reads commands line by line, keeps the
-// turn bookkeeping, lets the engine think on its own thread when it is to
-// move, plays and announces the move, and detects the end of the game.
+// Engine (settings, board, search): takes commands line by line from a reader
+// thread, keeps the turn bookkeeping, lets the engine think on its own thread
+// when it is to move (still taking commands: some end the search, the rest
+// wait for its move), plays and announces the move, analyses on request, and
+// detects the end of the game.
 
+#include <cstdint>
+#include <deque>
 #include <istream>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "core/LineReader.h"
 #include "core/Move.h"
 #include "core/Settings.h"
 #include "core/Timer.h"
@@ -38,6 +44,10 @@ public:
     std::string cmd;                          // the last line read
     std::istream* keyb = nullptr;             // the input, line by line
     Timer timer;                              // the front end's cap on the running search
+    int moveTime = -1;                        // "st": ms per move (negative: the clock decides)
+    int cores = 1;                            // "cores": accepted, one search thread for now
+    bool analyzing = false;                   // analyze mode
+    bool analysisDue = false;                 // the analysis is to (re)start from the position
 
     // The engine's colour in the game under way: the side to move when it last
     // started a search, unknown (-1) until its first search of the game.
@@ -74,7 +84,7 @@ public:
     // untouched, when the word is missing, malformed or out of range.
     static bool parseCentiseconds(const std::vector<std::string>& words, int& out);
     // "level MOVES BASE INC": all three values or none. BASE is minutes or
-    // minutes:seconds; INC is whole seconds.
+    // minutes:seconds; INC is seconds; seconds may have a fraction (0.1, 30.5).
     static bool parseLevel(const std::vector<std::string>& words, int& movesOut, int& baseOut,
                            int& incOut);
     // Handles a "time", "otim" or "level" line; a malformed one writes an
@@ -83,13 +93,79 @@ public:
     // The limits the front end hands to the engine's searches: its clock and depth.
     Engine::Limits clockLimits() const;
 
+    // "level" values: a count, then minutes or minutes:seconds (seconds may
+    // have a fraction), then seconds (may have a fraction). Milliseconds out.
+    static bool parseDuration(const std::string& text, int64_t unitMs, int64_t& ms);
+    // "st", "sd", "memory", "cores": false (an Error line written) for a bad value.
+    bool limitCommand(const std::vector<std::string>& words);
+
+    // ---- positions (Setup.cpp) ----
+    // "setboard FEN": the position, or the Error lines with the game kept.
+    void setBoard(const std::string& fen);
+    // The FEN of a board made of 64 board letters (rank 8 first), the side to
+    // move, castling where king and rook are home, no en passant.
+    static std::string fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove);
+    // "remove": two plies back, the turn bookkeeping as it was.
+    void removeTwo();
+    // The "edit" mode, entered by "edit": false when the line was not an edit
+    // command (and edit mode has ended).
+    void startEdit();
+    void editCommand(const std::string& line);
+    bool editing = false;
+
+    // ---- true game-end claims (GameEnd.cpp) ----
+    // Times the current position occurred in the game (same squares, side to
+    // move, castling rights and en-passant capture), counting itself.
+    int occurrences();
+    // No sequence of legal moves can mate: K v K, K+minor v K, K+B v K+B with
+    // the bishops on squares of one colour.
+    bool deadPosition() const;
+
+    // ---- analyze mode (Analysis.cpp) ----
+    void analyze();
+    std::string statLine();
+
     // ---- helpers ----
     static std::vector<std::string> words(const std::string& line);
+    // One line to standard output, flushed, never mixed with a line of the search thread.
     static void writeLine(const std::string& line);
+    static void error(const std::string& kind, const std::string& line);
 
 private:
+    // What ended a search.
+    enum class Outcome { Finished, Interrupted };
+
     // Search triggers and the hand-off to the search thread (WBZorv.cpp).
     void engineMovesNow();          // trigger A
     void opponentMoved();           // trigger B
-    void searchAndPlay(int cap);
+    // The engine's search: false when a command ended it (its move dropped).
+    bool searchAndPlay(int cap);
+    // Waits for the running search, taking the commands that come meanwhile:
+    // `?` ends a search for a move early; the commands that change the game
+    // end it and wait for the loop; time and otim are kept at once; in
+    // analysis ping and "." are answered at once; everything else waits
+    // until the search is over.
+    Outcome awaitSearch(int64_t cap, bool analysis);
+    // The next line for the command loop; false at the end of the input.
+    bool nextLine(std::string& line);
+    bool isInterruption(const std::string& tok) const;
+    // Handles one line; false when the loop is to end (quit).
+    bool handle();
+    void installListener();
+
+    LineReader* reader = nullptr;
+    std::deque<std::string> pending;  // lines taken during a search, for the loop
+
+    // What the analysis reports in "stat01" (written by the search thread).
+    struct Stats {
+        int depth = 0, number = 0, count = 0;
+        int64_t nodes = 0;
+        std::string move;
+    };
+    std::mutex statsMutex;
+    Stats stats;
+    Timer analysisTimer;
+    // The edit mode's board and colour.
+    char16_t editSquares[64] = {};
+    bool editWhite = true;
 };

@@ -350,8 +350,9 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
     prepareEngineDir(dir, ECO_FILE);
     std::string input = "xboard\nnew\npost\ntime 400\notim 400\n";
     const int plies = 27;  // positions 24 to 27 are past the book
+    // No quit at the end: read while the last search runs, it would end that
+    // search without its move. The end of the input lets the search finish.
     for (int i = 0; i < plies; i++) input += "go\n";
-    input += "quit\n";
     const std::vector<std::string> lines = runEngine(dir, input);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "reading bookfile: ./book106.bin...done.");

@@ -28,8 +28,18 @@ TEST(Level, MovesBaseAndIncrement) {
         {"level -1 1 0", true, -1, 60000, 0},
         {"level 40 5: 0", false, 0, 0, 0},
         {"level 0 :30 0", false, 0, 0, 0},
-        {"level 0 5 0.5", false, 0, 0, 0},
-        {"level 0 0.5 0", false, 0, 0, 0},
+        // fractions of a minute, a second or an increment, to the millisecond
+        {"level 0 5 0.5", true, 0, 300000, 500},
+        {"level 0 0.5 0", true, 0, 30000, 0},
+        {"level 40 0:30.5 0", true, 40, 30500, 0},
+        {"level 0 0:05 0.1", true, 0, 5000, 100},
+        {"level 0 1 0.12345", true, 0, 60000, 123},
+        {"level 0 5 .5", false, 0, 0, 0},
+        {"level 0 5 0.", false, 0, 0, 0},
+        {"level 0 5 0.5.5", false, 0, 0, 0},
+        {"level 0 5 -0.5", false, 0, 0, 0},
+        {"level 0 5 1e3", false, 0, 0, 0},
+        {"level 0 1.5:30 0", false, 0, 0, 0},  // minutes with a fraction and seconds
         {"level x 5 0", false, 0, 0, 0},
         {"level 40 5", false, 0, 0, 0},
         {"level", false, 0, 0, 0},
@@ -78,8 +88,8 @@ TEST_F(ClockCommand, AMalformedLineWritesOneErrorLineAndChangesNoValue) {
     wb.moves = 33;
     wb.base = 444;
     wb.inc = 555;
-    for (const char* line : {"level 40 5: 0", "level 7 5 0.5", "level 40", "time abc", "time",
-                             "otim", "otim 1e3"}) {
+    for (const char* line : {"level 40 5: 0", "level 7 5 0.5.5", "level 7 5 .5", "level 40",
+                             "time abc", "time", "otim", "otim 1e3", "time 1.5"}) {
         wb.cmd = line;
         testing::internal::CaptureStdout();
         wb.clockCommand(WBZorv::words(line));

@@ -19,7 +19,9 @@
 
 namespace fs = std::filesystem;
 
-const std::string FEATURE_LINE = "feature myname=\"Zorv v1.06a\" analyze=0 done=1";
+const std::string FEATURE_LINE =
+    "feature myname=\"Zorv v1.06a\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 "
+    "reuse=1 draw=1 done=1";
 const std::string STARTUP_LINE = "Zorv v1.06a started succesfully";
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }

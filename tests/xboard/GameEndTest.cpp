@@ -53,8 +53,13 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
          false, "1/2-1/2 {Draw by repetition}\n"},
         {bare, FORCE, -1, false, "1/2-1/2 {Draw. Insufficient material}\n"},
         {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, "1/2-1/2 {Draw. Insufficient material}\n"},
-        {"4k1n1/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false,
-         "1/2-1/2 {Draw. Insufficient material}\n"},
+        {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false,
+         "1/2-1/2 {Draw. Insufficient material}\n"},  // bishops on dark squares both
+        // a mate can still be set up: no claim
+        {"4k1n1/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, ""},
+        {"4k1n1/8/8/8/8/8/8/1N2K3 w - - 0 1", FORCE, -1, false, ""},
+        {"4k1b1/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, ""},  // opposite colours
+        {"4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1", FORCE, -1, false, ""},
         {"4k3/8/8/8/8/8/8/1NB1K3 w - - 0 1", FORCE, -1, false, ""},
         {"4k3/8/8/8/8/8/8/4K2R w - - 100 60", FORCE, -1, false, "1/2-1/2 {Draw. 50-moves rule}\n"},
         {"4k3/8/8/8/8/8/8/4K2R w - - 99 60", FORCE, -1, false, ""},
@@ -89,7 +94,10 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
             for (int i = 0; i < 3; i++) wb.updateEvals(-20.0f);
         wb.program_turn = c.program_turn;
         wb.engineColour = c.engineColour;
-        setPosition(wb.cb, c.position);
+        // Through the engine, as setboard does: the game starts at the position,
+        // and looking back for repetitions stops there.
+        std::string why;
+        ASSERT_TRUE(engine.setPosition(c.position, why)) << what << ": " << why;
         const int64_t key = wb.cb.getHashKey();
         const size_t played = wb.cb.movelist.size();
         for (int ask = 0; ask < 2; ask++) {

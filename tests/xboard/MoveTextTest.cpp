@@ -71,12 +71,21 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
         {"startpos", "e0e4", "", nullptr},
         {"startpos", "hint", "could not parse move: hint\n", nullptr},
         {"startpos", "e2ex", "could not parse move: e2ex\n", nullptr},
-        {"startpos", "O-O-O", "Error in fileInt! command: O-O-O\n", nullptr},
+        {"startpos", "O-O-O", "", nullptr},  // castling, but not allowed here
+        {"startpos", "O-O-O-O", "Error in fileInt! command: O-O-O-O\n", nullptr},
         {"startpos", "e2x4", "Error in fileInt! command: e2x4\n", nullptr},
         {"startpos", "st 10", "Error in fileInt! command: st 10\n", nullptr},
         {"startpos", "usermove e2e4", "Error in fileInt! command: usermove e2e4\n", nullptr},
         {castling, "e1g1", "", "e1g1"},
         {castling, "e1c1", "", "e1c1"},
+        // castling as the engine writes it, zeros and a check sign allowed
+        {castling, "O-O", "", "e1g1"},
+        {castling, "O-O-O", "", "e1c1"},
+        {castling, "0-0", "", "e1g1"},
+        {castling, "O-O-O+", "", "e1c1"},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", "O-O", "", "e8g8"},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w Qkq - 0 1", "O-O", "", nullptr},  // no right
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "O-O-O-O", "Error in fileInt! command: O-O-O-O\n", nullptr},
         {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", "e8c8", "", "e8c8"},
         {"startpos moves e2e4 a7a6 e4e5 d7d5", "e5d6", "", "e5d6"},
         {promotion, "a7a8q", "", "a7a8q"},

@@ -246,7 +246,7 @@ TEST_F(Protocol, MoveEchoAndUnknownLines) {
     } cases[] = {
         {"e2e4", {"e2e4"}},
         {"e2e5", {"e2e5", "wrong move or unknown command: e2e5"}},  // White moved already
-        {"?", {"wrong move or unknown command: ?"}},
+        {"?", {}},  // move now: there is no search to end
         {"abc def", {"abc def", "could not parse move: abc def", "wrong move or unknown command: abc"}},
         {"hint", {"hint", "could not parse move: hint", "wrong move or unknown command: hint"}},
         {"e7e5", {"e7e5"}},
@@ -387,9 +387,20 @@ TEST_F(Protocol, EveryMoveLineIsLegal) {
 
 void EngineSession::expectGameEnd(const Lines& moves, const std::string& result) {
     EngineProcess& e = launch();
+    // In force mode the engine only follows the game: each move is echoed,
+    // nothing is claimed.
     e.send("new");
     e.send("force");
     for (const std::string& m : moves) e.send(m);
+    EXPECT_EQ(e.sync(), moves);
+    // The same game with the engine playing the side that the last move leaves
+    // to move: that move ends the game, and the engine, on move, says so.
+    e.send("new");
+    e.send("force");
+    for (size_t i = 0; i + 1 < moves.size(); i++) e.send(moves[i]);
+    const bool whiteMovesLast = moves.size() % 2 == 1;
+    e.send(whiteMovesLast ? "black" : "white");
+    e.send(moves.back());
     Lines expected = moves;
     expected.push_back(result);
     const Lines got = e.sync();
@@ -436,6 +447,25 @@ bool endedEarly(Chessboard& b) {
            b.isDrawByInsufMat();
 }
 
+// Whether no sequence of legal moves can mate: bare kings, a single minor
+// piece, or one bishop each on squares of one colour.
+bool deadByTheRules(const Chessboard& b) {
+    std::vector<char16_t> pieces;
+    int bishopColours = 0;  // bit 1: a bishop on one colour, bit 2: on the other
+    for (int row = FIRST; row <= LAST; row++)
+        for (int col = FIRST; col <= LAST; col++) {
+            const char16_t c = b.board[row][col];
+            if (c == u'.' || c == u'k' || c == u'K') continue;
+            pieces.push_back(c);
+            if (c == u'b' || c == u'B') bishopColours |= 1 << ((row + col) % 2);
+        }
+    if (pieces.size() <= 1) return pieces.empty() || pieces[0] == u'n' || pieces[0] == u'N' ||
+                                   pieces[0] == u'b' || pieces[0] == u'B';
+    if (pieces.size() != 2) return false;
+    const bool bishopEach = (pieces[0] == u'b' && pieces[1] == u'B') || (pieces[0] == u'B' && pieces[1] == u'b');
+    return bishopEach && bishopColours != 3;
+}
+
 TEST_F(GameEndLines, InsufficientMaterial) {
     // Random games that capture whenever they can, until one ends with dead
     // material and by no rule before.
@@ -454,8 +484,8 @@ TEST_F(GameEndLines, InsufficientMaterial) {
             moves.push_back(pool[rng() % pool.size()]->toCoordinates());
             game.play(moves.back());
         }
-        if (b.isDrawByInsufMat() && b.checkMate() == 0 && !b.isDrawByRepetition() &&
-            !b.isDrawByFiftyMoves())
+        if (b.isDrawByInsufMat() && deadByTheRules(b) && b.checkMate() == 0 &&
+            !b.isDrawByRepetition() && !b.isDrawByFiftyMoves())
             found = moves;
     }
     ASSERT_FALSE(found.empty());
@@ -503,6 +533,20 @@ TEST_F(GameEndLines, TheEngineMatesThroughGo) {
     e.send("go");
     // the only mate in one
     EXPECT_EQ(e.sync(), (Lines{"move d8h4", "0-1 {Black mates}"}));
+}
+
+// In reply to the opponent's move the engine writes its mating move and no
+// result line: the opponent, on move, has none to play.
+TEST_F(GameEndLines, TheEngineMatesInReply) {
+    EngineProcess& e = launch();
+    e.send("new");
+    e.send("force");
+    for (const char* m : {"f2f3", "e7e5"}) e.send(m);
+    e.send("black");  // White to move, the engine plays Black
+    e.send("nopost");
+    e.send("time 6000");
+    e.send("g2g4");
+    EXPECT_EQ(e.sync(), (Lines{"f2f3", "e7e5", "g2g4", "move d8h4"}));
 }
 
 // ---- resignation ----
@@ -594,8 +638,8 @@ TEST_F(Robustness, LinesWithNoWordAreIgnored) {
 
 TEST_F(Robustness, MalformedClockNumbersGiveAnErrorLineAndTheEngineGoesOn) {
     EngineProcess& e = launch();
-    for (const char* l : {"level 40 5: 0", "time abc", "time", "otim", "otim 1.5", "level 0 5 0.5",
-                          "level 40 5", "level 0 :30 0", "time 99999999999"}) {
+    for (const char* l : {"level 40 5: 0", "time abc", "time", "otim", "otim 1.5", "level 0 5 0.5s",
+                          "level 0 5 .5", "level 40 5", "level 0 :30 0", "time 99999999999"}) {
         e.send(l);
         const Lines lines = e.sync();
         ASSERT_EQ(lines.size(), 1u) << l << joined(lines);
@@ -614,8 +658,8 @@ TEST_F(Robustness, NonFileLettersAreNotMovesAndTheGameGoesOn) {
     EngineProcess& e = launch();
     GameTracker game;
     e.send("new");
-    for (const char* l : {"O-O-O", "ping 1", "st 10", "usermove e2e4",
-                          "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    for (const char* l : {"O-O-O-O", "pong 1", "sv 10", "usermove e2e4",
+                          "setboardx rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                           "e2x4", "ics -"}) {
         e.send(l);
         const std::string first = split(l)[0];

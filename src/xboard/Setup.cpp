@@ -1,0 +1,128 @@
+// WBZorv: positions from the user interface ("setboard", the "edit" mode) and
+// "remove". Declared in xboard/WBZorv.h.
+
+#include "core/Numbers.h"
+#include "xboard/WBZorv.h"
+
+namespace {
+
+// Board letters are lower case for White; FEN letters upper case.
+char fenLetter(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char>(c - u'a' + 'A');
+    return static_cast<char>(c - u'A' + 'a');
+}
+
+// The square index (rank 8 first) of a square name such as e4, or -1.
+int squareOf(const std::string& s, size_t at) {
+    if (s.size() != at + 2) return -1;
+    const char f = s[at], r = s[at + 1];
+    if (f < 'a' || f > 'h' || r < '1' || r > '8') return -1;
+    return ('8' - r) * 8 + (f - 'a');
+}
+
+// The highest full-move number a position from the user interface may have:
+// far beyond any game that was played, low enough to stay a plain number.
+constexpr int64_t MAX_FULL_MOVE = 100000;
+
+}  // namespace
+
+std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove) {
+    std::string fen;
+    for (int rank = 0; rank < 8; rank++) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            const char16_t c = squares[rank * 8 + file];
+            if (c == u'.') {
+                empty++;
+                continue;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += fenLetter(c);
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        if (rank < 7) fen += '/';
+    }
+    // Castling wherever king and rook stand at home: the position set-up
+    // drops the rights whose pieces are elsewhere.
+    fen += whiteToMove ? " w KQkq - 0 " : " b KQkq - 0 ";
+    fen += std::to_string(fullmove < 1 ? 1 : fullmove);
+    return fen;
+}
+
+void WBZorv::setBoard(const std::string& fenText) {
+    const std::vector<std::string> w = words(fenText);
+    std::string why;
+    bool ok = false;
+    // A FEN and nothing else: no start-position word, no move list.
+    if (w.empty() || w[0] == "startpos") {
+        why = "no FEN";
+    } else {
+        bool moveList = false;
+        for (const std::string& x : w) moveList = moveList || x == "moves";
+        int fullmove = 0;
+        if (moveList)
+            why = "a FEN has no move list";
+        else if (w.size() > 5 && parseInt(w[5], fullmove) && fullmove > MAX_FULL_MOVE)
+            why = "move number out of range";
+        else
+            ok = engine.setPosition(fenText, why);
+    }
+    if (!ok) {
+        writeLine("tellusererror Illegal position");
+        error("illegal position", cmd + (why.empty() ? "" : " (" + why + ")"));
+        return;
+    }
+    // A game from this position: nothing of the old one counts any more.
+    clearEvals();
+    engineColour = -1;
+}
+
+void WBZorv::removeTwo() {
+    // Both plies or neither: a game of one move keeps it.
+    Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    if (!last || !engine.takeBack()) {
+        error("no moves to take back", cmd);
+        return;
+    }
+    if (!engine.takeBack()) {
+        engine.play(last);
+        error("no moves to take back", cmd);
+    }
+}
+
+void WBZorv::startEdit() {
+    editing = true;
+    editWhite = true;
+    for (int rank = 0; rank < 8; rank++)
+        for (int file = 0; file < 8; file++) editSquares[rank * 8 + file] = cb.board[9 - rank][file + 2];
+}
+
+void WBZorv::editCommand(const std::string& line) {
+    if (line == "c") {
+        editWhite = !editWhite;
+    } else if (line == "#") {
+        for (char16_t& sq : editSquares) sq = u'.';
+    } else if (line == ".") {
+        editing = false;
+        const std::string fen = fenOf(editSquares, cb.wturn, (cb.positionNumber() + 1) / 2);
+        std::string why;
+        if (!engine.setPosition(fen, why)) {
+            writeLine("tellusererror Illegal position");
+            error("illegal position", fen + " (" + why + ")");
+            return;
+        }
+        clearEvals();
+        engineColour = -1;
+        analysisDue = true;
+    } else if (line.size() == 3 && (line[0] == 'x' || line[0] == 'X') && squareOf(line, 1) >= 0) {
+        editSquares[squareOf(line, 1)] = u'.';
+    } else if (line.size() == 3 && std::string("PNBRQKpnbrqk").find(line[0]) != std::string::npos &&
+               squareOf(line, 1) >= 0) {
+        const char lower = static_cast<char>(line[0] | 0x20);
+        editSquares[squareOf(line, 1)] = editWhite ? static_cast<char16_t>(lower)
+                                                   : static_cast<char16_t>(lower - 'a' + 'A');
+    } else {
+        error("unknown edit command", line);
+    }
+}
