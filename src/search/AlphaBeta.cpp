@@ -4,6 +4,22 @@
 
 #include "search/Zorv.h"
 
+namespace {
+// The clock is read after every root move and after every CLOCK_PERIOD-th
+// move elsewhere: a read costs more than a small subtree, and a budget is
+// still noticed within a fraction of a millisecond.
+constexpr unsigned CLOCK_PERIOD = 256;
+unsigned clockCountdown = CLOCK_PERIOD;
+
+inline bool clockDue(bool root) {
+    if (root || --clockCountdown == 0) {
+        clockCountdown = CLOCK_PERIOD;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
 float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
                 bool parentInCheck, bool inNullSearch, bool afterNullMove) {
     // 1.-2.
@@ -67,7 +83,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         int64_t& slot = cb->hashKey[cb->movenr - 1];
         const int64_t key = slot;
         cb->wturn = !cb->wturn;
-        slot = Hashtable64::hashKey(cb->board, cb->wturn);
+        slot = key ^ Hashtable64::WTURN;  // the same key as a recount with the other side to move
         const float v = -abe(searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
                              nominalDepth - 1 - nullmoveReduction, castle, false, true, true);
         cb->hashKey[cb->movenr - 1] = key;
@@ -105,9 +121,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             const float gain = static_cast<float>(pieceVal(m->capture));
             if (gain + materialLead + 3.0f < alpha) continue;
         }
-        // 13.3
+        // 13.3 The child's bucket is asked for before the move is made, so
+        // that it arrives while the move is being made.
+        htable64->prefetch(Hashtable64::keyAfterSimpleMove(*m, cb->getHashKey()));
         cb->doMove(m);
-        htable64->prefetch(cb->getHashKey());  // the child's probe
+        if (m->castle || m->promote || m->enpassant) htable64->prefetch(cb->getHashKey());
         if (m->castle) {
             if (cb->wturn)
                 castle -= 0.5f;
@@ -146,7 +164,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         castle = castleValue;
         cb->undoMove();
         // 13.8 Out of time: this move's value is dropped.
-        if (timer.elapsed() > maximumTime) {
+        if (clockDue(root) && timer.elapsed() > maximumTime) {
             if (root) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,

@@ -35,8 +35,9 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     for (int i = 0; i < n; i++) {
         order.settle(i);
         currmove = L[i];
+        htable64->prefetch(Hashtable64::keyAfterSimpleMove(*L[i], cb->getHashKey()));  // the child's move ordering
         cb->doMove(L[i]);
-        htable64->prefetch(cb->getHashKey());  // the child's move ordering
+        if (L[i]->promote || L[i]->enpassant) htable64->prefetch(cb->getHashKey());
         const float v = -quiscentSearch(-beta, -best, nominalDepth - 1, qdepth - 1);
         cb->undoMove();
         if (v >= beta) return beta;
