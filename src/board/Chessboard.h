@@ -105,6 +105,9 @@ public:
     // Squares of each side's pieces, lowest square index first.
     uint64_t whitePieces() const { return wpieces; }
     uint64_t blackPieces() const { return bpieces; }
+    // Squares of each side's pawns.
+    uint64_t whitePawns() const { return wpawns; }
+    uint64_t blackPawns() const { return bpawns; }
 
     // Installs an arbitrary position (tools and tests; the engine never does).
     // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
@@ -162,12 +165,17 @@ private:
         const uint64_t bit = uint64_t{1} << squareIndex(row, col);
         wpieces &= ~bit;
         bpieces &= ~bit;
+        wpawns &= ~bit;
+        bpawns &= ~bit;
         if (isWhitePiece(c)) wpieces |= bit;
         else if (isBlackPiece(c)) bpieces |= bit;
+        if (c == u'p') wpawns |= bit;
+        else if (c == u'P') bpawns |= bit;
     }
     void computeOccupancy();
 
     // Squares (bit = square index) holding White and Black pieces. Visiting the
     // set bits from the lowest is the board's row-by-row scan order.
     uint64_t wpieces = 0, bpieces = 0;
+    uint64_t wpawns = 0, bpawns = 0;  // the pawns among them
 };

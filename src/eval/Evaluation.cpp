@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "eval/PawnStructure.h"
 #include "search/Zorv.h"
@@ -42,6 +45,22 @@ inline const float* threatQuotients(float divisor) {
         threatQuotientsFilled = true;
     }
     return threatQuotient + QUOTIENT_RANGE;
+}
+
+// Bit k set where a[k] != b[k], k = 0..7.
+inline unsigned differingSquares(const int* a, const int* b) {
+#if defined(__SSE2__)
+    const __m128i eqLow = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i eqHigh = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4)));
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(eqLow)) | (_mm_movemask_ps(_mm_castsi128_ps(eqHigh)) << 4);
+    return ~static_cast<unsigned>(equal) & 0xFFu;
+#else
+    unsigned differ = 0;
+    for (int k = 0; k < 8; k++) differ |= static_cast<unsigned>(a[k] != b[k]) << k;
+    return differ;
+#endif
 }
 
 }  // namespace
@@ -117,31 +136,33 @@ float Zorv::evaluation() {
     // 4. The 64 squares: attack balance and the piece terms. A square where both
     // sides attack equally adds +0: A starts at +0 and a sum of non-zero terms
     // is never -0, so skipping those squares leaves A bit for bit the same.
-    // A and S are separate sums, so they are taken in two passes: the first
-    // also lists the occupied squares, in scan order, for the second.
+    // A and S are separate sums, so they are taken in two passes.
     float A = 0.0f;
     const float divisor = THREATDIFF;
     const float* quotient = threatQuotients(divisor);
     const char16_t* squares = &board[0][0];
     const int* wplane = &wthreats[0][0];
     const int* bplane = &bthreats[0][0];
-    int occupied[64];
-    int pieces = 0;
-    for (int row = 2; row <= 9; row++)
-        for (int col = 2; col <= 9; col++) {
-            const int i = row * 12 + col;
-            const int d = wplane[i] - bplane[i];
-            if (d != 0)
-                A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d]
-                                                                   : static_cast<float>(d) / divisor;
-            occupied[pieces] = i;
-            pieces += squares[i] != u'.';
+    // Row by row: the squares of a row where the counts differ, as a bit mask
+    // (compares the compiler does eight at a time), then those squares in order.
+    for (int row = 2; row <= 9; row++) {
+        const int* w = wplane + row * 12 + 2;
+        const int* bl = bplane + row * 12 + 2;
+        unsigned differ = differingSquares(w, bl);
+        for (; differ; differ &= differ - 1) {
+            const int k = std::countr_zero(differ);
+            const int d = w[k] - bl[k];
+            A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d]
+                                                               : static_cast<float>(d) / divisor;
         }
+    }
     int wbishops = 0, bbishops = 0;
     bool wconnected = false, bconnected = false;
-    for (int k = 0; k < pieces; k++) {
-        const int i = occupied[k];
-        const int row = i / 12, col = i % 12;
+    // The occupied squares in the scan order (lowest square index first).
+    for (uint64_t occupied = b.whitePieces() | b.blackPieces(); occupied; occupied &= occupied - 1) {
+        const int sq = std::countr_zero(occupied);
+        const int row = rowOfSquare(sq), col = colOfSquare(sq);
+        const int i = row * 12 + col;
         const int wt = wplane[i];
         const int bt = bplane[i];
         switch (squares[i]) {
