@@ -24,7 +24,7 @@ bool slidesDiagonally(char16_t c) { return c == u'b' || c == u'B' || c == u'q' |
 void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
 
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
-    int* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
+    Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
     const char16_t* b = &board[0][0];
     auto ray = [&](int step) {
         int i = at + step;
@@ -63,7 +63,7 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
         while (b[j] == u'.') j -= step;
         const char16_t p = b[j];
         if (diagonal ? !slidesDiagonally(p) : !slidesStraight(p)) return;
-        int* t = isWhitePiece(p) ? &wthreats[0][0] : &bthreats[0][0];
+        Count* t = isWhitePiece(p) ? &wthreats[0][0] : &bthreats[0][0];
         int i = at + step;
         while (b[i] == u'.') {
             t[i] += sign;
@@ -93,12 +93,10 @@ void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, cha
 
 void Chessboard::changeSquaresAndThreats(const Move* m) {
     // The new position's planes start as copies of the current ones.
-    int(*w)[12] = oldwthreats[movenr + 1];
-    int(*b)[12] = oldbthreats[movenr + 1];
-    for (int r = 0; r < 12; r++) {
-        std::memcpy(w[r], wthreats[r], sizeof w[r]);
-        std::memcpy(b[r], bthreats[r], sizeof b[r]);
-    }
+    Count(*w)[12] = oldwthreats[movenr + 1];
+    Count(*b)[12] = oldbthreats[movenr + 1];
+    std::memcpy(w, wthreats, sizeof(Plane));
+    std::memcpy(b, bthreats, sizeof(Plane));
     wthreats = w;
     bthreats = b;
     const int from = m->orow * 12 + m->ocol, to = m->drow * 12 + m->dcol;

@@ -23,7 +23,10 @@ struct BoardError : std::runtime_error {
 
 class Chessboard {
 public:
-    using Plane = int[12][12];
+    // An attack count: one byte holds any (a side has at most 16 pieces), so
+    // that a move copies little.
+    using Count = int8_t;
+    using Plane = Count[12][12];
 
     // Initial room of the per-position arrays (attack planes, keys). They grow,
     // outside the search's hot path, whenever a game gets near the end of them.
@@ -37,8 +40,8 @@ public:
     float whiteMaterial, blackMaterial;
     // Attack counts of the current position: always the planes oldwthreats[movenr]
     // and oldbthreats[movenr], never copies.
-    int (*wthreats)[12];
-    int (*bthreats)[12];
+    Count (*wthreats)[12];
+    Count (*bthreats)[12];
     // One plane per position number, in fixed blocks so that a plane never moves
     // when the history grows.
     class PlaneHistory {
@@ -147,7 +150,7 @@ private:
     void unTryMove(const Move* m);
     void changeSquares(const Move* m);
     void restoreSquares(const Move* m, bool whiteMoved);
-    void addThreats2(int row, int col, int threats[][12], int drow, int dcol);
+    void addThreats2(int row, int col, Count threats[][12], int drow, int dcol);
     // Incremental attack counts (flat indexes row * 12 + col).
     void changeSquaresAndThreats(const Move* m);
     void relocate(int from, int to, char16_t piece, char16_t placed, char16_t taken);

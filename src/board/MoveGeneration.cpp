@@ -50,7 +50,7 @@ void Chessboard::generateAll(Emit&& emit) {
             wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == u'K')
             emit(t.getCastle(false, false), false);
     }
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     const bool inCheck = isCheck();
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
@@ -162,8 +162,8 @@ int Chessboard::goodCaptures(Move* moves[]) {
     movecount = 0;
     generateEnPassant([&](Move* m) { addMove(moves, m); });
     MoveTable& t = *movetable;
-    const int(*own)[12] = wturn ? wthreats : bthreats;
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*own)[12] = wturn ? wthreats : bthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     auto acceptable = [&](char16_t x, char16_t v, int r, int c) {
         return !lesserValue(x, v) || opp[r][c] < own[r][c];
     };

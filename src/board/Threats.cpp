@@ -12,10 +12,10 @@ constexpr int DIAGONALS[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 }  // namespace
 
-void Chessboard::addThreats2(int row, int col, int threats[][12], int drow, int dcol) {
+void Chessboard::addThreats2(int row, int col, Count threats[][12], int drow, int dcol) {
     // Flat indexes: the board and the planes share the 12 x 12 layout.
     const char16_t* b = &board[0][0];
-    int* t = &threats[0][0];
+    Count* t = &threats[0][0];
     const int step = drow * 12 + dcol;
     int i = row * 12 + col + step;
     while (b[i] == u'.') {
@@ -26,8 +26,8 @@ void Chessboard::addThreats2(int row, int col, int threats[][12], int drow, int 
 }
 
 void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
-    int(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
-    int* f = &t[row][col];
+    Count(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
+    Count* f = &t[row][col];
     switch (piece) {
         case u'p':
             f[11]++;
@@ -64,10 +64,10 @@ void Chessboard::findThreats(int mode) {
     // Whole planes, border cells included, so that the knight and king counts the
     // border collects never pile up in a plane that is used again and again. Row
     // by row: small fixed-size copies compile to a few vector stores.
-    auto clear = [](int(*p)[12]) {
+    auto clear = [](Count(*p)[12]) {
         for (int r = 0; r < 12; r++) std::memset(p[r], 0, sizeof p[r]);
     };
-    auto copy = [](int(*to)[12], const int(*from)[12]) {
+    auto copy = [](Count(*to)[12], const Count(*from)[12]) {
         for (int r = 0; r < 12; r++) std::memcpy(to[r], from[r], sizeof to[r]);
     };
     if (mode != 2) clear(wthreats);
@@ -91,7 +91,7 @@ bool Chessboard::potentialCheckAfterMove(const Move* m) {
     }
     if (isCheck()) return true;
     const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
     auto onKingLine = [&](int row, int col) {
         return col == kc || row == kr || row - col == kr - kc || row + col == kr + kc;
@@ -160,8 +160,8 @@ int Chessboard::checkMate() {
 
 bool Chessboard::potentialCheckmate(int row, int col) {
     const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
-    const int(*own)[12] = wturn ? wthreats : bthreats;
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*own)[12] = wturn ? wthreats : bthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     if (own[row][col] > 0) {
         if (opp[row][col] == 0) return false;
         const int dr = row > kr ? row - kr : kr - row, dc = col > kc ? col - kc : kc - col;

@@ -48,14 +48,11 @@ inline const float* threatQuotients(float divisor) {
 }
 
 // Bit k set where a[k] != b[k], k = 0..7.
-inline unsigned differingSquares(const int* a, const int* b) {
+inline unsigned differingSquares(const Chessboard::Count* a, const Chessboard::Count* b) {
 #if defined(__SSE2__)
-    const __m128i eqLow = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-    const __m128i eqHigh = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4)));
-    const int equal = _mm_movemask_ps(_mm_castsi128_ps(eqLow)) | (_mm_movemask_ps(_mm_castsi128_ps(eqHigh)) << 4);
-    return ~static_cast<unsigned>(equal) & 0xFFu;
+    const __m128i equal = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(equal)) & 0xFFu;
 #else
     unsigned differ = 0;
     for (int k = 0; k < 8; k++) differ |= static_cast<unsigned>(a[k] != b[k]) << k;
@@ -141,13 +138,13 @@ float Zorv::evaluation() {
     const float divisor = THREATDIFF;
     const float* quotient = threatQuotients(divisor);
     const char16_t* squares = &board[0][0];
-    const int* wplane = &wthreats[0][0];
-    const int* bplane = &bthreats[0][0];
+    const Chessboard::Count* wplane = &wthreats[0][0];
+    const Chessboard::Count* bplane = &bthreats[0][0];
     // Row by row: the squares of a row where the counts differ, as a bit mask
     // (compares the compiler does eight at a time), then those squares in order.
     for (int row = 2; row <= 9; row++) {
-        const int* w = wplane + row * 12 + 2;
-        const int* bl = bplane + row * 12 + 2;
+        const Chessboard::Count* w = wplane + row * 12 + 2;
+        const Chessboard::Count* bl = bplane + row * 12 + 2;
         unsigned differ = differingSquares(w, bl);
         for (; differ; differ &= differ - 1) {
             const int k = std::countr_zero(differ);
