@@ -10,6 +10,11 @@ int PawnStructure::wpawnsrow[8];
 int PawnStructure::bpawnsrow[8];
 bool PawnStructure::wpassedpawns[8];
 bool PawnStructure::bpassedpawns[8];
+bool PawnStructure::summaryValid = false;
+uint64_t PawnStructure::summaryWhite = 0;
+uint64_t PawnStructure::summaryBlack = 0;
+int PawnStructure::summaryWhiteSum = 0;
+int PawnStructure::summaryBlackSum = 0;
 
 // No Black pawn on the file, and on each neighbouring file either no Black pawn
 // or White's front pawn level with or past Black's most advanced one there.
@@ -31,6 +36,11 @@ void PawnStructure::update(const Chessboard& cb) {
     // File by file from the pawn sets (bit = square index, rank 1 lowest): the
     // count, White's highest row and Black's lowest.
     const uint64_t white = cb.whitePawns(), black = cb.blackPawns();
+    if (summaryValid && white == summaryWhite && black == summaryBlack) {
+        wpawnsum = summaryWhiteSum;
+        bpawnsum = summaryBlackSum;
+        return;
+    }
     wpawnsum = 0;
     bpawnsum = 0;
     constexpr uint64_t FILE_A = 0x0101010101010101ULL;
@@ -54,4 +64,9 @@ void PawnStructure::update(const Chessboard& cb) {
         wpassedpawns[f] = whitePassed(f);
         bpassedpawns[f] = blackPassed(f);
     }
+    summaryValid = true;
+    summaryWhite = white;
+    summaryBlack = black;
+    summaryWhiteSum = wpawnsum;
+    summaryBlackSum = bpawnsum;
 }

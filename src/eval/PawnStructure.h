@@ -25,6 +25,13 @@ public:
     void update(const Chessboard& cb);
 
 private:
+    // The pawn sets the arrays (and the sums below) were last computed from:
+    // the summary depends on the pawns alone, so an update with the same sets
+    // has nothing to do. Kept beside the arrays, with the same lifetime.
+    static bool summaryValid;
+    static uint64_t summaryWhite, summaryBlack;
+    static int summaryWhiteSum, summaryBlackSum;
+
     static bool whitePassed(int f);
     static bool blackPassed(int f);
 };
