@@ -82,6 +82,7 @@ int benchCommand(const Args& args) {
     Zorv::resetState();
 
     int64_t total = 0;
+    int64_t once = 0;  // positions visited, a horizon node counted once
     int64_t ms = 0;
     int index = 0;
     for (const char* position : BENCH_POSITIONS) {
@@ -95,17 +96,23 @@ int benchCommand(const Args& args) {
             return 1;
         }
         Zorv::killermoves.clear();
+        const int64_t horizonBefore = Zorv::horizonNodes;
         const auto start = std::chrono::steady_clock::now();
         searchWithDriver(cb, INT_MAX, depth);
         ms += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                   .count();
         const int64_t n = Zorv::nodes + Zorv::qnodes;
         total += n;
+        once += n - (Zorv::horizonNodes - horizonBefore);
         std::cout << "Position " << index << ": " << n << " nodes" << std::endl;
     }
     std::cout << "Total time (ms): " << ms << std::endl;
     std::cout << "Nodes searched: " << total << std::endl;
     std::cout << "Nodes/second: " << (ms > 0 ? total * 1000 / ms : total * 1000) << std::endl;
+    // The count other engines print: a position handed from the main search to
+    // the quiescence search is one position, not two.
+    std::cout << "Positions visited: " << once << std::endl;
+    std::cout << "Positions/second: " << (ms > 0 ? once * 1000 / ms : once * 1000) << std::endl;
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include "search/Zorv.h"
 
+int64_t Zorv::horizonNodes = 0;
+
 namespace {
 // The clock is read after every root move and after every CLOCK_PERIOD-th
 // move elsewhere: a read costs more than a small subtree, and a budget is
@@ -69,6 +71,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (inCheck && last && cb->potentialCheckmate(last->drow, last->dcol) &&
             cb->legalMoves(movelists[ply]) == 0)
             return -INFINITY;
+        horizonNodes++;
         return quiscentSearch(alpha, beta, nominalDepth, 0);
     }
 

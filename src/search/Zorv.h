@@ -206,4 +206,11 @@ public:
     static int fixedMoveTime;
     static int depthLimit;
     // ---- end of search -----------------------------------------------------
+
+    // ---- speed figures -----------------------------------------------------
+    // Horizon nodes of abe handed to the quiescence search, since the start of
+    // the process: each is counted in both nodes and qnodes, so nodes + qnodes
+    // less these counts every position visited once.
+    static int64_t horizonNodes;
+    // ---- end of speed figures ----------------------------------------------
 };
