@@ -20,8 +20,12 @@ Hashtable64::Hashtable64(int size) {
 #endif
     static_assert(std::is_trivially_copyable_v<HashEntry>);
     static_assert(std::is_trivially_copyable_v<Bucket>);
-    data.reset(static_cast<Bucket*>(std::calloc(static_cast<size_t>(mod), sizeof(Bucket))));
-    spares.reset(static_cast<HashEntry*>(std::calloc(static_cast<size_t>(mod), sizeof(HashEntry))));
+    const size_t bucketBytes = static_cast<size_t>(mod) * sizeof(Bucket);
+    const size_t spareBytes = static_cast<size_t>(mod) * sizeof(HashEntry);
+    data = std::unique_ptr<Bucket[], ZeroedPages::Release>(
+        static_cast<Bucket*>(ZeroedPages::allocate(bucketBytes)), ZeroedPages::Release{bucketBytes});
+    spares = std::unique_ptr<HashEntry[], ZeroedPages::Release>(
+        static_cast<HashEntry*>(ZeroedPages::allocate(spareBytes)), ZeroedPages::Release{spareBytes});
     if (!data || !spares) throw std::bad_alloc();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Move.h"
+#include "keys/ZeroedPages.h"
 
 class Hashtable64 {
 public:
@@ -127,9 +128,6 @@ public:
     static bool isPrime(int64_t n);
 
 private:
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
     // A bucket holds its first entry. It counts as empty unless it was written
     // since the last clear (its epoch is the table's), so that clearing the
     // table is a count up, not a pass over all of its memory.
@@ -143,8 +141,8 @@ private:
         if (b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
         return b;
     }
-    std::unique_ptr<Bucket[], Free> data;
-    std::unique_ptr<HashEntry[], Free> spares;  // `mod` entries for the later entries of buckets
+    std::unique_ptr<Bucket[], ZeroedPages::Release> data;
+    std::unique_ptr<HashEntry[], ZeroedPages::Release> spares;  // `mod` entries for the later entries of buckets
     std::deque<HashEntry> overflow;
     uint32_t epoch = 1;  // zeroed buckets (epoch 0) are empty
     int nextSpare = 0;
