@@ -27,6 +27,7 @@ Hashtable64::Hashtable64(int size) {
     spares = std::unique_ptr<HashEntry[], ZeroedPages::Release>(
         static_cast<HashEntry*>(ZeroedPages::allocate(spareBytes)), ZeroedPages::Release{spareBytes});
     if (!data || !spares) throw std::bad_alloc();
+    writtenBits = std::make_unique<uint64_t[]>(static_cast<size_t>(mod) / 64 + 1);  // zeroed
 }
 
 void Hashtable64::put(int64_t key, void* value) {
@@ -71,6 +72,7 @@ void Hashtable64::clear() {
         std::memset(static_cast<void*>(data.get()), 0, static_cast<size_t>(mod) * sizeof(Bucket));
         epoch = 1;
     }
+    std::memset(writtenBits.get(), 0, (static_cast<size_t>(mod) / 64 + 1) * sizeof(uint64_t));
     nextSpare = 0;
     overflowUsed = 0;
     entries = 0;

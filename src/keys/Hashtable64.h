@@ -85,7 +85,9 @@ public:
     // First entry with the key, or null. The entry stays valid until the
     // table is next changed.
     HashEntry* find(int64_t key) const {
-        Bucket& b = data[hashFunction(key)];
+        const int h = hashFunction(key);
+        if (!written(h)) return nullptr;  // spares the bucket's memory access
+        Bucket& b = data[h];
         if (b.epoch != epoch || !b.first.value) return nullptr;
         for (HashEntry* e = &b.first; e; e = e->next)
             if (e->key == key) return e;
@@ -115,7 +117,10 @@ public:
 #endif
     }
     // Asks the processor to fetch the key's bucket ahead of a lookup.
-    void prefetch(int64_t key) const { __builtin_prefetch(&data[hashFunction(key)]); }
+    void prefetch(int64_t key) const {
+        const int h = hashFunction(key);
+        if (written(h)) __builtin_prefetch(&data[h]);
+    }
     int slots() const { return mod; }  // the bucket count
     // Entries taken from the overflow store since the last clear.
     int overflowEntries() const { return overflowUsed; }
@@ -137,10 +142,17 @@ private:
     };
     // The bucket of a key, emptied first if it was written before the last clear.
     Bucket& current(int64_t key) {
-        Bucket& b = data[hashFunction(key)];
+        const int h = hashFunction(key);
+        writtenBits[static_cast<unsigned>(h) >> 6] |= uint64_t{1} << (h & 63);
+        Bucket& b = data[h];
         if (b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
         return b;
     }
+    // One bit per bucket, set when the bucket is written after the last clear:
+    // a bucket without it is empty, and a lookup there needs no access to the
+    // buckets' memory (an eighth of a byte per bucket, mostly in cache).
+    bool written(int h) const { return (writtenBits[static_cast<unsigned>(h) >> 6] >> (h & 63)) & 1; }
+    std::unique_ptr<uint64_t[]> writtenBits;
     std::unique_ptr<Bucket[], ZeroedPages::Release> data;
     std::unique_ptr<HashEntry[], ZeroedPages::Release> spares;  // `mod` entries for the later entries of buckets
     std::deque<HashEntry> overflow;
