@@ -47,17 +47,30 @@ inline const float* threatQuotients(float divisor) {
     return threatQuotient + QUOTIENT_RANGE;
 }
 
-// Bit k set where a[k] != b[k], k = 0..7.
-inline unsigned differingSquares(const Chessboard::Count* a, const Chessboard::Count* b) {
+// The 64 playing squares of two planes: diff[sq] = w - b at square index sq,
+// and the mask of the squares where they differ.
+inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::Count* b, int8_t diff[64]) {
+    uint64_t differ = 0;
 #if defined(__SSE2__)
-    const __m128i equal = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(equal)) & 0xFFu;
+    for (int pair = 0; pair < 4; pair++) {
+        // Rows 2 + 2 * pair and the one above, eight squares each (columns 2 to 9).
+        const int at = (2 + 2 * pair) * 12 + 2;
+        const __m128i wv = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at + 12)));
+        const __m128i bv = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + at)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + at + 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(diff + 16 * pair), _mm_sub_epi8(wv, bv));
+        const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(wv, bv)));
+        differ |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * pair);
+    }
 #else
-    unsigned differ = 0;
-    for (int k = 0; k < 8; k++) differ |= static_cast<unsigned>(a[k] != b[k]) << k;
-    return differ;
+    for (int sq = 0; sq < 64; sq++) {
+        const int i = (sq / 8 + 2) * 12 + sq % 8 + 2;
+        diff[sq] = static_cast<int8_t>(w[i] - b[i]);
+        if (w[i] != b[i]) differ |= uint64_t{1} << sq;
+    }
 #endif
+    return differ;
 }
 
 }  // namespace
@@ -140,23 +153,21 @@ float Zorv::evaluation() {
     const char16_t* squares = &board[0][0];
     const Chessboard::Count* wplane = &wthreats[0][0];
     const Chessboard::Count* bplane = &bthreats[0][0];
-    // Row by row: the squares of a row where the counts differ, as a bit mask
-    // (compares the compiler does eight at a time), then those squares in order.
-    for (int row = 2; row <= 9; row++) {
-        const Chessboard::Count* w = wplane + row * 12 + 2;
-        const Chessboard::Count* bl = bplane + row * 12 + 2;
-        unsigned differ = differingSquares(w, bl);
-        for (; differ; differ &= differ - 1) {
-            const int k = std::countr_zero(differ);
-            const int d = w[k] - bl[k];
-            A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d]
-                                                               : static_cast<float>(d) / divisor;
-        }
+    // All 64 squares at once: the differences, and a mask (bit = square index)
+    // of the squares where they are not 0; then those squares in scan order.
+    int8_t diff[64];
+    for (uint64_t differ = differingSquares(wplane, bplane, diff); differ; differ &= differ - 1) {
+        const int d = diff[std::countr_zero(differ)];
+        A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d] : static_cast<float>(d) / divisor;
     }
     int wbishops = 0, bbishops = 0;
     bool wconnected = false, bconnected = false;
-    // The occupied squares in the scan order (lowest square index first).
-    for (uint64_t occupied = b.whitePieces() | b.blackPieces(); occupied; occupied &= occupied - 1) {
+    // The occupied squares in the scan order (lowest square index first); the
+    // kings add nothing here.
+    const uint64_t kings =
+        (board[b.wkingrow][b.wkingcol] == u'k' ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
+        (board[b.bkingrow][b.bkingcol] == u'K' ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
+    for (uint64_t occupied = (b.whitePieces() | b.blackPieces()) & ~kings; occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
         const int row = rowOfSquare(sq), col = colOfSquare(sq);
         const int i = row * 12 + col;
