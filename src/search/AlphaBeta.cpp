@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "search/FirstInOrder.h"
 #include "search/Zorv.h"
 
 int64_t Zorv::horizonNodes = 0;
@@ -115,12 +116,32 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ENDGAME;
 
     // 13.
+    // The first move without the sort when its score is the single lowest
+    // (search/FirstInOrder.h); the sort only once a second move is wanted.
+    const int first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
     for (int i = 0; i < n; i++) {
-        order.settle(i);
-        Move* const m = moves[i];
+        Move* m;
+        bool checks;
+        if (i == 0 && first >= 0) {
+            m = moves[first];
+            checks = checking[first];
+        } else {
+            if (i == 1 && first >= 0) {
+#ifdef ZORV_CHECK_FIRST
+                Move* const picked = moves[first];
+                order.settle(0);
+                if (moves[0] != picked) __builtin_trap();
+#else
+                order.settle(0);
+#endif
+            }
+            order.settle(i);
+            m = moves[i];
+            checks = checking[i];
+        }
         currmove = m;
         // 13.2 Futility at the last ply.
-        if (futile && !m->promote && !checking[i]) {
+        if (futile && !m->promote && !checks) {
             const float gain = static_cast<float>(pieceVal(m->capture));
             if (gain + materialLead + 3.0f < alpha) continue;
         }
@@ -152,7 +173,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // 13.5-13.6
         float v;
         if (conf->useLMR && !alphaRaised && i > 5 && searchDepth > 3 && m->capture == u'.' &&
-            !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checking[i] &&
+            !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checks &&
             history.get(m, ply) < 0.5f && alpha > -INFINITY) {
             v = -abe(searchDepth - 2, -beta, -alpha, nominalDepth - 1, castle, false, false, false);
             if (v > alpha) {
