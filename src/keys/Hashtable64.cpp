@@ -23,9 +23,9 @@ Hashtable64::Hashtable64(int size) {
     const size_t bucketBytes = static_cast<size_t>(mod) * sizeof(Bucket);
     const size_t spareBytes = static_cast<size_t>(mod) * sizeof(HashEntry);
     data = std::unique_ptr<Bucket[], ZeroedPages::Release>(
-        static_cast<Bucket*>(ZeroedPages::allocate(bucketBytes)), ZeroedPages::Release{bucketBytes});
+        static_cast<Bucket*>(ZeroedPages::allocate(bucketBytes, true)), ZeroedPages::Release{bucketBytes, true});
     spares = std::unique_ptr<HashEntry[], ZeroedPages::Release>(
-        static_cast<HashEntry*>(ZeroedPages::allocate(spareBytes)), ZeroedPages::Release{spareBytes});
+        static_cast<HashEntry*>(ZeroedPages::allocate(spareBytes, false)), ZeroedPages::Release{spareBytes, false});
     if (!data || !spares) throw std::bad_alloc();
     writtenBits = std::make_unique<uint64_t[]>(static_cast<size_t>(mod) / 64 + 1);  // zeroed
 }

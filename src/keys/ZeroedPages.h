@@ -18,13 +18,16 @@ public:
     // Frees what allocate() returned for the same byte count.
     struct Release {
         size_t bytes = 0;
-        void operator()(void* p) const { release(p, bytes); }
+        bool randomAccess = false;
+        void operator()(void* p) const { release(p, bytes, randomAccess); }
     };
 
-    // `bytes` zeroed bytes, or null when the system refuses them.
-    static void* allocate(size_t bytes) {
+    // `bytes` zeroed bytes, or null when the system refuses them. Huge pages
+    // only for memory probed at random: memory handed out in order touches
+    // few pages anyway, and a huge page is zeroed whole when first touched.
+    static void* allocate(size_t bytes, bool randomAccess) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-        if (bytes >= LARGE) {
+        if (randomAccess && bytes >= LARGE) {
             // Mapped with a huge page's worth of slack, so that the region
             // can start on a huge-page boundary; the slack is given back.
             const size_t length = roundUp(bytes) + HUGE_PAGE;
@@ -39,18 +42,20 @@ public:
             return reinterpret_cast<void*>(start);
         }
 #endif
+        (void)randomAccess;
         return std::calloc(bytes > 0 ? bytes : 1, 1);
     }
 
-    static void release(void* p, size_t bytes) {
+    static void release(void* p, size_t bytes, bool randomAccess) {
         if (!p) return;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-        if (bytes >= LARGE) {
+        if (randomAccess && bytes >= LARGE) {
             munmap(p, roundUp(bytes));
             return;
         }
 #endif
         (void)bytes;
+        (void)randomAccess;
         std::free(p);
     }
 
