@@ -6,12 +6,10 @@
 // that run through a square the move empties or fills. The result is the same
 // as a recount (findThreats(0)) of the new position, square for square.
 
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 #include "board/Chessboard.h"
+#include "board/Lines.h"
 
 namespace {
 constexpr int ORTHOGONAL_STEPS[4] = {12, -12, 1, -1};
@@ -19,33 +17,6 @@ constexpr int DIAGONAL_STEPS[4] = {13, 11, -11, -13};
 
 // Stands on a square for a moment during an update: occupied, but no piece.
 constexpr char16_t BLOCKER = u'#';
-
-// Squares (bit = square index) from a square along a line to the board's
-// edge, the square itself excluded, per line direction (drow, dcol).
-struct LineMasks {
-    std::array<std::array<uint64_t, 64>, 9> mask{};  // [(drow + 1) * 3 + dcol + 1][square]
-    constexpr LineMasks() {
-        for (int dr = -1; dr <= 1; dr++)
-            for (int dc = -1; dc <= 1; dc++)
-                for (int sq = 0; sq < 64; sq++) {
-                    uint64_t m = 0;
-                    for (int r = sq / 8 + dr, c = sq % 8 + dc; (dr || dc) && r >= 0 && r < 8 && c >= 0 && c < 8;
-                         r += dr, c += dc)
-                        m |= uint64_t{1} << (r * 8 + c);
-                    mask[(dr + 1) * 3 + dc + 1][sq] = m;
-                }
-    }
-};
-constexpr LineMasks LINES;
-
-// The flat index (row * 12 + col) of the first occupied square from `sq`
-// along (drow, dcol), or -1 when the line reaches the edge first.
-inline int firstOccupied(uint64_t occupied, int sq, int drow, int dcol) {
-    const uint64_t on = occupied & LINES.mask[(drow + 1) * 3 + dcol + 1][sq];
-    if (!on) return -1;
-    const int hit = drow * 8 + dcol > 0 ? std::countr_zero(on) : 63 - std::countl_zero(on);
-    return (hit / 8 + 2) * 12 + hit % 8 + 2;
-}
 
 bool slidesStraight(char16_t c) { return c == u'r' || c == u'R' || c == u'q' || c == u'Q'; }
 bool slidesDiagonally(char16_t c) { return c == u'b' || c == u'B' || c == u'q' || c == u'Q'; }
@@ -94,7 +65,7 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
     const int sq = squareIndex(at / 12, at % 12);
     auto extend = [&](int step, int drow, int dcol, bool diagonal) {
         // The first piece behind `at`, looking against the step.
-        const int j = firstOccupied(occupied, sq, -drow, -dcol);
+        const int j = lines::firstOccupied(occupied, sq, -drow, -dcol);
         if (j < 0) return;
         const char16_t p = b[j];
         if (diagonal ? !slidesDiagonally(p) : !slidesStraight(p)) return;
