@@ -146,6 +146,7 @@ private:
     template <class Emit> void generateEnPassant(Emit&& emit);
     template <class Emit> void generateAll(Emit&& emit);
 
+    bool checkAfterCastling(Move* m);  // checkAfterMove's test for a castling move
     void tryMove(const Move* m);
     void unTryMove(const Move* m);
     void changeSquares(const Move* m);
