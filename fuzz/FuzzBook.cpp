@@ -12,18 +12,10 @@
 #include <iostream>
 #include <string>
 
-#include "keys/Book.h"
+#include "book/Book.h"
+#include "core/Checksum.h"
 
 namespace {
-
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
 
 uint64_t le(const std::string& s, size_t at, int bytes) {
     uint64_t v = 0;
@@ -81,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     readBack(bytes, *cb);
     std::string sealed = bytes;
-    const uint64_t h = fnv1a(sealed);
+    const uint64_t h = fnv1a(sealed.data(), sealed.size());
     for (int i = 0; i < 8; i++) sealed.push_back(static_cast<char>(h >> (8 * i)));
     readBack(sealed, *cb);
     return 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Perft.h"
-#include "Position.h"
+#include "board/Position.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Chessboard* cb = new Chessboard();

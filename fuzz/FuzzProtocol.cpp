@@ -18,7 +18,8 @@
 #include <string>
 
 #include "BookBuilder.h"
-#include "frontend/WBZorv.h"
+#include "engine/Engine.h"
+#include "xboard/WBZorv.h"
 
 namespace {
 
@@ -60,19 +61,32 @@ void checkReplay(const Chessboard& played, Chessboard& replay) {
     }
 }
 
+Discard discard;
+
+// The settings of every session: a small transposition table (every search
+// clears it, and a full-size one would cost more than the two-ply search
+// itself), and the book on, although its file is not there: the engine's
+// search is handed the small book instead.
+const Settings* sessionSettings = nullptr;
+
+// The engine all sessions use, made once: a new one per input would spend
+// most of the time building its board's move tables (some 17 ms each under
+// the sanitizers, several times what a typical input costs). Each session starts
+// it afresh instead: its settings as made, its search back to a new object's
+// state, and the board at the start position, as the command loop's own
+// start sets it. The front end is made new for every input.
+Engine* engine = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The front end's search object, remade with a small transposition table:
-    // every search clears it, and a full-size one would cost more than the
-    // two-ply search itself. No book file is at hand here.
     static Settings settings(std::string("/nonexistent/settings.ini"));
     settings.hashsize = 1000;
-    settings.useBook = false;
-    static Zorv* small = new Zorv(settings);
-    (void)small;
-    static Chessboard* board = new Chessboard();
-    BookBuilder builder(*board);
+    settings.useBook = true;
+    settings.book = "/nonexistent/book106.bin";
+    sessionSettings = &settings;
+    Chessboard board;
+    BookBuilder builder(board);
     std::istringstream games(
         "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *\n"
         "1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 *\n"
@@ -84,47 +98,51 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     while (reader.next(game))
         if (!builder.addGame(game, error)) std::abort();
     static std::unique_ptr<Book> book = builder.book();
-    Zorv::book = &book->table();
+    std::streambuf* out = std::cout.rdbuf(&discard);
+    std::streambuf* err = std::cerr.rdbuf(&discard);
+    engine = new Engine(settings);  // its start-up lines go nowhere
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    engine->search().book = &book->table();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Discard discard;
     static Chessboard* replay = new Chessboard();
     std::string text(reinterpret_cast<const char*>(data), size);
 
-    // A fresh session: the values that the class initialisation and main give.
-    Zorv::resetState();
-    // The clock's budget is still worked out; the two-ply limit ends the search.
-    Zorv::depthLimit = 2;
-    WBZorv::ics = false;
-    WBZorv::conf.resign = false;
+    bool ics = false, resign = false;
     for (bool more = true; more;) {
         more = false;
         if (text.rfind("-ics\n", 0) == 0) {
-            WBZorv::ics = more = true;
+            ics = more = true;
             text.erase(0, 5);
         }
         if (text.rfind("-resign\n", 0) == 0) {
-            WBZorv::conf.resign = more = true;
-            WBZorv::conf.resignVal = 0.5f;
+            resign = more = true;
             text.erase(0, 8);
         }
     }
-    WBZorv::post = true;
-    WBZorv::zorv.setPost(true);
-    WBZorv::program_turn = 6;
-    WBZorv::availableTime = WBZorv::opponentTime = 0;
-    WBZorv::moves = WBZorv::base = WBZorv::inc = 0;
-    WBZorv::cmd.clear();
+
+    // A fresh session: the engine started afresh, and a front end of its own.
+    engine->settings() = *sessionSettings;
+    if (resign) {
+        engine->settings().resign = true;
+        engine->settings().resignVal = 0.5f;
+    }
+    engine->search().resetState();
+    engine->newGame();
+    WBZorv xboard(*engine, ics);
+    // The clock's budget is still worked out; the two-ply limit ends the search.
+    xboard.depth = 2;
 
     std::istringstream in(text);
     std::streambuf* out = std::cout.rdbuf(&discard);
     std::streambuf* err = std::cerr.rdbuf(&discard);
-    const int status = WBZorv::commandLoop(in);
+    const int status = xboard.commandLoop(in);
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     if (status != 0 && status != 1) std::abort();
-    checkReplay(WBZorv::cb, *replay);
+    checkReplay(engine->board(), *replay);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/Settings.h"
+#include "core/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Settings* defaults = new Settings(std::string("/nonexistent/settings.ini"));

@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "Commands.h"
-#include "Position.h"
+#include "board/Position.h"
+#include "core/Numbers.h"
+#include "engine/Engine.h"
 #include "search/Zorv.h"
 
 namespace {
@@ -56,20 +58,20 @@ Settings toolSettings() {
 }
 
 // One search of the driver on `cb`, with the given budget and deepest depth.
-Move* searchWithDriver(Chessboard& cb, int moveTime, int depth) {
-    Zorv::fixedMoveTime = moveTime;
-    Zorv::depthLimit = depth;
-    Zorv::currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
-    Zorv::set(&cb, Zorv::MAX_DEPTH);
-    Zorv::setTime(600000, 600000, 0, 0, 0);
-    return Zorv::getMove(&cb, Zorv::zorvsTime, Zorv::oppTime);
+Move* searchWithDriver(Zorv& zorv, Chessboard& cb, int moveTime, int depth) {
+    zorv.fixedMoveTime = moveTime;
+    zorv.depthLimit = depth;
+    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    zorv.set(&cb, Zorv::MAX_DEPTH);
+    zorv.setTime(600000, 600000, 0, 0, 0);
+    return zorv.getMove(&cb, zorv.zorvsTime, zorv.oppTime);
 }
 
 }  // namespace
 
 int benchCommand(const Args& args) {
     int depth = DEFAULT_DEPTH;
-    if (args.size() > 1 || (args.size() == 1 && (!parseIntArg(args[0], depth) || depth < 2 ||
+    if (args.size() > 1 || (args.size() == 1 && (!parseInt(args[0], depth) || depth < 2 ||
                                                  depth > Zorv::MAX_DEPTH))) {
         std::cerr << "usage: zorv-tool bench [depth 2..20]" << std::endl;
         return 2;
@@ -79,7 +81,6 @@ int benchCommand(const Args& args) {
     settings.useBook = false;
     settings.postThinking = false;
     Zorv zorv(settings);
-    Zorv::resetState();
 
     int64_t total = 0;
     int64_t once = 0;  // positions visited, a horizon node counted once
@@ -95,15 +96,14 @@ int benchCommand(const Args& args) {
             std::cerr << "bench: position " << index << ": " << error << std::endl;
             return 1;
         }
-        Zorv::killermoves.clear();
-        const int64_t horizonBefore = Zorv::horizonNodes;
+        zorv.killermoves.clear();
         const auto start = std::chrono::steady_clock::now();
-        searchWithDriver(cb, INT_MAX, depth);
+        searchWithDriver(zorv, cb, INT_MAX, depth);
         ms += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                   .count();
-        const int64_t n = Zorv::nodes + Zorv::qnodes;
+        const int64_t n = zorv.nodes + zorv.qnodes;
         total += n;
-        once += n - (Zorv::horizonNodes - horizonBefore);
+        once += n - zorv.horizonNodes;
         std::cout << "Position " << index << ": " << n << " nodes" << std::endl;
     }
     std::cout << "Total time (ms): " << ms << std::endl;
@@ -121,8 +121,8 @@ int searchCommand(const Args& args) {
     bool ok = !args.empty();
     for (size_t i = 1; ok && i < args.size(); i += 2) {
         if (i + 1 >= args.size()) ok = false;
-        else if (args[i] == "--depth") ok = parseIntArg(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
-        else if (args[i] == "--movetime") ok = parseIntArg(args[i + 1], moveTime) && moveTime >= 0;
+        else if (args[i] == "--depth") ok = parseInt(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
+        else if (args[i] == "--movetime") ok = parseInt(args[i + 1], moveTime) && moveTime >= 0;
         else ok = false;
     }
     if (!ok) {
@@ -132,20 +132,25 @@ int searchCommand(const Args& args) {
     if (depth < 0) depth = moveTime >= 0 ? Zorv::MAX_DEPTH : 8;
     if (moveTime < 0) moveTime = INT_MAX;
 
-    Chessboard cb;
+    Engine engine(toolSettings());
     std::string error;
-    if (!setUpPosition(cb, args[0], error)) {
+    if (!engine.setPosition(args[0], error)) {
         std::cerr << "search: " << error << std::endl;
         return 2;
     }
+    Chessboard& cb = engine.board();
     if (cb.legalMoves().empty()) {
         std::cerr << "search: no legal move in this position" << std::endl;
         return 2;
     }
-    Zorv zorv(toolSettings());
-    Zorv::resetState();
-    Zorv::setPost(true);
-    Move* m = searchWithDriver(cb, moveTime, depth);
+    Zorv& zorv = engine.search();
+    zorv.setPost(true);
+    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    Engine::Limits limits;
+    limits.myTime = limits.opponentTime = 600000;
+    limits.moveTime = moveTime;
+    limits.depth = depth;
+    Move* m = engine.think(limits);
     std::cout << "bestmove " << m->toCoordinates() << std::endl;
     return 0;
 }

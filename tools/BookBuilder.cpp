@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "Position.h"
+#include "board/Position.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board/Chessboard.h"
-#include "keys/Book.h"
+#include "book/Book.h"
 
 // One game of a PGN text: its tags and the moves of its main line as written.
 struct PgnGame {

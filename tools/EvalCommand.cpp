@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Commands.h"
-#include "Position.h"
+#include "board/Position.h"
+#include "core/Numbers.h"
+#include "eval/Evaluation.h"
 #include "eval/PawnStructure.h"
 #include "search/Zorv.h"
 
@@ -21,7 +23,7 @@ std::string floatText(float v) {
     return std::string(buf, r.ptr);
 }
 
-void printBreakdown(const Zorv::EvalTrace& t) {
+void printBreakdown(const Evaluation::EvalTrace& t) {
     auto line = [](const char* name, float v) { std::cout << name << " " << floatText(v) << "\n"; };
     line("material-white", t.W);
     line("material-black", t.B);
@@ -57,7 +59,7 @@ int evalCommand(const Args& args) {
     bool ok = args.size() == 1;
     if (args.size() == 3 && args[1] == "--bench") {
         int n = 0;
-        ok = parseIntArg(args[2], n) && n > 0;
+        ok = parseInt(args[2], n) && n > 0;
         bench = n;
     }
     if (!ok) {
@@ -70,20 +72,21 @@ int evalCommand(const Args& args) {
         std::cerr << "eval: " << error << std::endl;
         return 2;
     }
-    Zorv::cb = &cb;
-    Zorv::castle = 0.0f;
-    Zorv::topcaller = cb.wturn;
+    Evaluation ev;
+    ev.cb = &cb;
+    ev.castle = 0.0f;
+    ev.topcaller = cb.wturn;
 
-    Zorv::EvalTrace trace{};
-    Zorv::evalTrace = &trace;
-    const float v = Zorv::evaluation();
-    Zorv::evalTrace = nullptr;
+    Evaluation::EvalTrace trace{};
+    ev.evalTrace = &trace;
+    const float v = ev.evaluation();
+    ev.evalTrace = nullptr;
     printBreakdown(trace);
 
     if (bench > 0) {
         float sink = 0.0f;
         const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < bench; i++) sink += Zorv::evaluation();
+        for (long i = 0; i < bench; i++) sink += ev.evaluation();
         const auto stop = std::chrono::steady_clock::now();
         const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
         std::cout << "bench calls " << bench << " ns/call " << ns / static_cast<double>(bench)

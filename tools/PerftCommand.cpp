@@ -4,11 +4,12 @@
 
 #include "Commands.h"
 #include "Perft.h"
-#include "Position.h"
+#include "board/Position.h"
+#include "core/Numbers.h"
 
 int perftCommand(const Args& args) {
     int depth = 0;
-    if (args.size() != 2 || !parseIntArg(args[1], depth) || depth < 1 || depth > 20) {
+    if (args.size() != 2 || !parseInt(args[1], depth) || depth < 1 || depth > 20) {
         std::cerr << "usage: zorv-tool perft \"<position>\" <depth 1..20>" << std::endl;
         return 2;
     }

@@ -2,39 +2,40 @@
 
 #include "board/Chessboard.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "keys/Hashtable64.h"
+#include "board/Zobrist.h"
 
 void Chessboard::PlaneHistory::grow() {
     blocks.push_back(std::make_unique<Plane[]>(BLOCK));  // value-initialised: zero
 }
 
 Chessboard::Chessboard() {
-    // 1. the sixteen castling snapshots
+    // The sixteen castling snapshots.
     cStats.reserve(16);
     for (int i = 0; i < 16; i++) cStats.emplace_back(i & 1, (i >> 1) & 1, (i >> 2) & 1, (i >> 3) & 1);
-    // 2. the move tables (their error lines appear here)
+    // The move tables (their error lines appear here).
     movetable = std::make_unique<MoveTable>();
-    // 3.
+    // Kings on e1 and e8; the board keeps the keys of its positions.
     wkingrow = 2;
     wkingcol = 6;
     bkingrow = 9;
     bkingcol = 6;
     hash = true;
-    // 4.
+    // Room for a game of usual length, and the attack counts of position 1.
     reserve(MAX_GAME_LENGTH);
     wthreats = oldwthreats[0];
     bthreats = oldbthreats[0];
-    // 5.-6.
+    // The start position, White to move with every castling right.
     layOutStartPosition();
     movenr = 1;
     wturn = true;
     wcastleshort = wcastlelong = bcastleshort = bcastlelong = true;
     movecount = 0;
-    // 7.-10.
+    // Its attack counts, key, castling snapshot and material.
     findThreats(0);
-    hashKey[0] = Hashtable64::hashKey(board, true);
+    hashKey[0] = Zobrist::hashKey(board, true);
     castleStatus.push_back(&cStats[15]);
     computeMaterial();
 }
@@ -91,6 +92,7 @@ void Chessboard::computeMaterial() {
 void Chessboard::reset() {
     layOutStartPosition();
     movenr = 1;
+    movesNotKept = 0;
     wkingrow = 2;
     wkingcol = 6;
     bkingrow = 9;
@@ -132,8 +134,14 @@ float Chessboard::pieceVal(char16_t c) {
 }
 
 void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong,
-                       bool bShort, bool bLong, int number, Move* lastMove, int quietMoves) {
-    if (number < 1) number = 1;
+                       bool bShort, bool bLong, int fullmove, Move* lastMove, int quietMoves) {
+    if (fullmove < 1) fullmove = 1;
+    movesNotKept = fullmove > SET_UP_FULL_MOVES ? fullmove - SET_UP_FULL_MOVES : 0;
+    // The board looks for en passant only from position number 3 on, which a real
+    // game always reaches before a capture en passant is possible. A set-up
+    // position is therefore numbered 3 at least, so that a double advance played
+    // from it can be taken en passant at once.
+    const int number = std::max(3, 2 * (fullmove - movesNotKept - 1) + (whiteToMove ? 1 : 2));
     reserve(number + MAX_GAME_LENGTH);
     for (auto& row : board)
         for (auto& c : row) c = u'+';
@@ -168,6 +176,6 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
     for (int i = 0; i < number; i++) castleStatus.push_back(&cStats[rights]);
     for (int i = 0; i < number - 1; i++) hashKey[i] = 0;
     findThreats(0);
-    hashKey[number - 1] = Hashtable64::hashKey(board, wturn);
+    hashKey[number - 1] = Zobrist::hashKey(board, wturn);
     computeMaterial();
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "board/CastleStatus.h"
-#include "board/Coordinates.h"
+#include "core/CastleStatus.h"
+#include "core/Coordinates.h"
 #include "board/MoveTable.h"
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 // A move-table lookup failed and the board cannot go on with the operation
 // under way (only incomplete move tables produce this). The command loop turns
@@ -35,6 +35,9 @@ public:
     char16_t board[12][12];
     bool wturn;
     int movenr = 0;  // 1 at the start position, one more per move made
+    // Full moves of a set-up position's made-up history that are counted but
+    // not stored (see setUp); zero for a game from the start.
+    int movesNotKept = 0;
     int wkingrow, wkingcol, bkingrow, bkingcol;
     bool wcastleshort, wcastlelong, bcastleshort, bcastlelong;
     float whiteMaterial, blackMaterial;
@@ -69,6 +72,9 @@ public:
     void reset();
     std::string toString() const;
     int64_t getHashKey() const { return hashKey[movenr - 1]; }
+    // The game's position number: movenr, plus the positions a set-up left out.
+    // In 64 bits, as a FEN may give any int as its full-move number.
+    int64_t positionNumber() const { return movenr + 2 * static_cast<int64_t>(movesNotKept); }
 
     static bool isWhitePiece(char16_t c) { return c > u'a'; }
     static bool isBlackPiece(char16_t c) { return c > u'.' && c < u'a'; }
@@ -114,12 +120,23 @@ public:
 
     // Installs an arbitrary position (tools and tests; the engine never does).
     // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
-    // position gets number `number` (at least 1) with a made-up history: `lastMove`
-    // (may be null) as the move that led to it, before it `quietMoves` moves that
-    // neither move a pawn nor capture, and pawn moves before those. Only the
-    // position itself and later ones are real; do not take back beyond it.
+    // position is that of full move `fullmove` (at least 1, any int), position
+    // number 2 * (fullmove - 1) + 1 with White to move, + 2 with Black, and 3
+    // at least. It gets a made-up history: `lastMove` (may be null) as the move
+    // that led to it, before it `quietMoves` moves that neither move a pawn nor
+    // capture, and pawn moves before those. Only the position itself and later
+    // ones are real; do not take back beyond it.
+    //
+    // Of a history longer than SET_UP_FULL_MOVES full moves only the positions
+    // of that many are stored: movenr stays at most 104, movesNotKept counts the
+    // rest, and positionNumber() is the full number. The stored part holds all
+    // that the rules read: the last move (en passant), more than 101 moves with
+    // the last 100 (the fifty-move rule), zero keys that never repeat, a movenr
+    // above the opening's thresholds. So any move number costs the room of a
+    // new game.
+    static constexpr int SET_UP_FULL_MOVES = 52;
     void setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong,
-               bool bShort, bool bLong, int number, Move* lastMove, int quietMoves);
+               bool bShort, bool bLong, int fullmove, Move* lastMove, int quietMoves);
 
     // Makes room in the per-position arrays for `positions` position numbers.
     void reserve(int positions);

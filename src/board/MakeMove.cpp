@@ -1,7 +1,7 @@
 // Chessboard: making and unmaking moves.
 
 #include "board/Chessboard.h"
-#include "keys/Hashtable64.h"
+#include "board/Zobrist.h"
 
 void Chessboard::changeSquares(const Move* m) {
     put(m->orow, m->ocol, u'.');
@@ -53,10 +53,10 @@ void Chessboard::doMove(Move* m) {
     // Room for the new position number; growing happens once per few hundred plies.
     if (movenr + 1 >= oldwthreats.size()) reserve(oldwthreats.size() + MAX_GAME_LENGTH);
 
-    // 1.-2. The squares, and the attack counts of the new position number: the
-    //       counts before the move, updated by what the move changes.
+    // The squares, and the attack counts of the new position number: the
+    // counts before the move, updated by what the move changes.
     changeSquaresAndThreats(m);
-    // 3. Castling rights, judged against the rights before the move.
+    // Castling rights, judged against the rights before the move.
     const CastleStatus* s = castleStatus.back();
     const char16_t p = m->piece, cap = m->capture;
     if (s->wsc == 1 && (p == u'k' || (p == u'r' && m->orow == 2 && m->ocol == 9) ||
@@ -73,16 +73,16 @@ void Chessboard::doMove(Move* m) {
         bcastlelong = false;
     castleStatus.push_back(&cStats[(bcastlelong ? 8 : 0) + (bcastleshort ? 4 : 0) +
                                    (wcastlelong ? 2 : 0) + (wcastleshort ? 1 : 0)]);
-    // 4.
+    // The kings' squares.
     if (p == u'k') wkingrow = m->drow, wkingcol = m->dcol;
     if (p == u'K') bkingrow = m->drow, bkingcol = m->dcol;
-    // 5.-7.
+    // The other side to move, the next position number, the move in the list.
     wturn = !wturn;
     movenr++;
     movelist.push_back(m);
-    // 8.
-    if (hash) hashKey[movenr - 1] = Hashtable64::hashKey(board, wturn, *m, hashKey[movenr - 2]);
-    // 9.
+    // The new position's key, from the last one and the move.
+    if (hash) hashKey[movenr - 1] = Zobrist::hashKey(board, wturn, *m, hashKey[movenr - 2]);
+    // The material after a capture or promotion.
     updateMaterial(m, +1);
 }
 

@@ -8,7 +8,10 @@
 #include <iostream>
 #include <iterator>
 
-#include "board/Coordinates.h"
+#include "core/Checksum.h"
+#include "core/Coordinates.h"
+#include "core/DataPath.h"
+#include "core/FileRead.h"
 
 const MoveTable::TableFile MoveTable::FILES[10] = {
     {"./wqmoves.bin", u'q', 8400}, {"./bqmoves.bin", u'Q', 8400}, {"./wrmoves.bin", u'r', 5152},
@@ -44,12 +47,6 @@ constexpr char MAGIC[8] = {'Z', 'O', 'R', 'V', 'M', 'T', 'B', '1'};
 constexpr uint32_t VERSION = 1;
 constexpr size_t HEADER_SIZE = 8 + 4 + 2 + 4;
 constexpr size_t RECORD_SIZE = 1 + 4 + 4 + 2 + 2 + 2 + 1;
-
-uint64_t fnv1a(const unsigned char* p, size_t n) {
-    uint64_t h = 0xCBF29CE484222325ULL;
-    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001B3ULL;
-    return h;
-}
 
 void put(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; i++) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -112,27 +109,59 @@ std::vector<Move> tableRecords(char16_t piece) {
     return records;
 }
 
+namespace {
+
+// The bytes of a table file as the writer writes it: the header, the records
+// of the content rule, the checksum.
+std::string tableFileBytes(const MoveTable::TableFile& file) {
+    const std::vector<Move> records = tableRecords(file.piece);
+    std::string out(MAGIC, 8);
+    put(out, VERSION, 4);
+    put(out, file.piece, 2);
+    put(out, records.size(), 4);
+    for (const Move& m : records) {
+        out += 'M';
+        for (int v : {m.orow, m.ocol, m.drow, m.dcol}) put(out, static_cast<unsigned>(v), 1);
+        uint32_t bits;
+        std::memcpy(&bits, &m.score, 4);
+        put(out, bits, 4);
+        put(out, m.capture, 2);
+        put(out, m.piece, 2);
+        put(out, m.promotion, 2);
+        put(out, (m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) | (m.check ? 8 : 0), 1);
+    }
+    put(out, fnv1a(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 8);
+    return out;
+}
+
+}  // namespace
+
 MoveTable::MoveTable() {
-    // 2. castling
+    // The four castling moves.
     wsc = create(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
     wlc = create(2, 6, 2, 4, u'k', u'.', u' ', false, false, true);
     bsc = create(9, 6, 9, 8, u'K', u'.', u' ', false, false, true);
     blc = create(9, 6, 9, 4, u'K', u'.', u' ', false, false, true);
-    // 3.-6.
+    // Pawn steps, promotions and en passant, built by rule.
     buildPawnMoves();
     buildPromotions();
     buildEnPassant();
-    // 7. the piece tables from their files
+    // The piece tables from their files.
     for (int f = 0; f < 10; f++) {
         Move* (*moves)[64];
         Move* (*cmoves)[64][5];
         tablesFor(f, moves, cmoves);
         std::string why;
-        if (!loadTableFile(FILES[f].name, FILES[f], moves, cmoves, why)) {
-            std::cerr << "move table " << FILES[f].name << ": " << why
+        // A file from a data folder is named in full; the working directory's as always.
+        const std::string path = DataPath::locate(FILES[f].name);
+        const bool elsewhere = path != FILES[f].name;
+        if (!loadTableFile(path, FILES[f], moves, cmoves, why)) {
+            std::cerr << "move table " << path << ": " << why
                       << "; building it in code instead" << std::endl;
-            std::cout << "ERROR: could not read " << (FILES[f].name + 2) << std::endl;
+            std::cout << "ERROR: could not read " << (elsewhere ? path : FILES[f].name + 2) << std::endl;
             generatePieceTables(FILES[f].piece, moves, cmoves);
+        } else if (elsewhere) {
+            std::cout << "reading move table: " << path << "...done." << std::endl;
         }
         quietByLetter[FILES[f].piece] = moves;
         captureByLetter[FILES[f].piece] = cmoves;
@@ -241,38 +270,14 @@ void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*
 
 bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
                               Move* (*cmoves)[64][5], std::string& why) {
-    // Only a regular file of a table's size is read: under the table's name a
-    // directory would fail inside the stream, a device such as /dev/zero would
-    // never end, and a named pipe would block the start-up for good.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        why = "cannot open the file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        why = "not a regular file";
-        return false;
-    }
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec) {
-        why = "cannot read the file";
-        return false;
-    }
-    if (length > MAX_FILE_BYTES) {
-        why = "file too large for a move table";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot open the file";
-        return false;
-    }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(length));
-    if (in.gcount() != static_cast<std::streamsize>(length)) {
-        why = "cannot read the file";
-        return false;
+    // Only a regular file no larger than a table is read.
+    std::string bytes;
+    switch (readFile(path, MAX_FILE_BYTES, true, bytes)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: why = "cannot open the file"; return false;
+        case FileRead::NotAFile: why = "not a regular file"; return false;
+        case FileRead::TooLarge: why = "file too large for a move table"; return false;
+        case FileRead::Unreadable: why = "cannot read the file"; return false;
     }
     return loadTableBytes(bytes, file, moves, cmoves, why);
 }
@@ -302,27 +307,22 @@ bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, 
         why = "checksum mismatch: the file is corrupted";
         return false;
     }
-    // Vet every record before storing any, so a bad file leaves no partial table.
-    const bool white = isLower(file.piece);
+    // A sound checksum says only that the file is as its writer left it. Every
+    // record must also be the move the content rule gives at its place, or the
+    // table would hold moves that do not exist (g1g8 for a knight) and lack
+    // those that do; such a file is refused whole, before anything is stored.
+    const std::string rule = tableFileBytes(file);
     for (int i = 0; i < file.records; i++) {
-        const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
-        bool ok = r[0] == 'M';
-        for (int j = 1; j <= 4; j++) ok = ok && r[j] >= FIRST && r[j] <= LAST;
-        ok = ok && get(r + 11, 2) == file.piece && (r[15] & ~0x0Fu) == 0;
-        if (!ok) {
-            why = "record " + std::to_string(i) + " is not a move of this table";
+        const size_t at = HEADER_SIZE + RECORD_SIZE * i;
+        if (bytes.compare(at, RECORD_SIZE, rule, at, RECORD_SIZE) != 0) {
+            why = "record " + std::to_string(i) + " is not the move of the table's rule";
             return false;
         }
     }
     for (int i = 0; i < file.records; i++) {
         const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
         const char16_t capture = static_cast<char16_t>(get(r + 9, 2));
-        int kind = -1;
-        if (capture != u'.') {
-            kind = captureKind(capture);
-            // Only captures of the other colour have a slot.
-            if (kind < 0 || (white ? !isUpper(capture) : !isLower(capture))) continue;
-        }
+        const int kind = captureKind(capture);  // -1 for the quiet move
         uint32_t bits = static_cast<uint32_t>(get(r + 5, 4));
         float score;
         std::memcpy(&score, &bits, 4);
@@ -341,23 +341,7 @@ bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, 
 
 bool MoveTable::writeTables(const std::string& dir) {
     for (const TableFile& file : FILES) {
-        const std::vector<Move> records = tableRecords(file.piece);
-        std::string out(MAGIC, 8);
-        put(out, VERSION, 4);
-        put(out, file.piece, 2);
-        put(out, records.size(), 4);
-        for (const Move& m : records) {
-            out += 'M';
-            for (int v : {m.orow, m.ocol, m.drow, m.dcol}) put(out, static_cast<unsigned>(v), 1);
-            uint32_t bits;
-            std::memcpy(&bits, &m.score, 4);
-            put(out, bits, 4);
-            put(out, m.capture, 2);
-            put(out, m.piece, 2);
-            put(out, m.promotion, 2);
-            put(out, (m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) | (m.check ? 8 : 0), 1);
-        }
-        put(out, fnv1a(reinterpret_cast<const unsigned char*>(out.data()), out.size()), 8);
+        const std::string out = tableFileBytes(file);
         const std::string path = dir + "/" + (file.name + 2);
         std::ofstream f(path, std::ios::binary | std::ios::trunc);
         f.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 class MoveTable {
 public:

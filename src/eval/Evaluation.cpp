@@ -1,4 +1,4 @@
-// Zorv: the static evaluation and its helpers. Declared in search/Zorv.h.
+// The static evaluation and its helpers.
 //
 // The score is built in White's view from the accumulators S (square score),
 // A (attack balance) and T (total), and turned to the side to move's view at
@@ -12,12 +12,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "eval/PawnStructure.h"
-#include "search/Zorv.h"
+#include "eval/Evaluation.h"
 
 namespace {
-
-using PS = PawnStructure;
 
 inline float clampUnit(float x) {
     if (x <= -1.0f) return -1.0f;
@@ -29,14 +26,9 @@ inline float clampUnit(float x) {
 inline bool blackPiece(char16_t c) { return c > u'.' && c < u'a'; }
 inline bool whitePiece(char16_t c) { return c > u'a'; }
 
-// (wt - bt) / THREATDIFF for the usual differences, divided once per value of
-// the divisor (told apart by their bits, so that 0 and -0 differ).
-constexpr int QUOTIENT_RANGE = 40;
-float threatQuotient[2 * QUOTIENT_RANGE + 1];
-bool threatQuotientsFilled = false;
-uint32_t threatQuotientDivisor = 0;
+}  // namespace
 
-inline const float* threatQuotients(float divisor) {
+const float* Evaluation::threatQuotients(float divisor) {
     const uint32_t bits = std::bit_cast<uint32_t>(divisor);
     if (!threatQuotientsFilled || bits != threatQuotientDivisor) {
         for (int d = -QUOTIENT_RANGE; d <= QUOTIENT_RANGE; d++)
@@ -46,6 +38,8 @@ inline const float* threatQuotients(float divisor) {
     }
     return threatQuotient + QUOTIENT_RANGE;
 }
+
+namespace {
 
 // The 64 playing squares of two planes: diff[sq] = w - b at square index sq,
 // and the mask of the squares where they differ.
@@ -75,7 +69,7 @@ inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::C
 
 }  // namespace
 
-int Zorv::centreControl() {
+int Evaluation::centreControl() const {
     const Chessboard& b = *cb;
     int sum = 0;
     for (int row = 4; row <= 7; row++)
@@ -87,7 +81,7 @@ int Zorv::centreControl() {
 // The first rook of a pair that the scan meets (upwards, then rightwards)
 // finds the other. The square right above the rook is only compared with the
 // rook's letter: the scan steps over whatever stands there.
-bool Zorv::connectedRooks(int row, int col, char16_t piece) {
+bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const auto& board = cb->board;
     int i = row + 1;
     do {
@@ -102,13 +96,13 @@ bool Zorv::connectedRooks(int row, int col, char16_t piece) {
     return false;
 }
 
-bool Zorv::insidePassedPawnsSquare(int row, int col) {
+bool Evaluation::insidePassedPawnsSquare(int row, int col) const {
     const Chessboard& b = *cb;
     if (b.board[row][col] == u'p') return 9 - row >= std::abs(b.bkingcol - col) && b.bkingrow >= row;
     return row - 2 >= std::abs(b.wkingcol - col) && b.wkingrow <= row;
 }
 
-int Zorv::opposition() {
+int Evaluation::opposition() const {
     const Chessboard& b = *cb;
     const int dr = std::abs(b.wkingrow - b.bkingrow);
     const int dc = std::abs(b.wkingcol - b.bkingcol);
@@ -116,22 +110,22 @@ int Zorv::opposition() {
     return 0;
 }
 
-float Zorv::evaluation() {
+float Evaluation::evaluation() {
     const Chessboard& b = *cb;
     const auto& board = b.board;
     const auto wthreats = b.wthreats;
     const auto bthreats = b.bthreats;
 
-    // 1. Material, the distance of the kings' columns, the pawn summary.
+    // Material, the distance of the kings' columns, the pawn summary.
     const float W = b.whiteMaterial;
     const float B = b.blackMaterial;
     const int KD = std::abs(b.wkingcol - b.bkingcol);
     ps.update(b);
 
-    // 2. Centre control.
+    // Centre control.
     const float e = clampUnit(static_cast<float>(centreControl()) / CENTRECONTROL);
 
-    // 3. Castling score of the line.
+    // Castling score of the line.
     const float c = castle;
     float castleTerm;
     if (c >= -1.0f && c <= 1.0f)
@@ -143,7 +137,7 @@ float Zorv::evaluation() {
     float S = castleTerm + e;
     const float S3 = S;
 
-    // 4. The 64 squares: attack balance and the piece terms. A square where both
+    // The 64 squares: attack balance and the piece terms. A square where both
     // sides attack equally adds +0: A starts at +0 and a sum of non-zero terms
     // is never -0, so skipping those squares leaves A bit for bit the same.
     // A and S are separate sums, so they are taken in two passes.
@@ -210,9 +204,9 @@ float Zorv::evaluation() {
                     S += 2.0f * CONNECTED_ROOKS;
                 }
                 if (wconnected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
-                if (PS::wpawnscol[col - 2] == 0)
+                if (ps.wpawnscol[col - 2] == 0)
                     S += ROOK_OFILE;
-                else if (PS::wpassedpawns[col - 2] && PS::wpawnsrow[col - 2] > col)
+                else if (ps.wpassedpawns[col - 2] && ps.wpawnsrow[col - 2] > col)
                     S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
                 if (row == 8 && b.bkingrow == 9) S += RANK7;
                 break;
@@ -223,9 +217,9 @@ float Zorv::evaluation() {
                     S -= 2.0f * CONNECTED_ROOKS;
                 }
                 if (bconnected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
-                if (PS::bpawnscol[col - 2] == 0)
+                if (ps.bpawnscol[col - 2] == 0)
                     S -= ROOK_OFILE;
-                else if (PS::bpassedpawns[col - 2] && PS::bpawnsrow[col - 2] < col)
+                else if (ps.bpassedpawns[col - 2] && ps.bpawnsrow[col - 2] < col)
                     S -= ROOK_BEHIND_PP;
                 if (row == 3 && b.wkingrow == 2) S -= RANK7;
                 break;
@@ -234,41 +228,41 @@ float Zorv::evaluation() {
         }
     }
 
-    // 5. The total.
+    // The total.
     float T = clampUnit(A) + S;
     const float T5 = T;
 
-    // 6. Material left and the endgame factor F (1 at 60 and more, 2 at none).
+    // Material left and the endgame factor F (1 at 60 and more, 2 at none).
     const float M = W + B;
     const bool endgame = M < ENDGAME;
     const float F = M < 60.0f ? ((60.0f - W) - B) / 60.0f + 1.0f : 1.0f;
 
-    // 7. Bishop pair.
+    // Bishop pair.
     if (wbishops == 2) T += BISHOP_PAIR * F;
     if (bbishops == 2) T -= BISHOP_PAIR * F;
     const float T7 = T;
 
-    // 8. The root side still has all its pawns after move 20.
+    // The root side still has all its pawns after move 20.
     if (topcaller && ps.wpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
     if (!topcaller && ps.bpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
     const float T8 = T;
 
-    // 9. Pawn files: doubled, tripled, isolated, backward and passed pawns.
+    // Pawn files: doubled, tripled, isolated, backward and passed pawns.
     for (int f = 0; f < 8; f++) {
         // White on file f.
-        int n = PS::wpawnscol[f];
+        int n = ps.wpawnscol[f];
         if (n == 2) T -= DOUBLE_PAWN * F;
         if (n > 2) T -= TRIPLE_PAWN * F;
         if (f >= 1 && f <= 6 && n > 0) {
-            const int L = PS::wpawnscol[f - 1], R = PS::wpawnscol[f + 1];
+            const int L = ps.wpawnscol[f - 1], R = ps.wpawnscol[f + 1];
             if (L == 0) {
                 if (R == 0) T -= ISOLATED_PAWN * F;
-                if (R == 1 && PS::wpawnsrow[f] < PS::wpawnsrow[f + 1]) T -= BACKWARD_PAWN;
+                if (R == 1 && ps.wpawnsrow[f] < ps.wpawnsrow[f + 1]) T -= BACKWARD_PAWN;
             }
-            if (R == 0 && L == 1 && PS::wpawnsrow[f] < PS::wpawnsrow[f - 1]) T -= BACKWARD_PAWN;
+            if (R == 0 && L == 1 && ps.wpawnsrow[f] < ps.wpawnsrow[f - 1]) T -= BACKWARD_PAWN;
         }
-        if (PS::wpassedpawns[f]) {
-            const int r = PS::wpawnsrow[f];
+        if (ps.wpassedpawns[f]) {
+            const int r = ps.wpawnsrow[f];
             const int v = r - 3;
             const int col = f + 2;
             float U = T + (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
@@ -282,19 +276,19 @@ float Zorv::evaluation() {
         }
 
         // Black on file f.
-        n = PS::bpawnscol[f];
+        n = ps.bpawnscol[f];
         if (n == 2) T += DOUBLE_PAWN * F;
         if (n > 2) T += TRIPLE_PAWN * F;
         if (f >= 1 && f <= 6 && n > 0) {
-            const int L = PS::bpawnscol[f - 1], R = PS::bpawnscol[f + 1];
+            const int L = ps.bpawnscol[f - 1], R = ps.bpawnscol[f + 1];
             if (L == 0) {
                 if (R == 0) T += ISOLATED_PAWN * F;
-                if (R == 1 && PS::bpawnsrow[f + 1] < PS::bpawnsrow[f]) T += BACKWARD_PAWN;
+                if (R == 1 && ps.bpawnsrow[f + 1] < ps.bpawnsrow[f]) T += BACKWARD_PAWN;
             }
-            if (R == 0 && L == 1 && PS::bpawnsrow[f - 1] < PS::bpawnsrow[f]) T += BACKWARD_PAWN;
+            if (R == 0 && L == 1 && ps.bpawnsrow[f - 1] < ps.bpawnsrow[f]) T += BACKWARD_PAWN;
         }
-        if (PS::bpassedpawns[f]) {
-            const int r = PS::bpawnsrow[f];
+        if (ps.bpassedpawns[f]) {
+            const int r = ps.bpawnsrow[f];
             const int v = 8 - r;
             const int col = f + 2;
             float U = T - (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
@@ -311,25 +305,25 @@ float Zorv::evaluation() {
     float T10 = T, T11 = T, T12 = T;
 
     if (!endgame) {
-        // 10. Pawn storm, when the kings stand on different wings.
+        // Pawn storm, when the kings stand on different wings.
         if (KD > 2) {
             if (b.wkingcol > b.bkingcol) {
                 for (int f = 0; f <= 2; f++)
-                    if (PS::wpawnscol[f] > 0) T += static_cast<float>(PS::wpawnsrow[f] - 3) * PAWN_STORM;
+                    if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
                 for (int f = 5; f <= 7; f++)
-                    if (PS::bpawnscol[f] > 0) T -= static_cast<float>(8 - PS::bpawnsrow[f]) * PAWN_STORM;
+                    if (ps.bpawnscol[f] > 0) T -= static_cast<float>(8 - ps.bpawnsrow[f]) * PAWN_STORM;
             } else {
                 for (int f = 5; f <= 7; f++)
-                    if (PS::wpawnscol[f] > 0) T += static_cast<float>(PS::wpawnsrow[f] - 3) * PAWN_STORM;
+                    if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
                 for (int f = 0; f <= 2; f++)
-                    if (PS::bpawnscol[f] > 0) T -= static_cast<float>(8 - PS::bpawnsrow[f]) * PAWN_STORM;
+                    if (ps.bpawnscol[f] > 0) T -= static_cast<float>(8 - ps.bpawnsrow[f]) * PAWN_STORM;
             }
         }
         T10 = T;
 
-        // 11. White king safety.
+        // White king safety.
         int k = b.wkingcol;
-        if (PS::wpawnscol[k - 2] == 0) T -= KING_OFILE;
+        if (ps.wpawnscol[k - 2] == 0) T -= KING_OFILE;
         if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
         if (!b.wcastleshort && !b.wcastlelong) {
             const int r = b.wkingrow + 1;
@@ -337,41 +331,41 @@ float Zorv::evaluation() {
             if (shield < 2) T -= KINGS_SHIELD;
             // Own pawns on g and h only for the king's side, on a to c for the queen's side.
             if (k > 6) {
-                T = T - static_cast<float>(2 - min(PS::wpawnscol[6], 1) - min(PS::wpawnscol[7], 1)) * KING_OFILES;
-                T = T - static_cast<float>(3 - min(PS::bpawnscol[5], 1) - min(PS::bpawnscol[6], 1) -
-                                           min(PS::bpawnscol[7], 1)) * KING_OFILES;
+                T = T - static_cast<float>(2 - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) * KING_OFILES;
+                T = T - static_cast<float>(3 - min(ps.bpawnscol[5], 1) - min(ps.bpawnscol[6], 1) -
+                                           min(ps.bpawnscol[7], 1)) * KING_OFILES;
             } else if (k < 5) {
-                T = T - static_cast<float>(3 - min(PS::wpawnscol[0], 1) - min(PS::wpawnscol[1], 1) -
-                                           min(PS::wpawnscol[2], 1)) * KING_OFILES;
-                T = T - static_cast<float>(3 - min(PS::bpawnscol[0], 1) - min(PS::bpawnscol[1], 1) -
-                                           min(PS::bpawnscol[2], 1)) * KING_OFILES;
+                T = T - static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
+                                           min(ps.wpawnscol[2], 1)) * KING_OFILES;
+                T = T - static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
+                                           min(ps.bpawnscol[2], 1)) * KING_OFILES;
             }
         }
         T11 = T;
 
-        // 12. Black king safety.
+        // Black king safety.
         k = b.bkingcol;
-        if (PS::bpawnscol[k - 2] == 0) T += KING_OFILE;
+        if (ps.bpawnscol[k - 2] == 0) T += KING_OFILE;
         if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
         if (!b.bcastleshort && !b.bcastlelong) {
             const int r = b.bkingrow - 1;
             const int shield = (board[r][k - 1] == u'P') + (board[r][k] == u'P') + (board[r][k + 1] == u'P');
             if (shield < 2) T += KINGS_SHIELD;
             if (k > 6) {
-                T = T + static_cast<float>(2 - min(PS::bpawnscol[6], 1) - min(PS::bpawnscol[7], 1)) * KING_OFILES;
-                T = T + static_cast<float>(3 - min(PS::wpawnscol[5], 1) - min(PS::wpawnscol[6], 1) -
-                                           min(PS::wpawnscol[7], 1)) * KING_OFILES;
+                T = T + static_cast<float>(2 - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) * KING_OFILES;
+                T = T + static_cast<float>(3 - min(ps.wpawnscol[5], 1) - min(ps.wpawnscol[6], 1) -
+                                           min(ps.wpawnscol[7], 1)) * KING_OFILES;
             } else if (k < 5) {
-                T = T + static_cast<float>(3 - min(PS::bpawnscol[0], 1) - min(PS::bpawnscol[1], 1) -
-                                           min(PS::bpawnscol[2], 1)) * KING_OFILES;
-                T = T + static_cast<float>(3 - min(PS::wpawnscol[0], 1) - min(PS::wpawnscol[1], 1) -
-                                           min(PS::wpawnscol[2], 1)) * KING_OFILES;
+                T = T + static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
+                                           min(ps.bpawnscol[2], 1)) * KING_OFILES;
+                T = T + static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
+                                           min(ps.wpawnscol[2], 1)) * KING_OFILES;
             }
         }
         T12 = T;
     }
 
-    // 13. Attacks on the squares next to each king (border squares skipped).
+    // Attacks on the squares next to each king (border squares skipped).
     int a = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
@@ -388,28 +382,28 @@ float Zorv::evaluation() {
     T += static_cast<float>(bk) * KINGS_MOBILITY;
     const float T13 = T;
 
-    // 14. King centralisation when the enemy has at most a queen's worth of pieces.
+    // King centralisation when the enemy has at most a queen's worth of pieces.
     if (B - static_cast<float>(ps.bpawnsum) <= 9.0f)
         T += KINGSC * static_cast<float>(kingsCentrality[b.wkingrow][b.wkingcol]);
     if (W - static_cast<float>(ps.wpawnsum) <= 9.0f)
         T -= KINGSC * static_cast<float>(kingsCentrality[b.bkingrow][b.bkingcol]);
     const float T14 = T;
 
-    // 15. Kings and pawns only: the square of a lone passed pawn, the opposition.
+    // Kings and pawns only: the square of a lone passed pawn, the opposition.
     if (W == static_cast<float>(ps.wpawnsum) && B == static_cast<float>(ps.bpawnsum)) {
         int nW = 0, nB = 0, fW = 0, fB = 0;
         for (int f = 0; f < 8; f++) {
-            if (PS::wpassedpawns[f]) {
+            if (ps.wpassedpawns[f]) {
                 nW++;
                 fW = f;
             }
-            if (PS::bpassedpawns[f]) {
+            if (ps.bpassedpawns[f]) {
                 nB++;
                 fB = f;
             }
         }
         if (nW == 1 && nB == 0) {
-            const int col = fW + 2, r = PS::wpawnsrow[fW];
+            const int col = fW + 2, r = ps.wpawnsrow[fW];
             if (!insidePassedPawnsSquare(r, col)) {
                 T += 24.0f;
             } else if (fW == 0 || fW == 7) {
@@ -421,7 +415,7 @@ float Zorv::evaluation() {
             }
         }
         if (nB == 1 && nW == 0) {
-            const int col = fB + 2, r = PS::bpawnsrow[fB];
+            const int col = fB + 2, r = ps.bpawnsrow[fB];
             if (!insidePassedPawnsSquare(r, col)) {
                 T -= 24.0f;
             } else if (fB == 0 || fB == 7) {
@@ -435,7 +429,7 @@ float Zorv::evaluation() {
     }
     const float T15 = T;
 
-    // 16. Material in full, the rest at a quarter, the trade-down term, the move.
+    // Material in full, the rest at a quarter, the trade-down term, the move.
     const float D = W - B;
     const float G = F - 1.0f;
     const float X = ((D * G) * G) * EXCHANGE + T / 4.0f;

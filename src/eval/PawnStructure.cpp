@@ -4,28 +4,16 @@
 
 #include <bit>
 
-int PawnStructure::wpawnscol[8];
-int PawnStructure::bpawnscol[8];
-int PawnStructure::wpawnsrow[8];
-int PawnStructure::bpawnsrow[8];
-bool PawnStructure::wpassedpawns[8];
-bool PawnStructure::bpassedpawns[8];
-bool PawnStructure::summaryValid = false;
-uint64_t PawnStructure::summaryWhite = 0;
-uint64_t PawnStructure::summaryBlack = 0;
-int PawnStructure::summaryWhiteSum = 0;
-int PawnStructure::summaryBlackSum = 0;
-
 // No Black pawn on the file, and on each neighbouring file either no Black pawn
 // or White's front pawn level with or past Black's most advanced one there.
-bool PawnStructure::whitePassed(int f) {
+bool PawnStructure::whitePassed(int f) const {
     if (wpawnscol[f] == 0 || bpawnscol[f] != 0) return false;
     if (f > 0 && bpawnscol[f - 1] != 0 && wpawnsrow[f] < bpawnsrow[f - 1]) return false;
     if (f < 7 && bpawnscol[f + 1] != 0 && wpawnsrow[f] < bpawnsrow[f + 1]) return false;
     return true;
 }
 
-bool PawnStructure::blackPassed(int f) {
+bool PawnStructure::blackPassed(int f) const {
     if (bpawnscol[f] == 0 || wpawnscol[f] != 0) return false;
     if (f > 0 && wpawnscol[f - 1] != 0 && wpawnsrow[f - 1] < bpawnsrow[f]) return false;
     if (f < 7 && wpawnscol[f + 1] != 0 && wpawnsrow[f + 1] < bpawnsrow[f]) return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The pawns of a position, file by file: how many each side has on a file,
 // where its most advanced pawn stands, and which files hold a passed pawn.
-// The arrays are class-wide and rewritten in place by every update; only the
-// search thread updates them (through the evaluation), never two at once.
+// An update rewrites all of it from the pawn sets, unless they are the
+// ones of the last update.
 
 #include "board/Chessboard.h"
 
@@ -12,12 +12,12 @@ public:
     int bpawnsum = 0;  // Black pawns on the board
 
     // Indexed by file, 0 = file a (board column 2) to 7 = file h.
-    static int wpawnscol[8];         // White pawns on the file
-    static int bpawnscol[8];         // Black pawns on the file
-    static int wpawnsrow[8];         // row of the most advanced White pawn, 0 if none
-    static int bpawnsrow[8];         // row of the most advanced Black pawn, 9 if none
-    static bool wpassedpawns[8];     // the file's White pawns are passed
-    static bool bpassedpawns[8];     // the file's Black pawns are passed
+    int wpawnscol[8] = {};         // White pawns on the file
+    int bpawnscol[8] = {};         // Black pawns on the file
+    int wpawnsrow[8] = {};         // row of the most advanced White pawn, 0 if none
+    int bpawnsrow[8] = {};         // row of the most advanced Black pawn, 9 if none
+    bool wpassedpawns[8] = {};     // the file's White pawns are passed
+    bool bpassedpawns[8] = {};     // the file's Black pawns are passed
 
     PawnStructure() = default;
 
@@ -25,13 +25,13 @@ public:
     void update(const Chessboard& cb);
 
 private:
-    // The pawn sets the arrays (and the sums below) were last computed from:
+    // The pawn sets the arrays (and the sums above) were last computed from:
     // the summary depends on the pawns alone, so an update with the same sets
     // has nothing to do. Kept beside the arrays, with the same lifetime.
-    static bool summaryValid;
-    static uint64_t summaryWhite, summaryBlack;
-    static int summaryWhiteSum, summaryBlackSum;
+    bool summaryValid = false;
+    uint64_t summaryWhite = 0, summaryBlack = 0;
+    int summaryWhiteSum = 0, summaryBlackSum = 0;
 
-    static bool whitePassed(int f);
-    static bool blackPassed(int f);
+    bool whitePassed(int f) const;
+    bool blackPassed(int f) const;
 };

@@ -4,39 +4,23 @@
 
 #include "search/FirstInOrder.h"
 #include "search/Zorv.h"
-
-int64_t Zorv::horizonNodes = 0;
-
-namespace {
-// The clock is read after every root move and after every CLOCK_PERIOD-th
-// move elsewhere: a read costs more than a small subtree, and a budget is
-// still noticed within a fraction of a millisecond.
-constexpr unsigned CLOCK_PERIOD = 256;
-unsigned clockCountdown = CLOCK_PERIOD;
-
-inline bool clockDue(bool root) {
-    if (root || --clockCountdown == 0) {
-        clockCountdown = CLOCK_PERIOD;
-        return true;
-    }
-    return false;
-}
-}  // namespace
+#include "board/Zobrist.h"
 
 float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
                 bool parentInCheck, bool inNullSearch, bool afterNullMove) {
-    // 1.-2.
+    // Count the node; whether the side to move is in check decides the
+    // extensions, the pruning and a mate score below.
     const bool inCheck = cb->isCheck();
     nodes++;
     const int ply = comdepth - nominalDepth;
     const bool root = ply == 0;
 
-    // 3. Repetition (not at the root, which must produce a move).
+    // Repetition after a quiet move (not at the root, which must produce a move).
     Move* const last = currmove;
     if (!inNullSearch && !root && last && last->capture == u'.' && last->piece != u'p' &&
         last->piece != u'P' && cb->isTwoFoldRepetition())
         return cb->wturn == topcaller ? -contempt : contempt;
-    // 4. Dead material.
+    // A capture that leaves too little material to mate is a draw.
     if (last && last->capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
 
     // No row for this ply: the node is scored as a horizon node.
@@ -45,7 +29,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         return e <= alpha ? alpha : (e >= beta ? beta : e);
     }
 
-    // 5. Extensions: after a check, or for an even recapture.
+    // Extensions: after a check, or for an even recapture.
     int searchDepth = depth;
     if (ply > 2) {
         if (parentInCheck) {
@@ -58,7 +42,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         }
     }
 
-    // 6. Transposition table. The entry also serves the move ordering below,
+    // Transposition table. The entry also serves the move ordering below,
     // unless something was stored in between.
     const HashValue* entry = entryOfPosition();
     const unsigned writes = tableWrites;
@@ -67,7 +51,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (v != NOHASH) return v;
     }
 
-    // 7. Horizon.
+    // Horizon: a possible mate is confirmed by generating the replies,
+    // otherwise the captures are searched.
     if (searchDepth <= 0) {
         if (inCheck && last && cb->potentialCheckmate(last->drow, last->dcol) &&
             cb->legalMoves(movelists[ply]) == 0)
@@ -76,18 +61,19 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         return quiscentSearch(alpha, beta, nominalDepth, 0);
     }
 
-    // 8.
+    // The material lead of the side to move, for the null move and futility.
     const float W = cb->whiteMaterial, B = cb->blackMaterial;
     const float materialLead = cb->wturn ? W - B : B - W;
 
-    // 9. Null move.
+    // Null move: let the opponent move twice; if a reduced search still
+    // reaches beta, the position is good enough to cut off.
     if (conf->useNullMove && !afterNullMove && last && last->capture == u'.' && !inCheck &&
         !parentInCheck && ply > 1 && searchDepth > 3 && materialLead + 2.0f > beta &&
         (cb->wturn ? W : B) > 15.0f) {
         int64_t& slot = cb->hashKey[cb->movenr - 1];
         const int64_t key = slot;
         cb->wturn = !cb->wturn;
-        slot = key ^ Hashtable64::WTURN;  // the same key as a recount with the other side to move
+        slot = key ^ Zobrist::WTURN;  // the same key as a recount with the other side to move
         const float v = -abe(searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
                              nominalDepth - 1 - nullmoveReduction, castle, false, true, true);
         cb->hashKey[cb->movenr - 1] = key;
@@ -95,12 +81,12 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (v >= beta) return beta;
     }
 
-    // 10. Moves.
+    // Moves; none is mate or stalemate.
     Move** moves = movelists[ply];
     const int n = cb->legalMoves(moves);
     if (n == 0) return inCheck ? -INFINITY : 0.0f;
 
-    // 11. Ordering, and the check flags as they stand now (they travel with
+    // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
     if (tableWrites != writes) entry = entryOfPosition();
     scoreMoves(moves, ply, n, moveScores[ply], entry);
@@ -109,15 +95,16 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     MoveOrder order;
     order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
 
-    // 12.
+    // The best move and its runner-up (the table keeps both), and whether
+    // futility applies at this node.
     Move* bestMove = nullptr;
     Move* runnerUp = nullptr;
     bool alphaRaised = false, castleAdjusted = false;
-    const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ENDGAME;
+    const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ev.ENDGAME;
 
-    // 13.
-    // The first move without the sort when its score is the single lowest
-    // (search/FirstInOrder.h); the sort only once a second move is wanted.
+    // Search the moves in order. The first move is taken without the sort
+    // when its score is the single lowest (search/FirstInOrder.h); the sort
+    // runs only once a second move is wanted.
     const int first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
     for (int i = 0; i < n; i++) {
         Move* m;
@@ -140,14 +127,16 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             checks = checking[i];
         }
         currmove = m;
-        // 13.2 Futility at the last ply.
+        // Futility at the last ply: a quiet move that cannot bring the score
+        // up to alpha is skipped.
         if (futile && !m->promote && !checks) {
             const float gain = static_cast<float>(pieceVal(m->capture));
             if (gain + materialLead + 3.0f < alpha) continue;
         }
-        // 13.3 The child's bucket is asked for before the move is made, so
-        // that it arrives while the move is being made.
-        htable64->prefetch(Hashtable64::keyAfterSimpleMove(*m, cb->getHashKey()));
+        // The child's bucket is asked for before the move is made, so that it
+        // arrives while the move is being made. Make the move; castling
+        // changes the line's castling score.
+        htable64->prefetch(Zobrist::keyAfterSimpleMove(*m, cb->getHashKey()));
         cb->doMove(m);
         if (m->castle || m->promote || m->enpassant) htable64->prefetch(cb->getHashKey());
         if (m->castle) {
@@ -156,7 +145,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             else
                 castle += 0.5f;
         }
-        // 13.4 Loss of both castling rights without castling.
+        // Loss of both castling rights without castling costs the castling score, once per node.
         if (!castleAdjusted) {
             const auto& cs = cb->castleStatus;
             oldcs = cs[cs.size() - 2];
@@ -170,7 +159,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
                 castleAdjusted = true;
             }
         }
-        // 13.5-13.6
+        // Late quiet moves with little history get a reduced search first, and
+        // the full one only when they beat alpha.
         float v;
         if (conf->useLMR && !alphaRaised && i > 5 && searchDepth > 3 && m->capture == u'.' &&
             !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checks &&
@@ -184,10 +174,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle, inCheck, inNullSearch,
                      false);
         }
-        // 13.7
+        // Take the move back and restore the castling score of this node.
         castle = castleValue;
         cb->undoMove();
-        // 13.8 Out of time: this move's value is dropped.
+        // Out of time: this move's value is dropped; at the root the moves
+        // searched so far still give a result.
         if (clockDue(root) && timer.elapsed() > maximumTime) {
             if (root) {
                 if (i > 0) {
@@ -201,7 +192,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             stop = true;
             return alpha;
         }
-        // 13.9 Cut-off.
+        // Cut-off: remember the move as killer and in the history.
         if (v >= beta) {
             if (m->capture == u'.') killermoves.add(m, ply);
             history.add(m, static_cast<float>(i > History::min ? i : History::min), ply);
@@ -212,21 +203,21 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             }
             return beta;
         }
-        // 13.10 Improvement.
+        // A new best move raises alpha.
         if (v > alpha) {
             if (alphaRaised) runnerUp = bestMove;
             alpha = v;
             if (root) {
                 computers_move = m;
                 if (i > 0 && postThinking && comdepth > 2)
-                    std::cout << inSearchLine(*m, alpha, i + 1, n) << std::endl;
+                    reportRootMove(*m, alpha, i + 1, n);
             }
             bestMove = m;
             history.add(m, static_cast<float>(i > History::min ? i : History::min), ply);
             alphaRaised = true;
         }
     }
-    // 14.
+    // Store the node's result: exact when alpha was raised, an upper bound otherwise.
     if (!inNullSearch)
         storeHash(alpha, searchDepth, bestMove, alphaRaised ? HashValue::PVNODE : HashValue::ALPHANODE,
                   runnerUp);

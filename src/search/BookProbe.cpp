@@ -2,7 +2,7 @@
 
 #include "search/Zorv.h"
 
-#include "keys/Book.h"
+#include "book/Book.h"
 
 // The book's move for the position of cb, or null to search it. Consulted only
 // with conf->useBook, before move 24 and when `book` holds cb's key; the move

@@ -1,4 +1,4 @@
-// Zorv: the search driver, its clock budget and the hand-over to the front end.
+// Zorv: the search driver and the hand-over of its move.
 // Declared in search/Zorv.h.
 
 #include <algorithm>
@@ -7,31 +7,6 @@
 #include <iostream>
 
 #include "search/Zorv.h"
-
-namespace {
-
-// The copies of best moves handed to the front end. A copy that was played
-// stays in the game's move list, so copies are kept while the board refers
-// to them and dropped at the start of a later search otherwise.
-std::vector<std::unique_ptr<Move>> copies;
-
-void dropUnusedCopies(const Chessboard& board) {
-    std::erase_if(copies, [&](const std::unique_ptr<Move>& c) {
-        for (const Move* played : board.movelist)
-            if (played == c.get()) return false;
-        return true;
-    });
-}
-
-Move* copyOf(const Move& m) {
-    auto c = std::make_unique<Move>(m.orow, m.ocol, m.drow, m.dcol, m.piece, m.capture, m.promotion,
-                                    m.enpassant, m.promote, m.castle);
-    if (m.check) c->setCheck();
-    copies.push_back(std::move(c));
-    return copies.back().get();
-}
-
-}  // namespace
 
 void Zorv::set(Chessboard* board, int depth) {
     cb = board;
@@ -51,40 +26,9 @@ void Zorv::setTime(int myTime, int opponentTime, int moves, int base, int inc) {
 
 void Zorv::run() { getMove(cb, zorvsTime, oppTime); }
 
-int Zorv::getMaxTime(int myTime, int opponentTime) {
-    // In 64 bits: the protocol may hand over any int for each clock value, and
-    // with extreme ones (a "level" of 2147483647 moves, times of opposite signs
-    // near the limits) the 32-bit steps would overflow. For every value whose
-    // steps fit an int the result is the same; the budget is then held to the
-    // range of an int.
-    const int64_t my = myTime, opp = opponentTime;
-    const int64_t moves = time_moves, base = time_base, inc = time_inc;
-    int64_t budget;
-    const int movenr = cb->movenr;
-    if (moves > 0) {
-        const int64_t r = movenr % (2 * moves) / 2;
-        const int64_t movesLeft = moves + 1 - r;
-        const int64_t surplus = my - (base / moves) * movesLeft;
-        const int64_t perMove = (my > base ? my : base) / moves;
-        budget = perMove + surplus / (movesLeft > 2 ? movesLeft : 2);
-    } else if (movenr < 20) {
-        budget = my / 60;
-    } else if (movenr < 30) {
-        budget = my / 50;
-    } else if (movenr < 40) {
-        budget = my / 40;
-    } else {
-        budget = my / 35;
-    }
-    if (inc > 0 && my > inc + 20000) budget += 2 * (inc / 3);
-    if (inc == 0 && opp < 10000 && poseval < -5.0f) budget /= 4;
-    if (my - opp > 0 && opp > 60000) budget += (my - opp) / 12;
-    maximumTime = static_cast<int>(std::clamp<int64_t>(budget, INT_MIN, INT_MAX));
-    return maximumTime;
-}
-
 Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
-    // 1. Contempt by the clock.
+    // Contempt by the clock: more when the opponent is short of time, less
+    // with little material left.
     if (time_inc == 0 && time_moves == 0) {
         if (opponentTime < 10000)
             contempt = contemptBase * 4.0f;
@@ -95,37 +39,44 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     }
     if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f)
         contempt = contemptBase / 2.0f;
-    // 2.
+    // A new search: counters, stopwatch and moves; copies of earlier best
+    // moves are dropped unless the game's move list still holds them.
     nodes = 0;
     qnodes = 0;
+    horizonNodes = 0;
+    clockCountdown = CLOCK_PERIOD;
     timer.reset();
     computers_move = nullptr;
     bestSoFar = nullptr;
-    dropUnusedCopies(*board);
-    // 3. The budget (the board handed over by set() gives the move number).
+    std::erase_if(copies, [&](const std::unique_ptr<Move>& c) {
+        for (const Move* played : board->movelist)
+            if (played == c.get()) return false;
+        return true;
+    });
+    // The budget (the board handed over by set() gives the move number).
     if (!cb) cb = board;
     if (fixedMoveTime >= 0)
         maximumTime = fixedMoveTime;
     else
         getMaxTime(myTime, opponentTime);
-    // 4.
+    // The board to search.
     cb = board;
     // Room for the deepest line, so that the search never grows the board's arrays.
     cb->reserve(cb->movenr + ROWS + 8);
 
-    // 5. Opening book.
+    // Opening book.
     if (Move* m = probeBook()) {
         bestSoFar = m;
         if (cb->isLegalMove(m)) {
             done = true;
             poseval = 0.0f;
             bookmove = true;
-            if (postThinking) std::cout << bookLine(*m) << std::endl;
+            if (postThinking) reportBookMove(*m);
             return bestSoFar;
         }
     }
 
-    // 6. A single legal move is played at once.
+    // A single legal move is played at once.
     bookmove = false;
     const std::vector<Move*> legal = cb->legalMoves();
     if (legal.empty()) {
@@ -139,27 +90,34 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         return bestSoFar;
     }
 
-    // 7.
+    // The root side for the evaluation, and an empty table and history
+    // (the killers are kept from the last search).
     topcaller = cb->wturn;
     htable64->clear();
     hashpool->reset();
     history.clear();
 
-    // 8. Iterative deepening.
+    // Iterative deepening.
     const int lastDepth = depthLimit < MAX_DEPTH ? depthLimit : MAX_DEPTH;
     for (int d = 2;;) {
         comdepth = d;
         castle = 0.0f;
         const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
         if (alphagood) poseval = v;
-        if (postThinking) std::cout << iterationLine(d, poseval) << std::endl;
+        if (postThinking) reportIteration(d, poseval);
         if (stop) break;
         Move* m = computers_move;
         if (!m) {
             m = cb->legalMoves()[0];
             computers_move = m;
         }
-        bestSoFar = copyOf(*m);
+        {
+            auto c = std::make_unique<Move>(m->orow, m->ocol, m->drow, m->dcol, m->piece, m->capture,
+                                            m->promotion, m->enpassant, m->promote, m->castle);
+            if (m->check) c->setCheck();
+            copies.push_back(std::move(c));
+            bestSoFar = copies.back().get();
+        }
         if (poseval == INFINITY || poseval == -INFINITY) {
             done = true;
             return m;
@@ -168,7 +126,8 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         d++;
         if (d > lastDepth) break;
     }
-    // 9.
+    // Hand over the root's best move, or the first legal one when no
+    // iteration found any.
     if (computers_move)
         bestSoFar = computers_move;
     else

@@ -2,7 +2,7 @@
 // A transposition entry: the bound found for a position, the depth it was
 // searched to and its best and second-best moves.
 
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 struct HashValue {
     static constexpr int PVNODE = 0;     // exact score

@@ -2,7 +2,7 @@
 // History table of the move ordering: per colour, ply, origin and destination
 // square, a running average of how early the move cut off or raised alpha.
 
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 class History {
 public:

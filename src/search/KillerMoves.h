@@ -2,7 +2,7 @@
 // Killer moves: per ply, the last three quiet moves that caused a cut-off
 // there, in a ring. A move held twice of the three is the killer.
 
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 class KillerMoves {
 public:

@@ -7,7 +7,7 @@
 // off after its first moves then pays for little more than one partition.
 // The moves' scores, and optionally their check flags, travel beside them.
 
-#include "frontend/Move.h"
+#include "core/Move.h"
 
 class MoveOrder {
 public:

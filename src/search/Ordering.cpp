@@ -15,11 +15,11 @@ namespace {
 struct PieceValues {
     float v[128] = {};
     PieceValues() {
-        v['p'] = v['P'] = 1.0f;
-        v['n'] = v['N'] = 3.0f;
-        v['b'] = v['B'] = 3.0f;
-        v['r'] = v['R'] = 5.0f;
-        v['q'] = v['Q'] = 9.0f;
+        v[u'p'] = v[u'P'] = 1.0f;
+        v[u'n'] = v[u'N'] = 3.0f;
+        v[u'b'] = v[u'B'] = 3.0f;
+        v[u'r'] = v[u'R'] = 5.0f;
+        v[u'q'] = v[u'Q'] = 9.0f;
     }
 };
 const PieceValues VALUES;
@@ -51,7 +51,7 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
     Move* const H2 = entry ? entry->nextBestMove : nullptr;
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
-    const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ENDGAME;
+    const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;
     const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s4 = sort[4],
                 s5 = sort[5], s6 = sort[6], s7 = sort[7], s8 = sort[8], s9 = sort[9],
                 s10 = sort[10], s11 = sort[11], s12 = sort[12], s13 = sort[13],
@@ -125,7 +125,7 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
             case u'R': {
                 const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
                 s += d / 26.0f;
-                if (mine[dr][dc] > 1) s -= GUARDED_PIECE;
+                if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
             case u'Q': {
@@ -135,14 +135,14 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
             }
             case u'N': {
                 const int tr = piece == u'N' ? 11 - dr : dr, fr = piece == u'N' ? 11 - orow : orow;
-                s -= KNIGHTSC * static_cast<float>(knightsCentrality[tr][dc] - knightsCentrality[fr][ocol]);
-                if (mine[dr][dc] > 1) s -= GUARDED_PIECE;
+                s -= ev.KNIGHTSC * static_cast<float>(Evaluation::knightsCentrality[tr][dc] - Evaluation::knightsCentrality[fr][ocol]);
+                if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
             case u'B': {
                 const int tr = piece == u'B' ? 11 - dr : dr, fr = piece == u'B' ? 11 - orow : orow;
-                s -= BISHOPSC * static_cast<float>(bishopsCentrality[tr][dc] - bishopsCentrality[fr][ocol]);
-                if (mine[dr][dc] > 1) s -= GUARDED_PIECE;
+                s -= ev.BISHOPSC * static_cast<float>(Evaluation::bishopsCentrality[tr][dc] - Evaluation::bishopsCentrality[fr][ocol]);
+                if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
             case u'K': {
@@ -150,14 +150,14 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
                     s -= 0.25f;
                 } else if (endgameKing) {
                     const int tr = piece == u'K' ? 11 - dr : dr, fr = piece == u'K' ? 11 - orow : orow;
-                    s -= KINGSC * static_cast<float>(kingsCentrality[tr][dc] - kingsCentrality[fr][ocol]);
+                    s -= ev.KINGSC * static_cast<float>(Evaluation::kingsCentrality[tr][dc] - Evaluation::kingsCentrality[fr][ocol]);
                 } else {
                     s += 0.1f;
                 }
                 break;
             }
             case u'P':
-                if (dc > 3 && dc < 8) s -= PAWNPUSH;
+                if (dc > 3 && dc < 8) s -= ev.PAWNPUSH;
                 break;
             default: break;
         }

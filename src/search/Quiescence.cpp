@@ -2,6 +2,7 @@
 
 #include "search/FirstInOrder.h"
 #include "search/Zorv.h"
+#include "board/Zobrist.h"
 
 float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth) {
     qnodes++;
@@ -15,7 +16,7 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     }
     const float W = cb->whiteMaterial, B = cb->blackMaterial;
     const float D = cb->wturn ? W - B : B - W;
-    if (D - 3.0f > beta && !promotion && W + B > ENDGAME) return beta;
+    if (D - 3.0f > beta && !promotion && W + B > ev.ENDGAME) return beta;
 
     const float E = evaluation();
     if (E >= beta && !promotion) return beta;
@@ -46,7 +47,7 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
             c = L[i];
         }
         currmove = c;
-        htable64->prefetch(Hashtable64::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
+        htable64->prefetch(Zobrist::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
         cb->doMove(c);
         if (c->promote || c->enpassant) htable64->prefetch(cb->getHashKey());
         const float v = -quiscentSearch(-beta, -best, nominalDepth - 1, qdepth - 1);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <iostream>
 
 #include "search/Zorv.h"
 
@@ -48,7 +49,7 @@ std::vector<Move*> Zorv::bestline() {
     return pv;
 }
 
-int Zorv::displayScore(float v) {
+int Zorv::displayScore(float v) const {
     int s;
     if (v > -100.0f && v < 100.0f)
         s = static_cast<int>(v * 100.0f);
@@ -62,6 +63,27 @@ std::string Zorv::moveText(const Move& m) {
     std::string t = m.toString();
     std::erase(t, ' ');
     return t;
+}
+
+void Zorv::reportIteration(int depth, float value) {
+    if (listener.iteration)
+        listener.iteration(depth, value);
+    else
+        std::cout << iterationLine(depth, value) << std::endl;
+}
+
+void Zorv::reportRootMove(const Move& m, float value, int number, int count) {
+    if (listener.rootMove)
+        listener.rootMove(m, value, number, count);
+    else
+        std::cout << inSearchLine(m, value, number, count) << std::endl;
+}
+
+void Zorv::reportBookMove(const Move& m) {
+    if (listener.bookMove)
+        listener.bookMove(m);
+    else
+        std::cout << bookLine(m) << std::endl;
 }
 
 std::string Zorv::iterationLine(int depth, float value) {

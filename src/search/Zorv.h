@@ -1,10 +1,12 @@
 #pragma once
-// Zorv: the search object. Its state is class-wide: there is one search per
-// process, and the object itself holds nothing. The operations live in
-// search/ (driver, alpha-beta, quiescence, ordering, thinking output),
-// eval/ (evaluation) and keys/ (opening book).
+// Zorv: the search. One object searches one board at a time: the driver's
+// iterative deepening, the alpha-beta and quiescence searches, the move
+// ordering and the thinking lines. The transposition table, its entry pool
+// and the opening book are the search's tables (SearchTables); an object owns
+// its own or works with tables it is handed, which several searches may share.
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,88 +16,36 @@
 #undef INFINITY
 
 #include "board/Chessboard.h"
-#include "frontend/Settings.h"
-#include "frontend/Timer.h"
+#include "core/Settings.h"
+#include "core/Timer.h"
+#include "eval/Evaluation.h"
 #include "keys/Hashtable64.h"
 #include "search/HashValPool.h"
 #include "search/HashValue.h"
 #include "search/History.h"
 #include "search/KillerMoves.h"
 #include "search/MoveOrder.h"
+#include "search/SearchTables.h"
 
 class Zorv {
 public:
-    // The search board: the front end's own board, handed over by set().
-    static Chessboard* cb;
+    // The search board, handed over by set(); the search makes and takes back
+    // its moves on it and leaves it as it found it.
+    Chessboard* cb = nullptr;
 
-    // ---- evaluation (eval/) ------------------------------------------------
-    // Weights of the evaluation, in pawns (eval/Weights.cpp). The comment gives
-    // each weight's index in the array of setWeights; the last three have none.
-    static float CASTLE, THREATDIFF, CENTRECONTROL, EXCHANGE, ENDGAME;           // 0-4
-    static float GUARDED_PIECE, PAWNPUSH, PASSED_PAWN, UG_PASSED_PAWN;           // 5-8
-    static float ISOLATED_PAWN, BACKWARD_PAWN, DOUBLE_PAWN, TRIPLE_PAWN;         // 9-12
-    static float PAWN_STORM, CONNECTED_ROOKS, ROOK_OFILE, ROOK_BEHIND_PP, RANK7; // 13-17
-    static float KNIGHTSC, BISHOPSC, BAD_BISHOP, BISHOP_PAIR, KINGSC;            // 18-22
-    static float KING_OFILE, KING_IN_CENTRE_UC, KING_IN_CENTRE_CD;               // 23-25
-    static float KINGS_SHIELD, KING_OFILES, KINGS_MOBILITY;                      // 26-28
-    static float TURN, ALL_PAWNS, BLOCKED_PASSED_PAWN;
-    static constexpr int WEIGHT_COUNT = 29;  // entries setWeights reads
-
-    // Square tables [row][col] in board coordinates, zero on the border. Read
-    // as they are for White; for Black with the row mirrored (11 - row), except
-    // kingsCentrality, which is symmetric and also weights the centre control.
-    static const int kingsCentrality[12][12];
-    static const int knightsCentrality[12][12];
-    static const int bishopsCentrality[12][12];
-
-    // Stores weights[k] into the weight of index k for k = 0..28 and ignores
-    // the entries after those. An array of fewer than 29 entries is refused
-    // whole: nothing changes and the call returns false.
-    static bool setWeights(const float* weights, int count);
-    static bool setWeights(const std::vector<float>& weights) {
-        return setWeights(weights.data(), static_cast<int>(weights.size()));
+    // ---- evaluation ----
+    // The evaluation of the search board, with the castling score and root
+    // side of the line being searched.
+    Evaluation ev;
+    float castle = 0.0f;
+    bool topcaller = false;
+    float evaluation() {
+        ev.cb = cb;
+        ev.castle = castle;
+        ev.topcaller = topcaller;
+        return ev.evaluation();
     }
-
-    // Castling score of the line being searched, White's view (+0.5 when White
-    // castles, -0.5 when Black does, ...), and whether White moved at the root.
-    static float castle;
-    static bool topcaller;
-
-    // The pawn summary, recomputed by every evaluation (eval/PawnStructure.h).
-    static class PawnStructure ps;
-
-    // The static evaluation of cb in pawns, positive for the side to move. It
-    // needs current attack counts, recomputes ps and changes nothing else.
-    static float evaluation();
-    static int centreControl();
-    static bool connectedRooks(int row, int col, char16_t piece);
-    static int min(int a, int b) { return a < b ? a : b; }
-    static int pieceVal(char16_t piece);  // integer piece values, kings 0
-    static bool insidePassedPawnsSquare(int row, int col);
-    static int opposition();
-
-    // The White-view accumulators of one evaluation, for the tool and the tests:
-    // the evaluation fills *evalTrace when it is set (it is null in play).
-    struct EvalTrace {
-        float W, B;        // material
-        int KD;            // distance of the kings' columns
-        float e;           // centre term, clamped
-        float S3;          // castling and centre
-        float S;           // square score after the scan of the 64 squares
-        float A;           // attack balance before clamping
-        float T5;          // total after the square scan
-        float M, F;        // total material, endgame factor
-        bool endgame;
-        int wbishops, bbishops;
-        float T7, T8, T9;  // after bishop pair, all pawns home, pawn files
-        float T10;         // after the pawn storm (T9 when it is not applied)
-        float T11, T12;    // after the White and the Black king's safety
-        float T13, T14, T15;  // after king attacks, centralisation, pawn endings
-        float D, G, X, Y;
-        float result;      // side to move's view
-    };
-    static EvalTrace* evalTrace;
-    // ---- end of evaluation -------------------------------------------------
+    static int pieceVal(char16_t piece) { return Evaluation::pieceVal(piece); }
 
     // ---- search (search/) --------------------------------------------------
     // Mate score and root window: the largest finite float.
@@ -109,48 +59,51 @@ public:
     static constexpr int ROW_MOVES = 300;  // moves of a row, plus a terminator
     static constexpr int MAX_DEPTH = 20;   // the driver's deepest iteration
 
-    // Creates the transposition table and its entry pool from the settings and
-    // takes over the contempt and thinking-output switch. A later construction
-    // replaces them (one search object per process; tests make several).
+    // A search with tables of its own, made from the settings (the table's
+    // error line and the book's loading line are written here).
     explicit Zorv(const Settings& settings);
+    // A search working with `tables`, which must outlive it.
+    Zorv(const Settings& settings, SearchTables& tables);
+    Zorv(const Zorv&) = delete;
+    Zorv& operator=(const Zorv&) = delete;
 
-    // Back to the values of class initialisation (counters, flags, clock, moves,
+    // Back to the values of a new object (counters, flags, clock, moves,
     // killers, history, table); the table and the settings are kept.
-    static void resetState();
+    void resetState();
 
     // ---- driver (search/Driver.cpp) ----
-    static void set(Chessboard* board, int depth);  // clears stop and done
-    static void setTime(int myTime, int opponentTime, int moves, int base, int inc);
-    static void setPost(bool post) { postThinking = post; }
-    static float getEval() { return poseval; }
-    static void run();  // the search thread's body
-    static Move* getMove(Chessboard* board, int myTime, int opponentTime);
-    static int getMaxTime(int myTime, int opponentTime);
+    void set(Chessboard* board, int depth);  // clears stop and done
+    void setTime(int myTime, int opponentTime, int moves, int base, int inc);
+    void setPost(bool post) { postThinking = post; }
+    float getEval() const { return poseval; }
+    void run();  // the search thread's body
+    Move* getMove(Chessboard* board, int myTime, int opponentTime);
+    int getMaxTime(int myTime, int opponentTime);
     // The opening book's answer for cb, or null (search/BookProbe.cpp).
-    static Move* probeBook();
+    Move* probeBook();
 
     // ---- alpha-beta (search/AlphaBeta.cpp) and quiescence ----
-    static float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
-                     bool parentInCheck, bool inNullSearch, bool afterNullMove);
-    static float quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth);
-    static bool isCheck() { return cb->isCheck(); }
+    float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
+               bool parentInCheck, bool inNullSearch, bool afterNullMove);
+    float quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth);
+    bool isCheck() const { return cb->isCheck(); }
 
     // ---- transposition entries (search/TransTable.cpp) ----
-    static float probeHash(int depth, float alpha, float beta);
-    static void storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove);
+    float probeHash(int depth, float alpha, float beta);
+    void storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove);
     // The entry of cb's position, or null; and probeHash's answer from it.
-    static const HashValue* entryOfPosition() {
+    const HashValue* entryOfPosition() const {
         return static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
     }
-    static float probeEntry(const HashValue* e, int depth, float alpha, float beta);
-    static unsigned tableWrites;  // stores so far: an entry looked up before is still current
+    float probeEntry(const HashValue* e, int depth, float alpha, float beta);
+    unsigned tableWrites = 0;  // stores so far: an entry looked up before is still current
 
     // ---- move ordering (search/Ordering.cpp) ----
     static const float sort[16];
-    static void templistSort(Move* moves[], int ply, int n);
+    void templistSort(Move* moves[], int ply, int n);
     // The scoring of templistSort alone, with `entry` the position's table
     // entry (or null): writes each move's score and scores[k].
-    static void scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry);
+    void scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry);
     static void QuickSort(Move* a[], int lo, int hi);
     static void swap(Move* a[], int i, int j) {
         Move* t = a[i];
@@ -158,59 +111,97 @@ public:
         a[j] = t;
     }
 
+    // ---- where the thinking goes ----
+    // Called on the search thread when postThinking is set: after each
+    // iteration (its depth and value), for a root move that raises alpha at
+    // the deeper iterations (the move, its value, its number and the count),
+    // and for the book's move. An unset one writes the thinking line of
+    // iterationLine, inSearchLine or bookLine on standard output.
+    struct Listener {
+        std::function<void(int depth, float value)> iteration;
+        std::function<void(const Move& m, float value, int number, int count)> rootMove;
+        std::function<void(const Move& m)> bookMove;
+    };
+    Listener listener;
+    void reportIteration(int depth, float value);
+    void reportRootMove(const Move& m, float value, int number, int count);
+    void reportBookMove(const Move& m);
+
     // ---- thinking output (search/Thinking.cpp) ----
     // The stored line from cb's position: comdepth slots, the unused ones null;
     // empty when the answer came from the book.
-    static std::vector<Move*> bestline();
-    static int displayScore(float v);
+    std::vector<Move*> bestline();
+    int displayScore(float v) const;
     static std::string moveText(const Move& m);  // readable text without blanks
-    static std::string iterationLine(int depth, float value);
-    static std::string inSearchLine(const Move& m, float value, int number, int count);
+    std::string iterationLine(int depth, float value);
+    std::string inSearchLine(const Move& m, float value, int number, int count);
     static std::string bookLine(const Move& m);
     // Shortest text that reads back to the same float: 3.0, 0.25, 1.0E7, 1.0E-4.
     static std::string realText(float v);
 
-    // ---- class-wide state ----
-    static Settings* conf;
-    static int comdepth;
-    static int zorvsTime, oppTime, time_moves, time_base, time_inc;
-    static bool timedGame;
-    static int maximumTime;
-    static Timer timer;
-    static std::atomic<bool> stop, done;
-    static Move* currmove;        // the move that led to the node being searched
-    static Move* computers_move;  // the root's best move so far
-    static Move* bestSoFar;       // the move handed to the front end
-    static float poseval;
-    static bool alphagood, bookmove, postThinking;
-    static float contempt, contemptBase;
+    // ---- state ----
+    std::unique_ptr<Settings> confStore;
+    const Settings* conf = nullptr;
+    int comdepth = 0;
+    int zorvsTime = 0, oppTime = 0, time_moves = 0, time_base = 0, time_inc = 0;
+    bool timedGame = false;
+    int maximumTime = 2147483647;
+    Timer timer;
+    std::atomic<bool> stop{false}, done{false};
+    Move* currmove = nullptr;        // the move that led to the node being searched
+    Move* computers_move = nullptr;  // the root's best move so far
+    Move* bestSoFar = nullptr;       // the move handed to the front end
+    float poseval = 0.0f;
+    bool alphagood = false, bookmove = false, postThinking = true;
+    float contempt = 0.0f, contemptBase = 0.0f;
     // Node counters (64-bit: a long analysis passes 2^31 nodes).
-    static int64_t nodes, qnodes;
-    static Hashtable64* htable64;
-    static HashValPool* hashpool;
-    static Hashtable64* book;  // the opening book, when one is loaded
-    static Move* movelists[ROWS][ROW_MOVES + 1];
-    static bool checkingMove[ROWS][ROW_MOVES + 1];
+    int64_t nodes = 0, qnodes = 0;
+    std::unique_ptr<SearchTables> ownTables;  // when the search has tables of its own
+    Hashtable64* htable64 = nullptr;
+    HashValPool* hashpool = nullptr;
+    const Hashtable64* book = nullptr;  // the opening book, when one is loaded
+    Move* movelists[ROWS][ROW_MOVES + 1] = {};
+    bool checkingMove[ROWS][ROW_MOVES + 1] = {};
     // Per ply: the moves' ordering scores and the sort's pending ranges, so
     // that a node puts its moves in order only as far as it searches them.
-    static float moveScores[ROWS][ROW_MOVES + 1];
-    static MoveOrder::Range orderRanges[ROWS][MoveOrder::MAX_RANGES];
-    static KillerMoves killermoves;
-    static History history;
-    static const CastleStatus* oldcs;
-    static const CastleStatus* newcs;
+    float moveScores[ROWS][ROW_MOVES + 1] = {};
+    MoveOrder::Range orderRanges[ROWS][MoveOrder::MAX_RANGES] = {};
+    KillerMoves killermoves;
+    History history;
+    const CastleStatus* oldcs = nullptr;
+    const CastleStatus* newcs = nullptr;
+    // The copies of best moves handed to the front end. A copy that was played
+    // stays in the game's move list, so copies are kept while the board refers
+    // to them and dropped at the start of a later search otherwise.
+    std::vector<std::unique_ptr<Move>> copies;
 
     // Knobs for the tools and tests (the engine leaves them alone): a budget in
     // milliseconds that replaces the clock's (negative: use the clock), and the
     // deepest iteration of the driver.
-    static int fixedMoveTime;
-    static int depthLimit;
+    int fixedMoveTime = -1;
+    int depthLimit = MAX_DEPTH;
     // ---- end of search -----------------------------------------------------
 
     // ---- speed figures -----------------------------------------------------
-    // Horizon nodes of abe handed to the quiescence search, since the start of
-    // the process: each is counted in both nodes and qnodes, so nodes + qnodes
-    // less these counts every position visited once.
-    static int64_t horizonNodes;
+    // Horizon nodes of abe handed to the quiescence search in this search
+    // (cleared with nodes and qnodes): each is counted in both nodes and
+    // qnodes, so nodes + qnodes less these counts every position visited once.
+    int64_t horizonNodes = 0;
     // ---- end of speed figures ----------------------------------------------
+
+    // ---- clock reads -------------------------------------------------------
+    // The clock is read after every root move and after every CLOCK_PERIOD-th
+    // move elsewhere: a read costs more than a small subtree, and a budget is
+    // still noticed within a fraction of a millisecond. The countdown starts
+    // afresh with every search.
+    static constexpr unsigned CLOCK_PERIOD = 256;
+    unsigned clockCountdown = CLOCK_PERIOD;
+    bool clockDue(bool root) {
+        if (root || --clockCountdown == 0) {
+            clockCountdown = CLOCK_PERIOD;
+            return true;
+        }
+        return false;
+    }
+    // ---- end of clock reads ------------------------------------------------
 };

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "keys/Hashtable64.h"
+#include "board/Zobrist.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ bool consistent(Chessboard& cb, const std::string& where) {
                 ADD_FAILURE() << where << ": attack counts differ on row " << r << " col " << c;
                 return false;
             }
-    if (cb.getHashKey() != Hashtable64::hashKey(cb.board, cb.wturn)) {
+    if (cb.getHashKey() != Zobrist::hashKey(cb.board, cb.wturn)) {
         ADD_FAILURE() << where << ": incremental key differs from the full key";
         return false;
     }

@@ -77,7 +77,7 @@ std::string stockfish() {
 
 TEST(Perft, DivideAgreesWithStockfishAlongRandomGames) {
     const std::string sf = stockfish();
-    if (sf.empty()) GTEST_SKIP() << "stockfish is not installed";
+    if (sf.empty()) ZORV_SKIP_WITHOUT("stockfish is not installed");
     Chessboard cb;
     struct Query {
         std::string ours, theirs;

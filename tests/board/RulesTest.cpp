@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "keys/Hashtable64.h"
+#include "board/Zobrist.h"
 
 struct ChessboardInternals {
     static void tryMove(Chessboard& cb, const Move* m) { cb.tryMove(m); }
@@ -245,8 +246,8 @@ TEST(MakeMove, KeysRightsMaterialAndTakeBack) {
     EXPECT_EQ(cb.movelist, std::vector<Move*>{e4});
     EXPECT_EQ(cb.castleStatus.size(), 2u);
     EXPECT_EQ(cb.castleStatus[1], &cb.cStats[15]);
-    EXPECT_EQ(cb.hashKey[1], start ^ Hashtable64::zobrist[0][squareIndex(3, 6)] ^
-                                 Hashtable64::zobrist[0][squareIndex(5, 6)] ^ Hashtable64::WTURN);
+    EXPECT_EQ(cb.hashKey[1], start ^ Zobrist::zobrist[0][squareIndex(3, 6)] ^
+                                 Zobrist::zobrist[0][squareIndex(5, 6)] ^ Zobrist::WTURN);
     cb.undoMove();
     EXPECT_EQ(cb.getHashKey(), start);
 
@@ -404,27 +405,27 @@ TEST(Draws, InsufficientMaterial) {
 }
 
 TEST(Keys, ZobristValuesAndSideToMove) {
-    EXPECT_EQ(Hashtable64::zobrist[0][0], static_cast<int64_t>(0x155E4297DD130B03ULL));
-    EXPECT_EQ(Hashtable64::zobrist[0][1], static_cast<int64_t>(0xA84590B3328E2F9DULL));
-    EXPECT_EQ(Hashtable64::zobrist[0][63], static_cast<int64_t>(0xEFDA7A3D59D6F017ULL));
-    EXPECT_EQ(Hashtable64::zobrist[11][63], static_cast<int64_t>(0x88ECEA8B55BA5AD9ULL));
+    EXPECT_EQ(Zobrist::zobrist[0][0], static_cast<int64_t>(0x155E4297DD130B03ULL));
+    EXPECT_EQ(Zobrist::zobrist[0][1], static_cast<int64_t>(0xA84590B3328E2F9DULL));
+    EXPECT_EQ(Zobrist::zobrist[0][63], static_cast<int64_t>(0xEFDA7A3D59D6F017ULL));
+    EXPECT_EQ(Zobrist::zobrist[11][63], static_cast<int64_t>(0x88ECEA8B55BA5AD9ULL));
     const char16_t letters[] = u"prnbkqPRNBKQ";
-    for (int i = 0; i < 12; i++) EXPECT_EQ(Hashtable64::pieceToInt(letters[i]), i);
-    EXPECT_EQ(Hashtable64::pieceToInt(u'.'), 0);
+    for (int i = 0; i < 12; i++) EXPECT_EQ(Zobrist::pieceToInt(letters[i]), i);
+    EXPECT_EQ(Zobrist::pieceToInt(u'.'), 0);
     // All 768 values distinct.
     std::vector<int64_t> all;
-    for (const auto& row : Hashtable64::zobrist) all.insert(all.end(), row.begin(), row.end());
+    for (const auto& row : Zobrist::zobrist) all.insert(all.end(), row.begin(), row.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 
     Chessboard cb;
-    EXPECT_EQ(Hashtable64::hashKey(cb.board, true) ^ Hashtable64::hashKey(cb.board, false),
-              Hashtable64::WTURN);
+    EXPECT_EQ(Zobrist::hashKey(cb.board, true) ^ Zobrist::hashKey(cb.board, false),
+              Zobrist::WTURN);
     char16_t board[12][12];
     for (auto& r : board)
         for (auto& c : r) c = u'.';
     board[2][2] = u'p';
-    EXPECT_EQ(Hashtable64::hashKey(board, false), static_cast<int64_t>(0x155E4297DD130B03ULL));
+    EXPECT_EQ(Zobrist::hashKey(board, false), static_cast<int64_t>(0x155E4297DD130B03ULL));
 }
 
 }  // namespace

@@ -7,19 +7,24 @@
 
 namespace {
 
-TEST(CentreControl, HandCountedPositions) {
+class CentreControl : public EvalFixture {};
+class ConnectedRooks : public EvalFixture {};
+class PassedPawnSquare : public EvalFixture {};
+class Opposition : public EvalFixture {};
+
+TEST_F(CentreControl, HandCountedPositions) {
     // Start: White attacks c3 3 times (b2, d2, Nb1), d3 2, e3 2, f3 3 (e2, g2, Ng1),
     // weighted 2, 3, 3, 2: 24; Black the same on row 7, also weighted 2, 3, 3, 2.
-    setEvalPosition("startpos");
-    EXPECT_EQ(Zorv::centreControl(), 0);
+    set("startpos");
+    EXPECT_EQ(ev.centreControl(), 0);
     // Ke6, Pe4 against Ke8: d5 2 x 4, e5 1 x 4, f5 2 x 3, d6 1 x 3, f6 1 x 2 = 23;
     // Black's king reaches row 8 and 9 only, outside c3..f6.
-    setEvalPosition("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1");
-    EXPECT_EQ(Zorv::centreControl(), 23);
+    set("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1");
+    EXPECT_EQ(ev.centreControl(), 23);
     // A black knight on e5 alone: d3 (row 4, weight 3), f3 (weight 2), c4 (3),
     // c6 (2), f7/d7/g4/g6 outside: -(3 + 2 + 3 + 2) = -10.
-    setEvalPosition("7k/8/8/4n3/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(Zorv::centreControl(), -10);
+    set("7k/8/8/4n3/8/8/8/K7 w - - 0 1");
+    EXPECT_EQ(ev.centreControl(), -10);
 }
 
 struct RookCase {
@@ -30,7 +35,7 @@ struct RookCase {
     const char* why;
 };
 
-TEST(ConnectedRooks, ScansUpThenRight) {
+TEST_F(ConnectedRooks, ScansUpThenRight) {
     const RookCase cases[] = {
         {"4k3/8/8/8/8/R7/P7/R6K w - - 0 1", 2, 2, u'r', true, "a1-a3: the pawn on a2 right above is not tested"},
         {"4k3/8/8/8/8/R7/n7/R6K w - - 0 1", 2, 2, u'r', true, "a1-a3 over a black knight on a2"},
@@ -46,8 +51,8 @@ TEST(ConnectedRooks, ScansUpThenRight) {
         {"r6r/8/4k3/8/8/8/3r4/6K1 w - - 0 1", 3, 5, u'R', false, "black d2 alone"},
     };
     for (const RookCase& c : cases) {
-        setEvalPosition(c.position);
-        EXPECT_EQ(Zorv::connectedRooks(c.row, c.col, c.piece), c.expected) << c.why;
+        set(c.position);
+        EXPECT_EQ(ev.connectedRooks(c.row, c.col, c.piece), c.expected) << c.why;
     }
 }
 
@@ -58,7 +63,7 @@ struct SquareCase {
     const char* why;
 };
 
-TEST(PassedPawnSquare, SimplifiedRule) {
+TEST_F(PassedPawnSquare, SimplifiedRule) {
     const SquareCase cases[] = {
         {"4k3/8/8/8/P7/8/8/7K w - - 0 1", 5, 2, true, "a4, Ke8: 9 - 5 = 4 >= |6 - 2| = 4, 9 >= 5"},
         {"5k2/8/8/8/P7/8/8/7K w - - 0 1", 5, 2, false, "a4, Kf8: 4 >= 5 fails"},
@@ -69,12 +74,12 @@ TEST(PassedPawnSquare, SimplifiedRule) {
         {"k7/8/3K4/7p/8/8/8/8 w - - 0 1", 6, 9, false, "h5, Kd6 above the pawn: 7 <= 6 fails"},
     };
     for (const SquareCase& c : cases) {
-        setEvalPosition(c.position);
-        EXPECT_EQ(Zorv::insidePassedPawnsSquare(c.row, c.col), c.expected) << c.why;
+        set(c.position);
+        EXPECT_EQ(ev.insidePassedPawnsSquare(c.row, c.col), c.expected) << c.why;
     }
 }
 
-TEST(Opposition, KingsTwoApartOnALine) {
+TEST_F(Opposition, KingsTwoApartOnALine) {
     const struct {
         const char* position;
         int expected;
@@ -88,8 +93,8 @@ TEST(Opposition, KingsTwoApartOnALine) {
         {"8/4k3/8/8/4K3/8/8/8 b - - 0 1", 0},  // e4, e7: three rows
     };
     for (const auto& c : cases) {
-        setEvalPosition(c.position);
-        EXPECT_EQ(Zorv::opposition(), c.expected) << c.position;
+        set(c.position);
+        EXPECT_EQ(ev.opposition(), c.expected) << c.position;
     }
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+class EvalTool : public EvalFixture {};
+
 std::string lastLine(const std::string& out) {
     std::istringstream in(out);
     std::string line, last;
@@ -33,7 +35,7 @@ int runEval(const std::string& args, std::string& out) {
     return runCommand(toolPath() + " eval " + args + " 2>/dev/null", out);
 }
 
-TEST(EvalTool, PrintsTheShortestText) {
+TEST_F(EvalTool, PrintsTheShortestText) {
     std::string out;
     // Bare kings: 0.1 exactly, either side to move.
     ASSERT_EQ(runEval("'8/8/8/8/8/8/8/K6k w - - 0 1'", out), 0);
@@ -42,7 +44,7 @@ TEST(EvalTool, PrintsTheShortestText) {
     EXPECT_EQ(lastLine(out), "eval 0.1");
 }
 
-TEST(EvalTool, RootViewMatchesTheEvaluation) {
+TEST_F(EvalTool, RootViewMatchesTheEvaluation) {
     // castle 0 and topcaller = side to move; the text reads back to the same float.
     for (const char* p : {"startpos moves e2e4 e7e5 g1f3", "4k3/8/4K3/8/4P3/8/8/8 b - - 0 1",
                           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR b KQkq - 0 11"}) {
@@ -55,10 +57,10 @@ TEST(EvalTool, RootViewMatchesTheEvaluation) {
         const float printed = std::strtof(text.c_str(), &end);
         EXPECT_EQ(*end, '\0') << text;
 
-        Chessboard& cb = setEvalPosition(p);
-        Zorv::castle = 0.0f;
-        Zorv::topcaller = cb.wturn;
-        EXPECT_EQ(printed, Zorv::evaluation()) << p;
+        set(p);
+        ev.castle = 0.0f;
+        ev.topcaller = cb.wturn;
+        EXPECT_EQ(printed, ev.evaluation()) << p;
         // One significant digit fewer would not read back.
         const int digits = significantDigits(text);
         if (digits > 1) {
@@ -69,7 +71,7 @@ TEST(EvalTool, RootViewMatchesTheEvaluation) {
     }
 }
 
-TEST(EvalTool, BadArguments) {
+TEST_F(EvalTool, BadArguments) {
     std::string out;
     EXPECT_EQ(runEval("", out), 2);
     EXPECT_EQ(runEval("'not a position'", out), 2);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Trace = Zorv::EvalTrace;
+using Trace = Evaluation::EvalTrace;
 
 struct TermCase {
     const char* name;
@@ -23,18 +23,21 @@ struct TermCase {
 // F for material W and B below 60.
 constexpr float factor(float W, float B) { return ((60.0f - W) - B) / 60.0f + 1.0f; }
 
-void runCases(const TermCase* cases, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        const TermCase& c = cases[i];
-        SCOPED_TRACE(c.name);
-        Trace t;
-        evaluateTraced(c.position, c.topcaller, t);
-        EXPECT_EQ(t.*c.field, c.expected(t));
+class EvaluationTerms : public EvalFixture {
+protected:
+    void runCases(const TermCase* cases, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            const TermCase& c = cases[i];
+            SCOPED_TRACE(c.name);
+            Trace t;
+            evaluateTraced(c.position, c.topcaller, t);
+            EXPECT_EQ(t.*c.field, c.expected(t));
+        }
     }
-}
+};
 
-// Step 4, the square scan: S after it, from S3 (castling and centre).
-TEST(EvaluationTerms, SquareScan) {
+// The square scan: S after it, from S3 (castling and centre).
+TEST_F(EvaluationTerms, SquareScan) {
     const TermCase cases[] = {
         // Bb2 (row 3): a3 and c3 empty, table 4, nothing guards it.
         {"white bishop b2", "4k3/8/8/8/8/8/1B6/4K3 w - - 0 1", true, &Trace::S,
@@ -115,8 +118,8 @@ TEST(EvaluationTerms, SquareScan) {
     runCases(cases, std::size(cases));
 }
 
-// Steps 5 to 8: the total, the bishop pair, the pawns still home.
-TEST(EvaluationTerms, BishopPairAndPawnsHome) {
+// The total, the bishop pair, the pawns still home.
+TEST_F(EvaluationTerms, BishopPairAndPawnsHome) {
     const TermCase cases[] = {
         // White Bc1 Bf1 (6), Black three bishops (9): M = 15, F = 1.75.
         {"bishop pair exactly two", "2b1kb2/8/8/3b4/8/8/8/2B1KB2 w - - 0 1", true, &Trace::T7,
@@ -155,7 +158,7 @@ TEST(EvaluationTerms, BishopPairAndPawnsHome) {
     runCases(cases, std::size(cases));
 }
 
-TEST(EvaluationTerms, BishopCountAndClamps) {
+TEST_F(EvaluationTerms, BishopCountAndClamps) {
     Trace t;
     evaluateTraced("2b1kb2/8/8/3b4/8/8/8/2B1KB2 w - - 0 1", true, t);
     EXPECT_EQ(t.wbishops, 2);
@@ -163,7 +166,7 @@ TEST(EvaluationTerms, BishopCountAndClamps) {
     EXPECT_EQ(t.T7, t.T5 + 0.2f * 1.75f);  // three black bishops earn nothing
     // Four white queens in the centre: centre and attack balance both clamp at 1.
     evaluateTraced("4k3/8/8/3QQ3/3QQ3/8/8/4K3 b - - 0 1", true, t);
-    EXPECT_GE(Zorv::centreControl(), 32);
+    EXPECT_GE(ev.centreControl(), 32);
     EXPECT_EQ(t.e, 1.0f);
     EXPECT_GE(t.A, 1.0f);
     EXPECT_EQ(t.T5, 1.0f + t.S);
@@ -173,8 +176,8 @@ TEST(EvaluationTerms, BishopCountAndClamps) {
     EXPECT_EQ(t.T5, -1.0f + t.S);
 }
 
-// Steps P1 to P3: T after the pawn files, from T8.
-TEST(EvaluationTerms, PawnFiles) {
+// The pawn files: T after them, from T8.
+TEST_F(EvaluationTerms, PawnFiles) {
     const TermCase cases[] = {
         // e2 e3 doubled (d2 beside them, d7 e7 opposite: nothing else). W 3, B 2.
         {"doubled", "4k3/3pp3/8/8/8/4P3/3PP3/4K3 w - - 0 1", true, &Trace::T9,
@@ -252,8 +255,8 @@ TEST(EvaluationTerms, PawnFiles) {
     runCases(cases, std::size(cases));
 }
 
-// Steps 10 to 12: pawn storm and king safety, outside the endgame.
-TEST(EvaluationTerms, PawnStormAndKingSafety) {
+// Pawn storm and king safety, outside the endgame.
+TEST_F(EvaluationTerms, PawnStormAndKingSafety) {
     const TermCase cases[] = {
         // Kg1 against Kb8 (columns 8 and 3): White's a4 b2 c3 (rows 5 3 4), Black's
         // f6 g7 h5 (rows 7 8 6). M = 34.
@@ -317,8 +320,8 @@ TEST(EvaluationTerms, PawnStormAndKingSafety) {
     runCases(cases, std::size(cases));
 }
 
-// Steps 13 to 15: attacks next to the kings, centralisation, pawn endings.
-TEST(EvaluationTerms, KingsAndPawnEndings) {
+// Attacks next to the kings, centralisation, pawn endings.
+TEST_F(EvaluationTerms, KingsAndPawnEndings) {
     const TermCase cases[] = {
         // Qe3 attacks d2 e2 f2 next to Ke1 (row 1 is border): 3. Rb1 attacks b7 b8
         // next to Ka8 (three squares in the corner): 2.
@@ -382,8 +385,8 @@ TEST(EvaluationTerms, KingsAndPawnEndings) {
     runCases(cases, std::size(cases));
 }
 
-// Step 6 and the castling score of step 3.
-TEST(EvaluationTerms, MaterialFactorAndCastling) {
+// The material left, the endgame factor, and the castling score.
+TEST_F(EvaluationTerms, MaterialFactorAndCastling) {
     const struct {
         const char* position;
         float M, F;
@@ -415,11 +418,10 @@ TEST(EvaluationTerms, MaterialFactorAndCastling) {
         EXPECT_EQ(t.e, 0.0f);
         EXPECT_EQ(t.S3, c.term) << "castle " << c.castle;
     }
-    Zorv::castle = 0.0f;
 }
 
-// Step 16 from the accumulators.
-TEST(EvaluationTerms, FinalScore) {
+// The final score from the accumulators.
+TEST_F(EvaluationTerms, FinalScore) {
     const char* positions[] = {"startpos", "5k2/8/8/8/P7/8/8/7K w - - 0 1", "5k2/8/8/8/P7/8/8/7K b - - 0 1",
                                "1q5k/r7/8/8/4K3/8/P7/8 w - - 0 1", "1q5k/r7/8/8/4K3/8/P7/8 b - - 0 1",
                                "r3kb1r/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -429,7 +431,7 @@ TEST(EvaluationTerms, FinalScore) {
     for (const char* p : positions) {
         Trace t;
         const float v = evaluateTraced(p, true, t);
-        const bool white = evalBoard().wturn;
+        const bool white = cb.wturn;
         EXPECT_EQ(t.D, t.W - t.B) << p;
         EXPECT_EQ(t.X, ((t.D * t.G) * t.G) * 0.3f + t.T15 / 4.0f) << p;
         EXPECT_EQ(t.Y, white ? t.X + 0.1f : t.X - 0.1f) << p;

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "EvalFixture.h"
-#include "Position.h"
+#include "board/Position.h"
 
 namespace {
 
@@ -29,9 +29,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using Trace = Zorv::EvalTrace;
+using Trace = Evaluation::EvalTrace;
 
-TEST(Evaluation, BareKings) {
+class StaticEvaluation : public EvalFixture {};
+
+TEST_F(StaticEvaluation, BareKings) {
     // Ka1 against Kh1. Attacks: White b1, a2, b2; Black g1, g2, h2. Scan of A:
     // row 2: +0.05 - 0.05 = 0; row 3: +0.05 +0.05 -0.05 -0.05 = 0 (exact). No centre.
     // S = 0.5 x 0 + 0 = 0, T = 0. M = 0: endgame, F = 2. Nothing next to either
@@ -39,14 +41,14 @@ TEST(Evaluation, BareKings) {
     // 0. No passed pawn. D = 0, G = 1, X = 0 x 1 x 1 x 0.3 + 0 / 4 = 0.
     // White to move: 0 + 0.1; Black to move: -(0 - 0.1) = 0.1.
     for (const char* p : {"8/8/8/8/8/8/8/K6k w - - 0 1", "8/8/8/8/8/8/8/K6k b - - 0 1"}) {
-        setEvalPosition(p);
-        Zorv::castle = 0.0f;
-        Zorv::topcaller = true;
-        EXPECT_EQ(Zorv::evaluation(), 0.1f) << p;
+        set(p);
+        ev.castle = 0.0f;
+        ev.topcaller = true;
+        EXPECT_EQ(ev.evaluation(), 0.1f) << p;
     }
 }
 
-TEST(Evaluation, KingAndPawnWithTheOpposition) {
+TEST_F(StaticEvaluation, KingAndPawnWithTheOpposition) {
     // Ke6 and Pe4 against Ke8, Black to move, topcaller Black.
     // Attacks: White king d5 e5 f5 d6 f6 d7 e7 f7, pawn d5 f5; Black king d7 e7 f7 d8 f8.
     // White counts: d5 2, e5 1, f5 2, d6 1, f6 1, d7 e7 f7 1. Black: d7 e7 f7 d8 f8 1.
@@ -100,22 +102,22 @@ TEST(Evaluation, KingAndPawnWithTheOpposition) {
     EXPECT_EQ(evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 w - - 0 1", true, t), (D + (X2 + 0.1f)) * 1.0f);
 }
 
-TEST(Evaluation, AttackBalanceFollowsItsDivisor) {
+TEST_F(StaticEvaluation, AttackBalanceFollowsItsDivisor) {
     // The same position as above with THREATDIFF 10, then back at 20.
     Trace t;
-    Zorv::THREATDIFF = 10.0f;
+    ev.THREATDIFF = 10.0f;
     evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1", false, t);
     float A = 0.0f;
     for (float d : {2.0f, 1.0f, 2.0f, 1.0f, 1.0f, -1.0f, -1.0f}) A += d / 10.0f;
     EXPECT_EQ(t.A, A);
-    Zorv::THREATDIFF = 20.0f;
+    ev.THREATDIFF = 20.0f;
     evaluateTraced("4k3/8/4K3/8/4P3/8/8/8 b - - 0 1", false, t);
     A = 0.0f;
     for (float d : {2.0f, 1.0f, 2.0f, 1.0f, 1.0f, -1.0f, -1.0f}) A += d / 20.0f;
     EXPECT_EQ(t.A, A);
 }
 
-TEST(Evaluation, StartPositionIsTheMoveBonus) {
+TEST_F(StaticEvaluation, StartPositionIsTheMoveBonus) {
     // Every term has an exact mirror; only the order of the float sums leaves a
     // trace in the last bits.
     Trace t;
@@ -148,9 +150,7 @@ const char* const FLIP_POSITIONS[] = {
     "4k3/3pp3/8/8/4P3/4P3/3PP3/4K3 -",
 };
 
-TEST(Evaluation, FlippingTheSideToMoveOnlyChangesTheLastStep) {
-    Chessboard& cb = evalBoard();
-    Zorv::cb = &cb;
+TEST_F(StaticEvaluation, FlippingTheSideToMoveOnlyChangesTheLastStep) {
     int compared = 0;
     for (const char* p : FLIP_POSITIONS) {
         for (bool topcaller : {true, false}) {
@@ -160,19 +160,19 @@ TEST(Evaluation, FlippingTheSideToMoveOnlyChangesTheLastStep) {
             const std::string fenW = placement.substr(0, space) + " w" + placement.substr(space) + " - 0 1";
             const std::string fenB = placement.substr(0, space) + " b" + placement.substr(space) + " - 0 1";
             if (!setUpPosition(cb, fenW, error)) continue;
-            Zorv::topcaller = topcaller;
-            Zorv::castle = 0.0f;
-            Zorv::evalTrace = &tw;
-            const float vw = Zorv::evaluation();
+            ev.topcaller = topcaller;
+            ev.castle = 0.0f;
+            ev.evalTrace = &tw;
+            const float vw = ev.evaluation();
             if (!setUpPosition(cb, fenB, error)) {
-                Zorv::evalTrace = nullptr;
+                ev.evalTrace = nullptr;
                 continue;
             }
-            Zorv::evalTrace = &tb;
-            const float vb = Zorv::evaluation();
-            Zorv::evalTrace = nullptr;
+            ev.evalTrace = &tb;
+            const float vb = ev.evaluation();
+            ev.evalTrace = nullptr;
             SCOPED_TRACE(p);
-            // Up to step 15 the accumulators are the same bit for bit (none of these
+            // Up to the pawn endings the accumulators are the same bit for bit (none of these
             // is a pawn ending decided by the opposition).
             EXPECT_EQ(tw.T15, tb.T15);
             EXPECT_EQ(tw.X, tb.X);
@@ -185,7 +185,7 @@ TEST(Evaluation, FlippingTheSideToMoveOnlyChangesTheLastStep) {
     EXPECT_GE(compared, 20);
 }
 
-TEST(Evaluation, RootSideFollowingTheMoverChangesThePawnsHomeTerm) {
+TEST_F(StaticEvaluation, RootSideFollowingTheMoverChangesThePawnsHomeTerm) {
     // White lacks its h-pawn at move 11. With topcaller = White nothing is paid;
     // with topcaller = Black (Black to move) Black's eight pawns cost 0.15.
     Trace tw, tb;
@@ -196,9 +196,7 @@ TEST(Evaluation, RootSideFollowingTheMoverChangesThePawnsHomeTerm) {
     EXPECT_EQ(tb.T8, tb.T7 - 0.15f);
 }
 
-TEST(Evaluation, AllocatesNothing) {
-    Chessboard& cb = evalBoard();
-    Zorv::cb = &cb;
+TEST_F(StaticEvaluation, AllocatesNothing) {
     for (const char* p : FLIP_POSITIONS) {
         std::string placement(p), error;
         const size_t space = placement.find(' ');
@@ -206,7 +204,7 @@ TEST(Evaluation, AllocatesNothing) {
         allocations = 0;
         countAllocations = true;
         float sum = 0.0f;
-        for (int i = 0; i < 100; i++) sum += Zorv::evaluation();
+        for (int i = 0; i < 100; i++) sum += ev.evaluation();
         countAllocations = false;
         EXPECT_EQ(allocations, 0) << p;
         EXPECT_TRUE(std::isfinite(sum));

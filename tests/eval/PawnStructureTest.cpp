@@ -8,6 +8,8 @@
 
 namespace {
 
+class PawnSummary : public EvalFixture {};
+
 using PS = PawnStructure;
 using Files = std::array<int, 8>;
 
@@ -27,7 +29,7 @@ std::string passedFiles(const bool flags[8]) {
     return s;
 }
 
-TEST(PawnStructure, Summaries) {
+TEST_F(PawnSummary, Summaries) {
     const PawnCase cases[] = {
         // Every file one pawn each, White's on row 3, Black's on row 8.
         {"start", "startpos", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
@@ -66,32 +68,32 @@ TEST(PawnStructure, Summaries) {
     };
     for (const PawnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Chessboard& cb = setEvalPosition(c.position);
+        set(c.position);
         PawnStructure ps;
         ps.update(cb);
         for (int f = 0; f < 8; f++) {
-            EXPECT_EQ(PS::wpawnscol[f], c.wcol[f]) << "wpawnscol " << f;
-            EXPECT_EQ(PS::bpawnscol[f], c.bcol[f]) << "bpawnscol " << f;
-            EXPECT_EQ(PS::wpawnsrow[f], c.wrow[f]) << "wpawnsrow " << f;
-            EXPECT_EQ(PS::bpawnsrow[f], c.brow[f]) << "bpawnsrow " << f;
+            EXPECT_EQ(ps.wpawnscol[f], c.wcol[f]) << "wpawnscol " << f;
+            EXPECT_EQ(ps.bpawnscol[f], c.bcol[f]) << "bpawnscol " << f;
+            EXPECT_EQ(ps.wpawnsrow[f], c.wrow[f]) << "wpawnsrow " << f;
+            EXPECT_EQ(ps.bpawnsrow[f], c.brow[f]) << "bpawnsrow " << f;
         }
-        EXPECT_EQ(passedFiles(PS::wpassedpawns), c.wpassed);
-        EXPECT_EQ(passedFiles(PS::bpassedpawns), c.bpassed);
+        EXPECT_EQ(passedFiles(ps.wpassedpawns), c.wpassed);
+        EXPECT_EQ(passedFiles(ps.bpassedpawns), c.bpassed);
         EXPECT_EQ(ps.wpawnsum, c.wsum);
         EXPECT_EQ(ps.bpawnsum, c.bsum);
     }
 }
 
 // A second update forgets the first position completely.
-TEST(PawnStructure, UpdateStartsAfresh) {
+TEST_F(PawnSummary, UpdateStartsAfresh) {
     PawnStructure ps;
-    ps.update(setEvalPosition("4k3/1p6/8/P7/1p6/8/8/4K3 w - - 0 1"));
-    ps.update(setEvalPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+    ps.update(set("4k3/1p6/8/P7/1p6/8/8/4K3 w - - 0 1"));
+    ps.update(set("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
     for (int f = 0; f < 8; f++) {
-        EXPECT_EQ(PS::wpawnscol[f] + PS::bpawnscol[f], 0);
-        EXPECT_EQ(PS::wpawnsrow[f], 0);
-        EXPECT_EQ(PS::bpawnsrow[f], 9);
-        EXPECT_FALSE(PS::wpassedpawns[f] || PS::bpassedpawns[f]);
+        EXPECT_EQ(ps.wpawnscol[f] + ps.bpawnscol[f], 0);
+        EXPECT_EQ(ps.wpawnsrow[f], 0);
+        EXPECT_EQ(ps.bpawnsrow[f], 9);
+        EXPECT_FALSE(ps.wpassedpawns[f] || ps.bpassedpawns[f]);
     }
     EXPECT_EQ(ps.wpawnsum + ps.bpawnsum, 0);
 }

@@ -1,81 +1,197 @@
-// The weights of the evaluation, setWeights, the square tables and the
-// integer piece values.
+// The weights of the evaluation seen through the evaluation, setWeights, the
+// square tables and the integer piece values.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "search/Zorv.h"
+#include "EvalFixture.h"
 
 namespace {
 
-// Every weight in setWeights order, then TURN, ALL_PAWNS, BLOCKED_PASSED_PAWN.
-std::vector<float*> allWeights() {
-    return {&Zorv::CASTLE,        &Zorv::THREATDIFF,     &Zorv::CENTRECONTROL,   &Zorv::EXCHANGE,
-            &Zorv::ENDGAME,       &Zorv::GUARDED_PIECE,  &Zorv::PAWNPUSH,        &Zorv::PASSED_PAWN,
-            &Zorv::UG_PASSED_PAWN, &Zorv::ISOLATED_PAWN, &Zorv::BACKWARD_PAWN,   &Zorv::DOUBLE_PAWN,
-            &Zorv::TRIPLE_PAWN,   &Zorv::PAWN_STORM,     &Zorv::CONNECTED_ROOKS, &Zorv::ROOK_OFILE,
-            &Zorv::ROOK_BEHIND_PP, &Zorv::RANK7,         &Zorv::KNIGHTSC,        &Zorv::BISHOPSC,
-            &Zorv::BAD_BISHOP,    &Zorv::BISHOP_PAIR,    &Zorv::KINGSC,          &Zorv::KING_OFILE,
-            &Zorv::KING_IN_CENTRE_UC, &Zorv::KING_IN_CENTRE_CD, &Zorv::KINGS_SHIELD, &Zorv::KING_OFILES,
-            &Zorv::KINGS_MOBILITY, &Zorv::TURN,          &Zorv::ALL_PAWNS,       &Zorv::BLOCKED_PASSED_PAWN};
+// Every weight of `e` in setWeights order, then TURN, ALL_PAWNS, BLOCKED_PASSED_PAWN.
+std::vector<float*> allWeights(Evaluation& e) {
+    return {&e.CASTLE,        &e.THREATDIFF,     &e.CENTRECONTROL,   &e.EXCHANGE,
+            &e.ENDGAME,       &e.GUARDED_PIECE,  &e.PAWNPUSH,        &e.PASSED_PAWN,
+            &e.UG_PASSED_PAWN, &e.ISOLATED_PAWN, &e.BACKWARD_PAWN,   &e.DOUBLE_PAWN,
+            &e.TRIPLE_PAWN,   &e.PAWN_STORM,     &e.CONNECTED_ROOKS, &e.ROOK_OFILE,
+            &e.ROOK_BEHIND_PP, &e.RANK7,         &e.KNIGHTSC,        &e.BISHOPSC,
+            &e.BAD_BISHOP,    &e.BISHOP_PAIR,    &e.KINGSC,          &e.KING_OFILE,
+            &e.KING_IN_CENTRE_UC, &e.KING_IN_CENTRE_CD, &e.KINGS_SHIELD, &e.KING_OFILES,
+            &e.KINGS_MOBILITY, &e.TURN,          &e.ALL_PAWNS,       &e.BLOCKED_PASSED_PAWN};
 }
 
-// The defaults of the weight table, same order.
-const float DEFAULTS[32] = {0.5f, 20.0f, 32.0f, 0.3f, 30.0f, 0.05f, 0.07f, 1.0f, 1.0f, 0.4f, 0.3f,
-                            0.5f, 1.6f, 0.15f, 0.2f, 0.2f, 0.4f, 0.3f, 0.1f, 0.12f, 0.1f, 0.2f,
-                            1.0f, 0.1f, 0.3f, 0.6f, 0.3f, 0.6f, 0.55f, 0.1f, 0.15f, 0.2f};
+// The weights of a new evaluation object, in the same order.
+std::vector<float> defaultWeights() {
+    Evaluation fresh;
+    std::vector<float> v;
+    for (const float* w : allWeights(fresh)) v.push_back(*w);
+    return v;
+}
 
-// Puts the defaults back after a test that changes weights.
-class WeightsTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        const std::vector<float*> w = allWeights();
-        for (size_t k = 0; k < w.size(); k++) *w[k] = DEFAULTS[k];
-    }
+class Weights : public EvalFixture {};
+
+using Term = float (*)(const Evaluation::EvalTrace&, float);
+
+struct WeightCase {
+    int index;  // in setWeights order
+    float value;
+    const char* position;
+    bool topcaller;
+    float castle;
+    float Evaluation::EvalTrace::*before;  // an accumulator the weight does not reach
+    float Evaluation::EvalTrace::*after;   // the accumulator the weight's term goes into
+    Term expected;  // `after` from the trace with the weight at w, worked out by hand
 };
 
-TEST_F(WeightsTest, DefaultsAreTheTable) {
-    const std::vector<float*> w = allWeights();
-    ASSERT_EQ(w.size(), 32u);
-    for (size_t k = 0; k < w.size(); k++) EXPECT_EQ(*w[k], DEFAULTS[k]) << "weight " << k;
-    EXPECT_EQ(Zorv::KING_IN_CENTRE_CD, 2.0f * Zorv::KING_IN_CENTRE_UC);
-    EXPECT_EQ(Zorv::PASSED_PAWN, 1.0f);
-    EXPECT_EQ(Zorv::UG_PASSED_PAWN, 1.0f);
-    // 0.3 stands for the float nearest to it.
-    EXPECT_EQ(static_cast<double>(Zorv::EXCHANGE), 0.300000011920928955078125);
+// One weight set through setWeights moves the evaluation by exactly its term:
+// the accumulator after the term is the hand-worked sum with the new weight
+// (and with the default one in a default object), the accumulator before it is
+// untouched, and the evaluation itself changes. The positions and sums are
+// those of the term tests, with w in place of the weight's literal.
+TEST_F(Weights, EachWeightMovesItsTermByItsAmount) {
+    using T = Evaluation::EvalTrace;
+    const char* const endgameOpposition = "4k3/8/4K3/8/4P3/8/8/8 b - - 0 1";
+    const char* const knights = "4k3/8/8/7n/N7/1P6/8/4K3 w - - 0 1";
+    const char* const seventh = "6k1/3R4/8/8/8/4K3/8/8 w - - 0 1";
+    const char* const kingWing = "1k2q3/pp2r3/2p5/8/8/7P/3R1P2/3Q2K1 w - - 0 1";
+    const WeightCase cases[] = {
+        // Castling score 0.5 at the start: no centre balance.
+        {0, 0.9f, "startpos", true, 0.5f, &T::e, &T::S3, [](const T& t, float w) { return w * 0.5f + t.e; }},
+        // Attack differences d5 +2, e5 +1, f5 +2, d6 +1, f6 +1, d8 -1, f8 -1 over the divisor.
+        {1, 10.0f, endgameOpposition, false, 0.0f, &T::e, &T::A,
+         [](const T&, float w) {
+             float A = 0.0f;
+             for (float d : {2.0f, 1.0f, 2.0f, 1.0f, 1.0f, -1.0f, -1.0f}) A += d / w;
+             return A;
+         }},
+        // Centre count 23 over the divisor.
+        {2, 64.0f, endgameOpposition, false, 0.0f, &T::A, &T::e, [](const T&, float w) { return 23.0f / w; }},
+        // A rook down with the trade-down factor.
+        {3, 0.6f, "r3k3/8/8/8/8/8/8/4K3 w - - 0 1", true, 0.0f, &T::T15, &T::X,
+         [](const T& t, float w) { return ((t.D * t.G) * t.G) * w + t.T15 / 4.0f; }},
+        // Na4 guarded by b3.
+        {5, 0.5f, knights, true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return ((t.S3 + 0.1f * -3.0f) + w) - 0.1f * -2.0f; }},
+        // d4 pushes 2, Black's e6 pushes 1.
+        {6, 0.2f, "4k3/2p5/4p3/1p6/1P1P4/8/5P2/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return (t.S3 + w * 2.0f) - w * 1.0f; }},
+        // Isolated passed e4 (v 2), path attacked by Kd7.
+        {7, 2.0f, "8/3k4/8/8/4P3/8/8/K7 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
+         [](const T& t, float w) { return (t.T8 - 0.4f * t.F) + (2.0f * w) / 2.0f; }},
+        // The same with a free path.
+        {8, 2.0f, "k7/8/8/8/4P3/8/8/K7 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
+         [](const T& t, float w) { return ((t.T8 - 0.4f * t.F) + (2.0f * 1.0f) / 2.0f) + ((w * t.F) * 2.0f) / 2.0f; }},
+        {9, 0.8f, "4k3/p2pp3/8/8/8/8/P2P4/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
+         [](const T& t, float w) { return t.T8 - w * t.F; }},
+        {10, 0.7f, "4k3/2pp4/8/8/2P5/3P4/8/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
+         [](const T& t, float w) { return t.T8 - w; }},
+        {11, 0.9f, "4k3/3pp3/8/8/8/4P3/3PP3/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
+         [](const T& t, float w) { return t.T8 - w * t.F; }},
+        {12, 2.5f, "4k3/3pp3/8/8/4P3/4P3/3PP3/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
+         [](const T& t, float w) { return t.T8 - w * t.F; }},
+        // Ra1 and Ra3 over the passed a2: connected, both behind the pawn.
+        {14, 0.5f, "4k3/8/8/8/8/R7/P7/R6K w - - 0 1", true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return ((t.S3 + 2.0f * w) + 0.4f) + 0.4f; }},
+        // Rd7 alone: open file, then the seventh rank.
+        {15, 0.5f, seventh, true, 0.0f, &T::S3, &T::S, [](const T& t, float w) { return (t.S3 + w) + 0.3f; }},
+        {16, 0.9f, "4k3/8/8/8/R7/P7/7K/R7 w - - 0 1", true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return (t.S3 + w) + w; }},
+        {17, 0.6f, seventh, true, 0.0f, &T::S3, &T::S, [](const T& t, float w) { return (t.S3 + 0.2f) + w; }},
+        {18, 0.3f, knights, true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return ((t.S3 + w * -3.0f) + 0.05f) - w * -2.0f; }},
+        {19, 0.3f, "4k3/8/8/8/8/8/1B6/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return t.S3 + w * 4.0f; }},
+        {20, 0.25f, "4k3/8/8/8/8/8/7B/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S,
+         [](const T& t, float w) { return (t.S3 - w) + 0.12f * -1.0f; }},
+        // White's pair against three Black bishops.
+        {21, 0.7f, "2b1kb2/8/8/3b4/8/8/8/2B1KB2 w - - 0 1", true, 0.0f, &T::T5, &T::T7,
+         [](const T& t, float w) { return t.T5 + w * t.F; }},
+        // Ke4 reads 4, Kh8 reads -1.
+        {22, 2.0f, "7k/8/8/8/4K3/8/8/8 w - - 0 1", true, 0.0f, &T::T13, &T::T14,
+         [](const T& t, float w) { return (t.T13 + w * 4.0f) - w * -1.0f; }},
+        // White's king in the centre without rights, its e-file open.
+        {23, 0.35f, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR w kq - 0 1", true, 0.0f, &T::T10, &T::T11,
+         [](const T& t, float w) { return (t.T10 - w) - 0.6f; }},
+        // White's king in the centre with its rights; Black has castled.
+        {24, 0.45f, "rnbq1rk1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", true, 0.0f, &T::T10, &T::T11,
+         [](const T& t, float w) { return t.T10 - w; }},
+        {25, 0.9f, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR w kq - 0 1", true, 0.0f, &T::T10, &T::T11,
+         [](const T& t, float w) { return (t.T10 - 0.1f) - w; }},
+        // Kg1 with f2 and h3: no g-pawn, one shield pawn, g missing, no Black pawn on f, g, h.
+        {26, 0.5f, kingWing, true, 0.0f, &T::T10, &T::T11,
+         [](const T& t, float w) { return (((t.T10 - 0.1f) - w) - 1.0f * 0.6f) - 3.0f * 0.6f; }},
+        {27, 0.8f, kingWing, true, 0.0f, &T::T10, &T::T11,
+         [](const T& t, float w) { return (((t.T10 - 0.1f) - 0.3f) - 1.0f * w) - 3.0f * w; }},
+        // Qe3 attacks three squares next to Ke1, Rb1 two next to Ka8.
+        {28, 0.75f, "k7/8/8/8/8/4q3/8/1R2K3 w - - 0 1", true, 0.0f, &T::T12, &T::T13,
+         [](const T& t, float w) { return (t.T12 + -3.0f * w) + 2.0f * w; }},
+    };
+    const std::vector<float> defaults = defaultWeights();
+    for (const WeightCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weight " << c.index << " = " << c.value << " in " << c.position);
+        Trace plain, changed;
+        const float before = evaluateTraced(c.position, c.topcaller, plain, c.castle);
+        EXPECT_EQ(plain.*c.after, c.expected(plain, defaults[c.index]));
+
+        std::vector<float> weights(defaults.begin(), defaults.begin() + Evaluation::WEIGHT_COUNT);
+        weights[c.index] = c.value;
+        ASSERT_TRUE(ev.setWeights(weights));
+        const float after = evaluateTraced(c.topcaller, changed, c.castle);
+        EXPECT_EQ(changed.*c.after, c.expected(changed, c.value));
+        EXPECT_EQ(changed.*c.before, plain.*c.before);
+        EXPECT_NE(changed.*c.after, plain.*c.after);
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(ev.setWeights(std::vector<float>(defaults.begin(), defaults.begin() + Evaluation::WEIGHT_COUNT)));
+    }
 }
 
-TEST_F(WeightsTest, SetWeightsStoresByIndexAndKeepsTheLastThree) {
+// The endgame threshold decides whether the material left counts as an endgame.
+TEST_F(Weights, EndgameThresholdDecidesTheEndgame) {
+    std::vector<float> weights = defaultWeights();
+    Trace t;
+    evaluateTraced("r3k2r/ppppp3/8/8/8/8/PPPP4/R3K2R w - - 0 1", true, t);  // 29 on the board
+    ASSERT_EQ(t.M, 29.0f);
+    EXPECT_TRUE(t.endgame);
+    EXPECT_EQ(t.T12, t.T9);  // no storm, no king safety
+    const float endgame = t.result;
+    weights[4] = 29.0f;
+    ASSERT_TRUE(ev.setWeights(weights));
+    evaluateTraced(true, t);
+    EXPECT_FALSE(t.endgame);
+    EXPECT_NE(t.T12, t.T9);  // both kings in the centre without rights pay now
+    EXPECT_NE(t.result, endgame);
+}
+
+TEST_F(Weights, SetWeightsStoresByIndexAndKeepsTheLastThree) {
+    const std::vector<float> defaults = defaultWeights();
     // Entry k is k + 1, so every weight shows where it came from.
     std::vector<float> values;
     for (int k = 0; k < 29; k++) values.push_back(static_cast<float>(k + 1));
     values.push_back(100.0f);  // past index 28: ignored
     values.push_back(200.0f);
-    EXPECT_TRUE(Zorv::setWeights(values));
-    const std::vector<float*> w = allWeights();
+    EXPECT_TRUE(ev.setWeights(values));
+    const std::vector<float*> w = allWeights(ev);
     for (int k = 0; k < 29; k++) EXPECT_EQ(*w[k], static_cast<float>(k + 1)) << "weight " << k;
-    EXPECT_EQ(Zorv::TURN, 0.1f);
-    EXPECT_EQ(Zorv::ALL_PAWNS, 0.15f);
-    EXPECT_EQ(Zorv::BLOCKED_PASSED_PAWN, 0.2f);
+    for (int k = 29; k < 32; k++) EXPECT_EQ(*w[k], defaults[k]) << "weight " << k;
 }
 
-TEST_F(WeightsTest, SetWeightsWithZerosLeavesTurnAllPawnsAndBlockade) {
-    EXPECT_TRUE(Zorv::setWeights(std::vector<float>(29, 0.0f)));
-    const std::vector<float*> w = allWeights();
+TEST_F(Weights, SetWeightsWithZerosLeavesTurnAllPawnsAndBlockade) {
+    const std::vector<float> defaults = defaultWeights();
+    EXPECT_TRUE(ev.setWeights(std::vector<float>(29, 0.0f)));
+    const std::vector<float*> w = allWeights(ev);
     for (int k = 0; k < 29; k++) EXPECT_EQ(*w[k], 0.0f) << "weight " << k;
-    EXPECT_EQ(Zorv::TURN, 0.1f);
-    EXPECT_EQ(Zorv::ALL_PAWNS, 0.15f);
-    EXPECT_EQ(Zorv::BLOCKED_PASSED_PAWN, 0.2f);
+    for (int k = 29; k < 32; k++) EXPECT_EQ(*w[k], defaults[k]) << "weight " << k;
 }
 
-TEST_F(WeightsTest, ShortArrayIsRefusedWhole) {
+TEST_F(Weights, ShortArrayIsRefusedWhole) {
+    const std::vector<float> defaults = defaultWeights();
     for (int n : {0, 1, 28}) {
-        EXPECT_FALSE(Zorv::setWeights(std::vector<float>(n, 7.0f))) << n << " entries";
-        const std::vector<float*> w = allWeights();
-        for (size_t k = 0; k < w.size(); k++) EXPECT_EQ(*w[k], DEFAULTS[k]) << n << " entries, weight " << k;
+        EXPECT_FALSE(ev.setWeights(std::vector<float>(n, 7.0f))) << n << " entries";
+        const std::vector<float*> w = allWeights(ev);
+        for (size_t k = 0; k < w.size(); k++) EXPECT_EQ(*w[k], defaults[k]) << n << " entries, weight " << k;
     }
-    EXPECT_FALSE(Zorv::setWeights(nullptr, 29));
+    EXPECT_FALSE(ev.setWeights(nullptr, 29));
 }
 
 struct TableCase {
@@ -86,25 +202,25 @@ struct TableCase {
 
 TEST(SquareTables, ReadingsOfTheTables) {
     const TableCase cases[] = {
-        {"white knight h4", Zorv::knightsCentrality, 5, 9, -2},
-        {"white knight a4", Zorv::knightsCentrality, 5, 2, -3},
-        {"black knight h5 reads row 11 - 6", Zorv::knightsCentrality, 11 - 6, 9, -2},
-        {"white knight h5", Zorv::knightsCentrality, 6, 9, 0},
-        {"white knight a1", Zorv::knightsCentrality, 2, 2, -5},
-        {"white bishop b2", Zorv::bishopsCentrality, 3, 3, 4},
-        {"black bishop b7 reads row 3", Zorv::bishopsCentrality, 11 - 8, 3, 4},
-        {"white bishop g7", Zorv::bishopsCentrality, 8, 8, 2},
-        {"bishop h4", Zorv::bishopsCentrality, 5, 9, 1},
-        {"king e4", Zorv::kingsCentrality, 5, 6, 4},
-        {"king h8", Zorv::kingsCentrality, 9, 9, -1},
-        {"king c8", Zorv::kingsCentrality, 9, 4, 0},
-        {"king g2", Zorv::kingsCentrality, 3, 8, 1},
+        {"white knight h4", Evaluation::knightsCentrality, 5, 9, -2},
+        {"white knight a4", Evaluation::knightsCentrality, 5, 2, -3},
+        {"black knight h5 reads row 11 - 6", Evaluation::knightsCentrality, 11 - 6, 9, -2},
+        {"white knight h5", Evaluation::knightsCentrality, 6, 9, 0},
+        {"white knight a1", Evaluation::knightsCentrality, 2, 2, -5},
+        {"white bishop b2", Evaluation::bishopsCentrality, 3, 3, 4},
+        {"black bishop b7 reads row 3", Evaluation::bishopsCentrality, 11 - 8, 3, 4},
+        {"white bishop g7", Evaluation::bishopsCentrality, 8, 8, 2},
+        {"bishop h4", Evaluation::bishopsCentrality, 5, 9, 1},
+        {"king e4", Evaluation::kingsCentrality, 5, 6, 4},
+        {"king h8", Evaluation::kingsCentrality, 9, 9, -1},
+        {"king c8", Evaluation::kingsCentrality, 9, 4, 0},
+        {"king g2", Evaluation::kingsCentrality, 3, 8, 1},
     };
     for (const TableCase& c : cases) EXPECT_EQ(c.table[c.row][c.col], c.expected) << c.what;
 }
 
 TEST(SquareTables, BorderIsZeroAndKingTableIsSymmetric) {
-    for (const auto* table : {Zorv::kingsCentrality, Zorv::knightsCentrality, Zorv::bishopsCentrality})
+    for (const auto* table : {Evaluation::kingsCentrality, Evaluation::knightsCentrality, Evaluation::bishopsCentrality})
         for (int r = 0; r < 12; r++)
             for (int c = 0; c < 12; c++)
                 if (r < 2 || r > 9 || c < 2 || c > 9) {
@@ -112,8 +228,8 @@ TEST(SquareTables, BorderIsZeroAndKingTableIsSymmetric) {
                 }
     for (int r = 2; r <= 9; r++)
         for (int c = 2; c <= 9; c++) {
-            EXPECT_EQ(Zorv::kingsCentrality[r][c], Zorv::kingsCentrality[11 - r][c]) << r << "," << c;
-            EXPECT_EQ(Zorv::kingsCentrality[r][c], Zorv::kingsCentrality[r][11 - c]) << r << "," << c;
+            EXPECT_EQ(Evaluation::kingsCentrality[r][c], Evaluation::kingsCentrality[11 - r][c]) << r << "," << c;
+            EXPECT_EQ(Evaluation::kingsCentrality[r][c], Evaluation::kingsCentrality[r][11 - c]) << r << "," << c;
         }
 }
 
@@ -123,10 +239,10 @@ TEST(PieceValues, IntegerValuesOfBothColours) {
         int value;
     } cases[] = {{u'p', 1}, {u'P', 1}, {u'n', 3}, {u'N', 3}, {u'b', 3}, {u'B', 3}, {u'r', 5},
                  {u'R', 5}, {u'q', 9}, {u'Q', 9}, {u'k', 0}, {u'K', 0}, {u'.', 0}, {u'+', 0}};
-    for (const auto& c : cases) EXPECT_EQ(Zorv::pieceVal(c.piece), c.value) << static_cast<char>(c.piece);
-    EXPECT_EQ(Zorv::min(3, 1), 1);
-    EXPECT_EQ(Zorv::min(-2, 0), -2);
-    EXPECT_EQ(Zorv::min(1, 1), 1);
+    for (const auto& c : cases) EXPECT_EQ(Evaluation::pieceVal(c.piece), c.value) << static_cast<char>(c.piece);
+    EXPECT_EQ(Evaluation::min(3, 1), 1);
+    EXPECT_EQ(Evaluation::min(-2, 0), -2);
+    EXPECT_EQ(Evaluation::min(1, 1), 1);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(SanMoves, ResolvedAgainstTheLegalMoves) {
 // pgn-extract's coordinate output of the same file.
 TEST(SanMoves, EcoLinesAgreeWithPgnExtract) {
     const std::string tool = pgnExtract();
-    if (tool.empty() || access(ECO_FILE, R_OK) != 0) GTEST_SKIP() << "pgn-extract is not installed";
+    if (tool.empty() || access(ECO_FILE, R_OK) != 0) ZORV_SKIP_WITHOUT("pgn-extract is not installed");
     std::string uci;
     ASSERT_EQ(runCommand(tool + " -s -Wuci " + ECO_FILE + " 2>/dev/null", uci), 0);
     const std::vector<PgnGame> ours = readGames(readFile(ECO_FILE));
@@ -345,7 +345,7 @@ TEST(BookEngine, AnswersFromTheBookAtOnce) {
 // A game of the engine against itself with the ECO book: the book answers in
 // the first positions only, and from position 24 on every move is searched.
 TEST(BookEngine, GameLeavesTheBookAndSearches) {
-    if (access(ECO_FILE, R_OK) != 0) GTEST_SKIP() << ECO_FILE << " is not installed";
+    if (access(ECO_FILE, R_OK) != 0) ZORV_SKIP_WITHOUT(std::string(ECO_FILE) + " is not installed");
     ScratchDir dir;
     prepareEngineDir(dir, ECO_FILE);
     std::string input = "xboard\nnew\npost\ntime 400\notim 400\n";
@@ -389,7 +389,7 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
 
 // The build's own run directory holds the book made from the ECO lines.
 TEST(BookEngine, RunDirectoryHoldsTheEcoBook) {
-    if (access(ECO_FILE, R_OK) != 0) GTEST_SKIP() << ECO_FILE << " is not installed: no book is built";
+    if (access(ECO_FILE, R_OK) != 0) ZORV_SKIP_WITHOUT(std::string(ECO_FILE) + " is not installed: no book is built");
     std::string error;
     const std::unique_ptr<Book> installed = Book::read(runDir() + "/book106.bin", error);
     ASSERT_TRUE(installed) << runDir() << "/book106.bin: " << error;

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "FifoTrap.h"
-#include "keys/Book.h"
+#include "book/Book.h"
 
 namespace fs = std::filesystem;
 

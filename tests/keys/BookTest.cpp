@@ -12,20 +12,12 @@
 
 #include "BookTestSupport.h"
 #include "TestSupport.h"
+#include "core/Checksum.h"
 #include "search/Zorv.h"
 
 namespace {
 
 // ---- the file -------------------------------------------------------------
-
-uint64_t fnv1a(const std::string& s, size_t n) {
-    uint64_t h = 14695981039346656037ULL;
-    for (size_t i = 0; i < n; i++) {
-        h ^= static_cast<unsigned char>(s[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
 
 uint64_t number(const std::string& s, size_t at, int bytes) {
     uint64_t v = 0;
@@ -38,7 +30,7 @@ void setNumber(std::string& s, size_t at, int bytes, uint64_t v) {
 }
 
 // Recomputes the closing checksum, so that only the change made is wrong.
-void seal(std::string& s) { setNumber(s, s.size() - 8, 8, fnv1a(s, s.size() - 8)); }
+void seal(std::string& s) { setNumber(s, s.size() - 8, 8, fnv1a(s.data(), s.size() - 8)); }
 
 int64_t startPositionKey() {
     Chessboard cb;
@@ -103,7 +95,7 @@ TEST(BookFile, LayoutFollowsTheBucketsInOrder) {
     EXPECT_EQ(counts, (std::vector<int>{1, 0, 1, 3, 0}));
     EXPECT_EQ(keys, (std::vector<int64_t>{0, std::numeric_limits<int64_t>::min(), 8, -2, 3}));
     ASSERT_EQ(at, bytes.size() - 8);
-    EXPECT_EQ(number(bytes, at, 8), fnv1a(bytes, at));
+    EXPECT_EQ(number(bytes, at, 8), fnv1a(bytes.data(), at));
     // The first move (key 0, e2e4): squares, letters, flags, the score's bits.
     EXPECT_EQ(bytes.substr(52, 4), std::string("\x03\x06\x05\x06", 4));
     EXPECT_EQ(number(bytes, 56, 2), static_cast<uint64_t>(u'p'));
@@ -240,8 +232,9 @@ TEST(BookLoading, TheLineInBothForms) {
     writeFile(dir.file("cut.bin"), bytes);
 
     std::ostringstream out, err;
-    const Hashtable64* table = Book::load(dir.file("good.bin"), out, err);
-    ASSERT_NE(table, nullptr);
+    const std::unique_ptr<Book> book = Book::load(dir.file("good.bin"), out, err);
+    ASSERT_NE(book, nullptr);
+    const Hashtable64* table = &book->table();
     EXPECT_EQ(out.str(), "reading bookfile: " + dir.file("good.bin") + "...done.\n");
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(table->size(), 5);
@@ -283,9 +276,9 @@ TEST(BookLoading, BySearchObjectConstruction) {
         testing::internal::CaptureStdout();
         Zorv zorv(s);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.settings;
-        EXPECT_EQ(Zorv::book != nullptr, c.loaded) << c.settings;
+        EXPECT_EQ(zorv.book != nullptr, c.loaded) << c.settings;
         if (c.loaded) {
-            EXPECT_TRUE(Zorv::book->containsKey(8));
+            EXPECT_TRUE(zorv.book->containsKey(8));
         }
     }
 }
@@ -404,26 +397,25 @@ protected:
         zorv = std::make_unique<Zorv>(s);
         ASSERT_EQ(testing::internal::GetCapturedStdout(),
                   "reading bookfile: " + dir.file("book.bin") + "...done.\n");
-        Zorv::resetState();
-        ASSERT_NE(Zorv::book, nullptr);
+        ASSERT_NE(zorv->book, nullptr);
     }
 
     // The driver on cb, searching at most to depth 2; returns its output.
     std::string drive() {
-        Zorv::fixedMoveTime = INT_MAX;
-        Zorv::depthLimit = 2;
-        Zorv::poseval = 7.0f;
-        Zorv::set(&cb, 20);
-        Zorv::setTime(600000, 600000, 0, 0, 0);
+        zorv->fixedMoveTime = INT_MAX;
+        zorv->depthLimit = 2;
+        zorv->poseval = 7.0f;
+        zorv->set(&cb, 20);
+        zorv->setTime(600000, 600000, 0, 0, 0);
         testing::internal::CaptureStdout();
-        returned = Zorv::getMove(&cb, 600000, 600000);
+        returned = zorv->getMove(&cb, 600000, 600000);
         return testing::internal::GetCapturedStdout();
     }
 
     bool playedLegalMove() {
-        if (!Zorv::bestSoFar) return false;
+        if (!zorv->bestSoFar) return false;
         for (const Move* m : cb.legalMoves())
-            if (m->toCoordinates() == Zorv::bestSoFar->toCoordinates()) return true;
+            if (m->toCoordinates() == zorv->bestSoFar->toCoordinates()) return true;
         return false;
     }
 
@@ -460,13 +452,13 @@ TEST_F(BookDriver, BookMoveAnswersAtOnceWithTheBookLine) {
             const std::string out = drive();
             EXPECT_EQ(out, post ? std::string(c.line) + "\n" : "") << c.position;
             ASSERT_NE(returned, nullptr);
-            EXPECT_EQ(returned, Zorv::bestSoFar);
+            EXPECT_EQ(returned, zorv->bestSoFar);
             EXPECT_EQ(returned->toCoordinates(), c.move);
             EXPECT_EQ(returned->score, c.score);
-            EXPECT_TRUE(Zorv::done);
-            EXPECT_TRUE(Zorv::bookmove);
-            EXPECT_EQ(Zorv::poseval, 0.0f);
-            EXPECT_EQ(Zorv::nodes + Zorv::qnodes, 0);
+            EXPECT_TRUE(zorv->done);
+            EXPECT_TRUE(zorv->bookmove);
+            EXPECT_EQ(zorv->poseval, 0.0f);
+            EXPECT_EQ(zorv->nodes + zorv->qnodes, 0);
         }
     }
 }
@@ -485,15 +477,15 @@ TEST_F(BookDriver, ServedUpToPositionNumber23Only) {
     // Position 24 first: held by the book, yet searched.
     setPosition(cb, SPANISH);
     std::string out = drive();
-    EXPECT_FALSE(Zorv::bookmove);
+    EXPECT_FALSE(zorv->bookmove);
     EXPECT_EQ(out.find("1 1 1 1 "), std::string::npos);
-    EXPECT_GT(Zorv::nodes, 0);
+    EXPECT_GT(zorv->nodes, 0);
     EXPECT_TRUE(playedLegalMove());
-    EXPECT_EQ(Book::probe(Zorv::book, cb), nullptr);
+    EXPECT_EQ(Book::probe(zorv->book, cb), nullptr);
     // Position 23 afterwards: the earlier misses do not switch the book off.
     cb.undoMove();
     out = drive();
-    EXPECT_TRUE(Zorv::bookmove);
+    EXPECT_TRUE(zorv->bookmove);
     EXPECT_EQ(out, "1 1 1 1 Nb1 - d2 (0.0)\n");
     EXPECT_EQ(returned->toCoordinates(), "b1d2");
 }
@@ -522,9 +514,9 @@ TEST_F(BookDriver, MovesThatDoNotFitAreIgnored) {
         book.put(cb.getHashKey(), c.list);
         start(book, true);
         const std::string out = drive();
-        EXPECT_FALSE(Zorv::bookmove) << c.what;
+        EXPECT_FALSE(zorv->bookmove) << c.what;
         EXPECT_EQ(out.find("1 1 1 1 "), std::string::npos) << c.what;
-        EXPECT_GT(Zorv::nodes, 0) << c.what;
+        EXPECT_GT(zorv->nodes, 0) << c.what;
         EXPECT_TRUE(playedLegalMove()) << c.what;
     }
 }
@@ -534,10 +526,13 @@ TEST_F(BookDriver, UseBookOffNeverConsultsTheBook) {
     Book book(1);
     book.put(cb.getHashKey(), {bookMove(cb, "a2a3", 0)});
     start(book, true);
-    Zorv::conf->useBook = false;
+    // The book is loaded; the search's settings then switch it off.
+    Settings off = *zorv->conf;
+    off.useBook = false;
+    zorv->conf = &off;
     drive();
-    EXPECT_FALSE(Zorv::bookmove);
-    EXPECT_GT(Zorv::nodes, 0);
+    EXPECT_FALSE(zorv->bookmove);
+    EXPECT_GT(zorv->nodes, 0);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "Position.h"
-#include "keys/Book.h"
+#include "board/Position.h"
+#include "book/Book.h"
 
 // A fresh directory under the system's temporary directory, removed at the end.
 class ScratchDir {

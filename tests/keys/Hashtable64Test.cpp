@@ -43,7 +43,7 @@ TEST(Hashtable64Sizing, ThreeRegionsAbovePowersOfTwo) {
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(std::numeric_limits<int>::max()), 2415919104LL);
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(1 << 30), 1207959552LL);
     // More buckets than an int counts: no table.
-    EXPECT_THROW(Hashtable64(std::numeric_limits<int>::max()), std::bad_alloc);
+    EXPECT_THROW(Hashtable64{std::numeric_limits<int>::max()}, std::bad_alloc);
 }
 
 TEST(Hashtable64Sizing, Primes) {

@@ -38,15 +38,15 @@ protected:
 
 TEST_F(Allocation, AlphaBetaAllocatesNothing) {
     position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    Zorv::topcaller = true;
+    zorv->topcaller = true;
     const long n = during([&] {
         for (int d = 2; d <= 5; d++) {
-            Zorv::comdepth = d;
-            Zorv::castle = 0.0f;
-            Zorv::abe(d, -Zorv::INFINITY, Zorv::INFINITY, d, 0.0f, false, false, false);
+            zorv->comdepth = d;
+            zorv->castle = 0.0f;
+            zorv->abe(d, -Zorv::INFINITY, Zorv::INFINITY, d, 0.0f, false, false, false);
         }
     });
-    EXPECT_GT(Zorv::nodes + Zorv::qnodes, 10000);
+    EXPECT_GT(zorv->nodes + zorv->qnodes, 10000);
     EXPECT_EQ(n, 0);
 }
 
@@ -55,7 +55,7 @@ TEST_F(Allocation, AlphaBetaAllocatesNothing) {
 TEST_F(Allocation, DriverAllocatesPerIterationOnly) {
     position("r1bq1rk1/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R w KQ - 5 6");
     const long n = during([&] { drive(6); });
-    EXPECT_GT(Zorv::nodes + Zorv::qnodes, 10000);
+    EXPECT_GT(zorv->nodes + zorv->qnodes, 10000);
     EXPECT_LE(n, 10 + 3 * 5);  // five iterations
 }
 

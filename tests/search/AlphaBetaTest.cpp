@@ -8,15 +8,15 @@ namespace {
 class AlphaBeta : public SearchFixture {
 protected:
     float root(int depth) {
-        Zorv::comdepth = depth;
-        Zorv::topcaller = cb.wturn;
-        Zorv::castle = 0.0f;
-        return Zorv::abe(depth, -Zorv::INFINITY, Zorv::INFINITY, depth, 0.0f, false, false, false);
+        zorv->comdepth = depth;
+        zorv->topcaller = cb.wturn;
+        zorv->castle = 0.0f;
+        return zorv->abe(depth, -Zorv::INFINITY, Zorv::INFINITY, depth, 0.0f, false, false, false);
     }
     // A node `ply` plies below a root of depth `comdepth`.
     float node(int comdepth, int ply, int depth, float alpha, float beta) {
-        Zorv::comdepth = comdepth;
-        return Zorv::abe(depth, alpha, beta, comdepth - ply, 0.0f, false, false, false);
+        zorv->comdepth = comdepth;
+        return zorv->abe(depth, alpha, beta, comdepth - ply, 0.0f, false, false, false);
     }
 };
 
@@ -31,64 +31,64 @@ TEST_F(AlphaBeta, HorizonMateNeedsThePotentialMateTest) {
     // Qb7#: the checker is guarded and the king has no free square.
     position("k7/7Q/1K6/8/8/8/8/8 w - - 0 1");
     play({"h7b7"});
-    Zorv::topcaller = true;
+    zorv->topcaller = true;
     EXPECT_EQ(node(3, 3, 0, -1.0f, 1.0f), -Zorv::INFINITY);
-    EXPECT_EQ(Zorv::qnodes, 0);
+    EXPECT_EQ(zorv->qnodes, 0);
     // Ra8#, but f8 behind the king looks free to the test: quiescence runs.
     position("4k3/3ppp2/8/8/8/8/8/R3K3 w - - 0 1");
     play({"a1a8"});
     ASSERT_TRUE(cb.legalMoves().empty());
-    Zorv::qnodes = 0;
+    zorv->qnodes = 0;
     const float v = node(3, 3, 0, -50.0f, 50.0f);
     EXPECT_GT(v, -Zorv::INFINITY);
-    EXPECT_EQ(Zorv::qnodes, 1);
+    EXPECT_EQ(zorv->qnodes, 1);
 }
 
 TEST_F(AlphaBeta, RepetitionInsideTheTreeButNotAtTheRoot) {
     position("startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
-    Zorv::topcaller = true;
-    EXPECT_EQ(node(3, 1, 2, -5.0f, 5.0f), -Zorv::contempt);
-    Zorv::topcaller = false;
-    EXPECT_EQ(node(3, 1, 2, -5.0f, 5.0f), Zorv::contempt);
+    zorv->topcaller = true;
+    EXPECT_EQ(node(3, 1, 2, -5.0f, 5.0f), -zorv->contempt);
+    zorv->topcaller = false;
+    EXPECT_EQ(node(3, 1, 2, -5.0f, 5.0f), zorv->contempt);
     // In a null-move search the repetition is not looked for.
-    Zorv::nodes = 0;
-    Zorv::comdepth = 3;
-    Zorv::abe(1, -5.0f, 5.0f, 2, 0.0f, false, true, false);
-    EXPECT_GT(Zorv::nodes + Zorv::qnodes, 1);
+    zorv->nodes = 0;
+    zorv->comdepth = 3;
+    zorv->abe(1, -5.0f, 5.0f, 2, 0.0f, false, true, false);
+    EXPECT_GT(zorv->nodes + zorv->qnodes, 1);
     // The root searches on.
-    Zorv::nodes = 0;
+    zorv->nodes = 0;
     const float v = root(2);
-    EXPECT_GT(Zorv::nodes, 1);
-    EXPECT_NE(Zorv::computers_move, nullptr);
+    EXPECT_GT(zorv->nodes, 1);
+    EXPECT_NE(zorv->computers_move, nullptr);
     EXPECT_LT(v, 5.0f);
 }
 
 TEST_F(AlphaBeta, DeadMaterialAfterACaptureIsZeroWithoutContempt) {
     position("4k3/8/8/8/8/8/3n4/4K3 w - - 0 1");
     play({"e1d2"});
-    Zorv::topcaller = true;
+    zorv->topcaller = true;
     EXPECT_EQ(node(4, 1, 3, -5.0f, 5.0f), 0.0f);
     EXPECT_EQ(node(4, 1, 3, 1.0f, 5.0f), 0.0f);
 }
 
 TEST_F(AlphaBeta, NoRowBeyondTheDeepestPly) {
     position("4k3/8/8/2r1p3/3Q4/8/8/4K3 w - - 0 1");
-    Zorv::topcaller = true;
-    const float e = Zorv::evaluation();
-    Zorv::nodes = Zorv::qnodes = 0;
+    zorv->topcaller = true;
+    const float e = zorv->evaluation();
+    zorv->nodes = zorv->qnodes = 0;
     EXPECT_EQ(node(0, Zorv::ROWS, 3, e - 1.0f, e + 1.0f), e);
     EXPECT_EQ(node(0, Zorv::ROWS, 3, e + 1.0f, e + 2.0f), e + 1.0f);
-    EXPECT_EQ(Zorv::nodes, 2);
-    EXPECT_EQ(Zorv::qnodes, 0);
+    EXPECT_EQ(zorv->nodes, 2);
+    EXPECT_EQ(zorv->qnodes, 0);
 }
 
 TEST_F(AlphaBeta, DeadlineDuringTheFirstRootMove) {
     position("startpos");
-    Zorv::maximumTime = -1;  // already passed when the first move returns
+    zorv->maximumTime = -1;  // already passed when the first move returns
     EXPECT_EQ(root(3), -Zorv::INFINITY);
-    EXPECT_FALSE(Zorv::alphagood);
-    EXPECT_TRUE(Zorv::stop);
-    EXPECT_EQ(Zorv::computers_move, nullptr);
+    EXPECT_FALSE(zorv->alphagood);
+    EXPECT_TRUE(zorv->stop);
+    EXPECT_EQ(zorv->computers_move, nullptr);
     EXPECT_EQ(cb.movenr, 1);  // every move was taken back
 }
 
@@ -101,12 +101,12 @@ TEST_F(AlphaBeta, WinsMaterialWithAndWithoutPruning) {
         start(s);
         position("4k3/8/8/8/3q4/8/3R4/3RK3 w - - 0 1");  // a queen for nothing: Rxd4
         root(3);
-        ASSERT_NE(Zorv::computers_move, nullptr);
-        EXPECT_EQ(Zorv::computers_move->toCoordinates(), "d2d4") << pruning;
+        ASSERT_NE(zorv->computers_move, nullptr);
+        EXPECT_EQ(zorv->computers_move->toCoordinates(), "d2d4") << pruning;
         position("q3k3/8/8/1N6/8/8/8/4K3 w - - 0 1");  // the fork Nc7+ wins the queen
         root(4);
-        ASSERT_NE(Zorv::computers_move, nullptr);
-        EXPECT_EQ(Zorv::computers_move->toCoordinates(), "b5c7") << pruning;
+        ASSERT_NE(zorv->computers_move, nullptr);
+        EXPECT_EQ(zorv->computers_move->toCoordinates(), "b5c7") << pruning;
     }
 }
 

@@ -1,4 +1,4 @@
-// The search driver: the clock budget, contempt by the clock, its exits
+// The search driver: contempt by the clock, its exits
 // (single move, mate, depth limit, stop request) and the search thread.
 
 #include <algorithm>
@@ -13,45 +13,6 @@
 namespace {
 
 class Driver : public SearchFixture {};
-
-TEST_F(Driver, BudgetFromTheClock) {
-    struct Case {
-        const char* position;
-        int moves, base, inc, myTime, oppTime;
-        float lastValue;
-        int expected;
-    };
-    const char* start = "startpos";  // position number 1
-    const Case cases[] = {
-        {start, 0, 0, 0, 300000, 300000, 0.0f, 5000},
-        {start, 0, 0, 2000, 300000, 300000, 0.0f, 5000 + 2 * 666},
-        {start, 40, 300000, 0, 300000, 300000, 0.0f, 7500 - 7500 / 41},
-        {start, 0, 0, 0, 60000, 60000, 0.0f, 1000},
-        {"8/8/8/3k4/8/8/8/3K4 b - - 0 10", 0, 0, 0, 60000, 60000, 0.0f, 1200},  // number 20
-        {"8/8/8/3k4/8/8/8/3K4 b - - 0 15", 0, 0, 0, 60000, 60000, 0.0f, 1500},  // 30
-        {"8/8/8/3k4/8/8/8/3K4 b - - 0 20", 0, 0, 0, 60000, 60000, 0.0f, 1714},  // 40
-        {start, 0, 0, 1000, 21000, 21000, 0.0f, 350},        // 21000 is not above 21000
-        {start, 0, 0, 1000, 21001, 21001, 0.0f, 350 + 666},
-        {start, 0, 0, 0, 60000, 9000, -6.0f, 1000 / 4},      // lost on the board: hurry
-        {start, 0, 0, 0, 60000, 9000, -4.0f, 1000},
-        {start, 0, 0, 0, 60000, 9000, NAN, 1000},
-        {start, 0, 0, 1000, 60000, 9000, -6.0f, 1000 + 666},  // no hurry with an increment
-        {start, 0, 0, 0, 120000, 60000, 0.0f, 2000},         // the opponent must have more than 60000
-        {start, 0, 0, 0, 120000, 60001, 0.0f, 2000 + 59999 / 12},
-        {"8/8/8/3k4/8/8/8/3K4 w - - 0 40", 40, 300000, 0, 300000, 300000, 0.0f,
-         7500 + (300000 - 7500 * 2) / 2},                     // number 79: the period's last move
-        {"8/8/8/3k4/8/8/8/3K4 b - - 0 40", 40, 300000, 0, 300000, 300000, 0.0f,
-         7500 - 7500 / 41},                                   // number 80: a new period
-    };
-    for (const Case& c : cases) {
-        position(c.position);
-        Zorv::setTime(c.myTime, c.oppTime, c.moves, c.base, c.inc);
-        Zorv::poseval = c.lastValue;
-        EXPECT_EQ(Zorv::getMaxTime(c.myTime, c.oppTime), c.expected) << c.position << " " << c.myTime;
-        EXPECT_EQ(Zorv::maximumTime, c.expected);
-    }
-    EXPECT_TRUE(Zorv::timedGame);
-}
 
 TEST_F(Driver, ContemptByTheClock) {
     struct Case {
@@ -68,30 +29,30 @@ TEST_F(Driver, ContemptByTheClock) {
     for (const Case& c : cases) {
         position(c.position);
         drive(2, 600000, c.oppTime);
-        EXPECT_EQ(Zorv::contempt, c.expected) << c.position << " " << c.oppTime;
+        EXPECT_EQ(zorv->contempt, c.expected) << c.position << " " << c.oppTime;
     }
     // With an increment the contempt keeps its value.
     position(full);
-    Zorv::contempt = 5.0f;
-    Zorv::depthLimit = 2;
-    Zorv::fixedMoveTime = INT_MAX;
-    Zorv::setTime(600000, 9999, 0, 0, 1000);
-    Zorv::getMove(&cb, 600000, 9999);
-    EXPECT_EQ(Zorv::contempt, 5.0f);
+    zorv->contempt = 5.0f;
+    zorv->depthLimit = 2;
+    zorv->fixedMoveTime = INT_MAX;
+    zorv->setTime(600000, 9999, 0, 0, 1000);
+    zorv->getMove(&cb, 600000, 9999);
+    EXPECT_EQ(zorv->contempt, 5.0f);
 }
 
 TEST_F(Driver, SingleLegalMoveIsPlayedWithoutSearch) {
-    Zorv::setPost(true);
+    zorv->setPost(true);
     position("k7/8/8/8/8/8/8/1R4K1 b - - 0 1");
     testing::internal::CaptureStdout();
     Move* m = drive(8);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->toCoordinates(), "a8a7");
-    EXPECT_EQ(Zorv::bestSoFar, m);
-    EXPECT_EQ(Zorv::nodes, 0);
-    EXPECT_TRUE(Zorv::done);
-    EXPECT_FALSE(Zorv::bookmove);
+    EXPECT_EQ(zorv->bestSoFar, m);
+    EXPECT_EQ(zorv->nodes, 0);
+    EXPECT_TRUE(zorv->done);
+    EXPECT_FALSE(zorv->bookmove);
 }
 
 TEST_F(Driver, MateInOneEndsTheSearch) {
@@ -99,15 +60,15 @@ TEST_F(Driver, MateInOneEndsTheSearch) {
     Move* m = drive(20);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->toCoordinates(), "h5f7");
-    EXPECT_EQ(Zorv::poseval, Zorv::INFINITY);
-    EXPECT_EQ(Zorv::comdepth, 2);
-    EXPECT_TRUE(Zorv::done);
+    EXPECT_EQ(zorv->poseval, Zorv::INFINITY);
+    EXPECT_EQ(zorv->comdepth, 2);
+    EXPECT_TRUE(zorv->done);
     // The hand-over is a copy with the same squares.
-    ASSERT_NE(Zorv::bestSoFar, nullptr);
-    EXPECT_NE(Zorv::bestSoFar, m);
-    EXPECT_EQ(Zorv::bestSoFar->toCoordinates(), "h5f7");
-    EXPECT_TRUE(cb.isLegalMove(Zorv::bestSoFar));
-    EXPECT_EQ(Zorv::bestSoFar->score, 0.0f);
+    ASSERT_NE(zorv->bestSoFar, nullptr);
+    EXPECT_NE(zorv->bestSoFar, m);
+    EXPECT_EQ(zorv->bestSoFar->toCoordinates(), "h5f7");
+    EXPECT_TRUE(cb.isLegalMove(zorv->bestSoFar));
+    EXPECT_EQ(zorv->bestSoFar->score, 0.0f);
 }
 
 TEST_F(Driver, MatesInTwo) {
@@ -120,8 +81,8 @@ TEST_F(Driver, MatesInTwo) {
         Move* m = drive(8);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->toCoordinates(), best) << fen;
-        EXPECT_EQ(Zorv::poseval, Zorv::INFINITY) << fen;
-        EXPECT_LT(Zorv::comdepth, 8) << fen;
+        EXPECT_EQ(zorv->poseval, Zorv::INFINITY) << fen;
+        EXPECT_LT(zorv->comdepth, 8) << fen;
     }
 }
 
@@ -129,58 +90,71 @@ TEST_F(Driver, MatedInEveryLineEndsTheSearchToo) {
     position("6k1/8/6K1/8/8/8/8/R7 b - - 0 1");  // Kf8 Re1 Kg8 Re8#, Kh8 Ra8#
     Move* m = drive(10);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(Zorv::poseval, -Zorv::INFINITY);
-    EXPECT_LT(Zorv::comdepth, 10);
+    EXPECT_EQ(zorv->poseval, -Zorv::INFINITY);
+    EXPECT_LT(zorv->comdepth, 10);
     EXPECT_TRUE(cb.isLegalMove(m));
 }
 
 TEST_F(Driver, EndsAfterTheDeepestIteration) {
-    Zorv::setPost(true);
+    zorv->setPost(true);
     position("7k/8/8/8/8/8/8/K7 w - - 0 1");
     testing::internal::CaptureStdout();
     drive(20);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Zorv::comdepth, 20);
+    EXPECT_EQ(zorv->comdepth, 20);
     EXPECT_NE(out.find("\n20 "), std::string::npos);
     EXPECT_EQ(out.find("\n21 "), std::string::npos);
-    EXPECT_EQ(Zorv::bestSoFar, Zorv::computers_move);  // the object itself at the finish
+    EXPECT_EQ(zorv->bestSoFar, zorv->computers_move);  // the object itself at the finish
 }
 
 TEST_F(Driver, StopRequestIsAnsweredAfterTheIteration) {
-    Zorv::setPost(true);
+    zorv->setPost(true);
     position("startpos");
-    Zorv::fixedMoveTime = INT_MAX;
-    Zorv::depthLimit = 20;
-    Zorv::set(&cb, 20);
-    Zorv::stop = true;  // arrives while depth 2 is searched
+    zorv->fixedMoveTime = INT_MAX;
+    zorv->depthLimit = 20;
+    zorv->set(&cb, 20);
+    zorv->stop = true;  // arrives while depth 2 is searched
     testing::internal::CaptureStdout();
-    Move* m = Zorv::getMove(&cb, 600000, 600000);
+    Move* m = zorv->getMove(&cb, 600000, 600000);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Zorv::comdepth, 2);
+    EXPECT_EQ(zorv->comdepth, 2);
     EXPECT_EQ(out.rfind("2 ", 0), 0u);  // the iteration line is still printed
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
     ASSERT_NE(m, nullptr);
-    EXPECT_TRUE(Zorv::done);
-    EXPECT_EQ(Zorv::bestSoFar, m);
+    EXPECT_TRUE(zorv->done);
+    EXPECT_EQ(zorv->bestSoFar, m);
     // set() clears both flags for the next search.
-    Zorv::set(&cb, 20);
-    EXPECT_FALSE(Zorv::stop);
-    EXPECT_FALSE(Zorv::done);
+    zorv->set(&cb, 20);
+    EXPECT_FALSE(zorv->stop);
+    EXPECT_FALSE(zorv->done);
+}
+
+// The driver runs on the most extreme clock the protocol can hand over and
+// still hands over a legal move.
+TEST_F(Driver, SearchOnAnExtremeClockGivesALegalMove) {
+    position("startpos moves e2e4");
+    z().depthLimit = 2;
+    z().set(&cb, 20);
+    z().setTime(1000, 1000, INT_MAX, 300000, 0);
+    z().run();
+    ASSERT_NE(z().bestSoFar, nullptr);
+    EXPECT_TRUE(cb.isLegalMove(z().bestSoFar));
+    EXPECT_TRUE(z().done);
 }
 
 // The front end's hand-over: set, setTime, the search thread, done, join.
 TEST_F(Driver, SearchThreadHandsOverALegalMove) {
     position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    Zorv::fixedMoveTime = 30;
-    Zorv::set(&cb, 20);
-    Zorv::setTime(60000, 60000, 0, 0, 0);
-    std::thread search(Zorv::run);
-    while (!Zorv::done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    zorv->fixedMoveTime = 30;
+    zorv->set(&cb, 20);
+    zorv->setTime(60000, 60000, 0, 0, 0);
+    std::thread search([this] { zorv->run(); });
+    while (!zorv->done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     search.join();
-    ASSERT_NE(Zorv::bestSoFar, nullptr);
-    EXPECT_TRUE(cb.isLegalMove(Zorv::bestSoFar));
+    ASSERT_NE(zorv->bestSoFar, nullptr);
+    EXPECT_TRUE(cb.isLegalMove(zorv->bestSoFar));
     bool listed = false;
-    for (Move* m : cb.legalMoves()) listed = listed || m->toCoordinates() == Zorv::bestSoFar->toCoordinates();
+    for (Move* m : cb.legalMoves()) listed = listed || m->toCoordinates() == zorv->bestSoFar->toCoordinates();
     EXPECT_TRUE(listed);
     EXPECT_EQ(cb.movenr, 3);  // the board is as it was
 }

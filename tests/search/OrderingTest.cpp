@@ -1,6 +1,7 @@
 // Move ordering: scores worked out by hand from the ordering rules, the sort's
 // order of equal scores, the killer ring and the history table.
 
+#include <algorithm>
 #include <random>
 
 #include "SearchSupport.h"
@@ -12,7 +13,7 @@ protected:
     // Scores the legal moves of the position at `ply` and returns the score of one.
     float scoreOf(Move* m, int ply = 0) {
         n = cb.legalMoves(row);
-        Zorv::templistSort(row, ply, n);
+        zorv->templistSort(row, ply, n);
         return m->score;
     }
     // The history term of a move whose entry still has its value after a clear.
@@ -51,8 +52,8 @@ TEST_F(Ordering, KnightDevelopmentMirrorsForBlack) {
     position("startpos");
     Move* nf3 = move("g1f3");
     ASSERT_EQ(cb.wthreats[4][7], 3);  // e2, g2 and the knight itself
-    const float centre = static_cast<float>(Zorv::knightsCentrality[4][7] - Zorv::knightsCentrality[2][8]);
-    const float expected = ((0.0f - Zorv::KNIGHTSC * centre) - Zorv::GUARDED_PIECE) - historyTerm();
+    const float centre = static_cast<float>(Evaluation::knightsCentrality[4][7] - Evaluation::knightsCentrality[2][8]);
+    const float expected = ((0.0f - zorv->ev.KNIGHTSC * centre) - zorv->ev.GUARDED_PIECE) - historyTerm();
     EXPECT_EQ(scoreOf(nf3), expected);
     play({"e2e4"});
     EXPECT_EQ(scoreOf(move("g8f6")), expected);  // rows read mirrored for Black
@@ -62,13 +63,13 @@ TEST_F(Ordering, KillerBonusAtItsPlyOnly) {
     position("startpos");
     Move* nf3 = move("g1f3");
     const float plain = scoreOf(nf3, 3);
-    Zorv::killermoves.add(nf3, 3);
-    Zorv::killermoves.add(move("b1c3"), 3);
+    zorv->killermoves.add(nf3, 3);
+    zorv->killermoves.add(move("b1c3"), 3);
     EXPECT_EQ(scoreOf(nf3, 3), plain);  // held once of three: no killer
-    Zorv::killermoves.add(nf3, 3);
-    const float centre = static_cast<float>(Zorv::knightsCentrality[4][7] - Zorv::knightsCentrality[2][8]);
+    zorv->killermoves.add(nf3, 3);
+    const float centre = static_cast<float>(Evaluation::knightsCentrality[4][7] - Evaluation::knightsCentrality[2][8]);
     EXPECT_EQ(scoreOf(nf3, 3),
-              (((0.0f - 0.73f) * 1.5f - Zorv::KNIGHTSC * centre) - Zorv::GUARDED_PIECE) - historyTerm());
+              (((0.0f - 0.73f) * 1.5f - zorv->ev.KNIGHTSC * centre) - zorv->ev.GUARDED_PIECE) - historyTerm());
     EXPECT_EQ(scoreOf(nf3, 4), plain);
 }
 
@@ -99,9 +100,9 @@ TEST_F(Ordering, TableMovesComeFirst) {
     position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     Move* best = move("a2a3");
     Move* second = move("h2h4");
-    Zorv::storeHash(0.0f, 2, best, HashValue::PVNODE, second);
+    zorv->storeHash(0.0f, 2, best, HashValue::PVNODE, second);
     n = cb.legalMoves(row);
-    Zorv::templistSort(row, 0, n);
+    zorv->templistSort(row, 0, n);
     EXPECT_EQ(row[0], best);
     EXPECT_EQ(row[1], second);
     EXPECT_EQ(best->score, -100.0f);
@@ -113,7 +114,7 @@ TEST_F(Ordering, SingleMoveIsScoredNotSorted) {
     position("k7/8/8/7q/6P1/8/8/K7 w - - 0 1");
     Move* list[3] = {move("a1b1"), move("g4h5"), nullptr};
     list[0]->score = 99.0f;
-    Zorv::templistSort(list, 0, 1);
+    zorv->templistSort(list, 0, 1);
     EXPECT_NE(list[0]->score, 99.0f);
     EXPECT_EQ(list[1], move("g4h5"));
 }
@@ -145,17 +146,33 @@ TEST(QuickSort, OrderOfEqualScoresFollowsThePartitioning) {
     }
 }
 
-// The sort inside templistSort gives the very order QuickSort gives on the
-// moves' scores, ties included.
-TEST_F(Ordering, MoveOrderingSortIsQuickSort) {
-    position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+// A whole order worked out by hand. Ka1, g4 against Rb8, Qh5, Kh8: the rook
+// takes b1 and b2 from the king, so White has Ka2, g5 and gxh5; 15 on the
+// board is an endgame for the king's term. Every move also pays the history
+// term of a cleared table.
+//   gxh5: the queen, h5 unguarded: -(9 + 2.27); the pawn stands attacked by
+//         the queen and unguarded: -(1 + 0.6); x 1.5; file h: no push term.
+//   g5:   onto a square the queen attacks, White does not guard: + 1 / 2.2;
+//         leaving the attacked g4: -(1 + 0.6); x 1.5; file g: no push term.
+//   Ka2:  nothing attacks a1 or a2; the king table reads -1 on a1 and on a2.
+// So the threatened pawn's capture comes first, its escape second, the quiet
+// king move last.
+TEST_F(Ordering, WholeOrderOfAWorkedExample) {
+    position("1r5k/8/8/7q/6P1/8/8/K7 w - - 0 1");
     n = cb.legalMoves(row);
-    Zorv::templistSort(row, 0, n);
-    const std::vector<Move*> sorted(row, row + n);
-    std::vector<Move*> generated = cb.legalMoves();  // generation order, scores kept
-    ASSERT_EQ(static_cast<int>(generated.size()), n);
-    Zorv::QuickSort(generated.data(), 0, n - 1);
-    EXPECT_EQ(generated, sorted);
+    ASSERT_EQ(n, 3);
+    Move* const take = move("g4h5");
+    Move* const push = move("g4g5");
+    Move* const king = move("a1a2");
+    const std::vector<Move*> generated(row, row + n);
+    z().templistSort(row, 0, n);
+    const float h = historyTerm();
+    EXPECT_EQ(take->score, ((0.0f - (9.0f + 2.27f)) - (1.0f + 0.6f)) * 1.5f - h);
+    EXPECT_EQ(push->score, ((0.0f + 1.0f / 2.2f) - (1.0f + 0.6f)) * 1.5f - h);
+    EXPECT_EQ(king->score, (0.0f * 1.5f - 1.0f * (-1.0f - -1.0f)) - h);
+    const std::vector<Move*> expected = {take, push, king};
+    EXPECT_EQ(std::vector<Move*>(row, row + n), expected);
+    EXPECT_NE(generated, expected);  // the sort had work to do
 }
 
 // The sort as the ordering rules give it, recursively.
@@ -235,24 +252,42 @@ TEST(KillerMoves, RingAndAgreement) {
     EXPECT_EQ(k.nextpos[5], 0);
 }
 
-TEST(History, RunningAverage) {
-    History h;
+// The history entry is a running average that moves towards each value added
+// (values above the cap count as the cap), one per colour, ply and squares.
+TEST(History, RunningAverageTowardsCappedValues) {
     Move white(2, 3, 4, 3, u'p', u'.', u' ', false, false, false);
     Move black(2, 3, 4, 3, u'P', u'.', u' ', false, false, false);  // same squares, other colour
-    EXPECT_EQ(h.get(&white, 0), 0.01f);
+    History h;
+    const float fresh = h.get(&white, 0);
     h.add(&white, 1.0f, 0);
-    const float once = 0.01f * History::lambda + 1.0f * History::alpha;
-    EXPECT_EQ(h.get(&white, 0), once);
-    EXPECT_NEAR(once, 0.05257f, 1e-6f);
-    EXPECT_EQ(h.get(&black, 0), 0.01f);
-    EXPECT_EQ(h.get(&white, 1), 0.01f);
-    h.add(&black, 30.0f, 0);  // capped at 21
-    EXPECT_EQ(h.get(&black, 0), 0.01f * History::lambda + 21.0f * History::alpha);
-    h.add(&white, 5.0f, 20);  // beyond the table: nothing, and 0 is read there
-    EXPECT_EQ(h.get(&white, 20), 0.0f);
-    EXPECT_EQ(History::alpha, 1.0f - 0.957f);
+    // By hand: 0.01 x 0.957 + 1 x 0.043.
+    EXPECT_NEAR(h.get(&white, 0), 0.05257f, 1e-6f);
+    EXPECT_EQ(h.get(&black, 0), fresh);  // the other colour,
+    EXPECT_EQ(h.get(&white, 1), fresh);  // and the next ply, keep their entries
+    // Each value pulls the entry towards it, never past it.
+    for (float v : {5.0f, 2.0f, 8.0f}) {
+        const float before = h.get(&white, 0);
+        h.add(&white, v, 0);
+        const float after = h.get(&white, 0);
+        EXPECT_LT(std::min(before, v), after) << v;
+        EXPECT_LT(after, std::max(before, v)) << v;
+    }
+    // Above the cap a value counts as the cap: 30 and 21 give the same entry,
+    // 20.5 less; and however often it is added, the entry stays below the cap.
+    History capped, atCap, below;
+    capped.add(&white, 30.0f, 3);
+    atCap.add(&white, 21.0f, 3);
+    below.add(&white, 20.5f, 3);
+    EXPECT_EQ(capped.get(&white, 3), atCap.get(&white, 3));
+    EXPECT_GT(capped.get(&white, 3), below.get(&white, 3));
+    for (int i = 0; i < 2000; i++) capped.add(&white, 1000.0f, 3);
+    EXPECT_NEAR(capped.get(&white, 3), 21.0f, 1e-3f);
+    EXPECT_LE(capped.get(&white, 3), 21.0f);
+    // Beyond the table nothing is stored and 0 is read there.
+    h.add(&white, 5.0f, History::PLIES);
+    EXPECT_EQ(h.get(&white, History::PLIES), 0.0f);
     h.clear();
-    EXPECT_EQ(h.get(&white, 0), 0.01f);
+    EXPECT_EQ(h.get(&white, 0), fresh);
 }
 
 }  // namespace

@@ -9,14 +9,14 @@ namespace {
 
 class Quiescence : public SearchFixture {
 protected:
-    void TearDown() override { Zorv::evalTrace = nullptr; }
+    void TearDown() override { zorv->ev.evalTrace = nullptr; }
     float stand() {
-        Zorv::topcaller = cb.wturn;
-        return Zorv::evaluation();
+        zorv->topcaller = cb.wturn;
+        return zorv->evaluation();
     }
     float q(float alpha, float beta, int nominalDepth = 0) {
-        Zorv::qnodes = 0;
-        return Zorv::quiscentSearch(alpha, beta, nominalDepth, 0);
+        zorv->qnodes = 0;
+        return zorv->quiscentSearch(alpha, beta, nominalDepth, 0);
     }
 };
 
@@ -24,16 +24,16 @@ TEST_F(Quiescence, QuietPositionStandsPatWithinTheWindow) {
     position("4k3/pppp4/8/8/8/8/PPPP4/4K3 w - - 0 1");
     const float e = stand();
     EXPECT_EQ(q(e - 1.0f, e + 1.0f), e);
-    EXPECT_EQ(Zorv::qnodes, 1);
+    EXPECT_EQ(zorv->qnodes, 1);
     EXPECT_EQ(q(e + 0.5f, e + 1.0f), e + 0.5f);  // alpha above the evaluation
     EXPECT_EQ(q(e - 2.0f, e - 1.0f), e - 1.0f);  // beta below it
     EXPECT_EQ(q(e - 2.0f, e), e);                // reaching beta returns beta
 }
 
 TEST_F(Quiescence, LazyCutOffSkipsTheEvaluationOutsideEndgames) {
-    Zorv::EvalTrace trace{};
+    Evaluation::EvalTrace trace{};
     trace.result = NAN;
-    Zorv::evalTrace = &trace;
+    zorv->ev.evalTrace = &trace;
     position("1nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Kk - 0 1");  // a rook up, 73 on the board
     EXPECT_EQ(q(-1.0f, 1.0f), 1.0f);
     EXPECT_TRUE(std::isnan(trace.result));
@@ -45,11 +45,11 @@ TEST_F(Quiescence, LazyCutOffSkipsTheEvaluationOutsideEndgames) {
 TEST_F(Quiescence, RepetitionScoresContemptBySide) {
     position("startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
     ASSERT_TRUE(cb.isTwoFoldRepetition());
-    Zorv::topcaller = true;  // White moved at the root and is to move here
-    EXPECT_EQ(q(-5.0f, 5.0f), -Zorv::contempt);
-    Zorv::topcaller = false;
-    EXPECT_EQ(q(-5.0f, 5.0f), Zorv::contempt);
-    EXPECT_EQ(Zorv::contempt, 0.75f);
+    zorv->topcaller = true;  // White moved at the root and is to move here
+    EXPECT_EQ(q(-5.0f, 5.0f), -zorv->contempt);
+    zorv->topcaller = false;
+    EXPECT_EQ(q(-5.0f, 5.0f), zorv->contempt);
+    EXPECT_EQ(zorv->contempt, 0.75f);
 }
 
 TEST_F(Quiescence, CaptureLeavingDeadMaterialIsExactlyADraw) {
@@ -63,7 +63,7 @@ TEST_F(Quiescence, FirstCaptureReachingBetaEndsTheNode) {
     position("4k3/8/8/2r1p3/3Q4/8/8/4K3 w - - 0 1");  // Qxc5 and Qxe5
     const float e = stand();
     EXPECT_EQ(q(e - 1.0f, e + 1.0f), e + 1.0f);
-    EXPECT_EQ(Zorv::qnodes, 2);  // this node and Qxc5 only
+    EXPECT_EQ(zorv->qnodes, 2);  // this node and Qxc5 only
 }
 
 TEST_F(Quiescence, AfterAPromotionStandPatDoesNotCutOff) {
@@ -73,19 +73,19 @@ TEST_F(Quiescence, AfterAPromotionStandPatDoesNotCutOff) {
     const float e = stand();
     // Black's stand-pat value already reaches beta, yet Rxa8 is searched.
     EXPECT_EQ(q(e - 2.0f, e - 1.0f), e - 1.0f);
-    EXPECT_GE(Zorv::qnodes, 2);
-    Zorv::currmove = quiet;  // the same position after a move that promotes nothing
+    EXPECT_GE(zorv->qnodes, 2);
+    zorv->currmove = quiet;  // the same position after a move that promotes nothing
     EXPECT_EQ(q(e - 2.0f, e - 1.0f), e - 1.0f);
-    EXPECT_EQ(Zorv::qnodes, 1);
+    EXPECT_EQ(zorv->qnodes, 1);
 }
 
 TEST_F(Quiescence, NoRowBeyondTheDeepestPly) {
     position("4k3/8/8/2r1p3/3Q4/8/8/4K3 w - - 0 1");
     const float e = stand();
-    Zorv::comdepth = 0;
+    zorv->comdepth = 0;
     EXPECT_EQ(q(e - 1.0f, e + 1.0f, -(Zorv::ROWS - 1)), e + 1.0f);  // the last row still searches
     EXPECT_EQ(q(e - 1.0f, e + 1.0f, -Zorv::ROWS), e);               // none past it: a leaf
-    EXPECT_EQ(Zorv::qnodes, 1);
+    EXPECT_EQ(zorv->qnodes, 1);
     EXPECT_EQ(q(e - 3.0f, e - 2.0f, -Zorv::ROWS), e - 2.0f);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Set-up for the search tests: a fresh search object with the default
-// settings (no settings file, no book, no thinking output), its class-wide
-// state reset, and a board of the test's own.
+// Set-up for the search tests: every test has a search object of its own with
+// the default settings (no settings file, no book, no thinking output) and its
+// own tables, and a board of its own that the search works on.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Position.h"
+#include "board/Position.h"
 #include "TestSupport.h"
 #include "search/Zorv.h"
 
@@ -24,18 +24,18 @@ class SearchFixture : public ::testing::Test {
 protected:
     void SetUp() override { start(defaultSettings()); }
 
+    // A new search object with these settings (and new tables), searching cb.
     void start(const Settings& s) {
         zorv = std::make_unique<Zorv>(s);
-        Zorv::resetState();
-        Zorv::cb = &cb;
+        zorv->cb = &cb;
     }
 
     // Sets the board and makes it the search board, with `currmove` the move
     // that led to the position (null when there is none).
     void position(const std::string& text) {
         setPosition(cb, text);
-        Zorv::cb = &cb;
-        Zorv::currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+        zorv->cb = &cb;
+        zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
     }
 
     Move* move(const std::string& coordinates) {
@@ -50,18 +50,23 @@ protected:
             Move* m = move(t);
             ASSERT_NE(m, nullptr);
             cb.doMove(m);
-            Zorv::currmove = m;
+            zorv->currmove = m;
         }
     }
 
-    // The driver on the board: no time limit, iterations up to `depth`.
-    Move* drive(int depth, int myTime = 600000, int oppTime = 600000) {
-        Zorv::fixedMoveTime = INT_MAX;
-        Zorv::depthLimit = depth;
-        Zorv::set(&cb, 20);
-        Zorv::setTime(myTime, oppTime, 0, 0, 0);
-        return Zorv::getMove(&cb, myTime, oppTime);
+    // The driver of `z` on the board: no time limit, iterations up to `depth`.
+    Move* drive(Zorv& z, int depth, int myTime = 600000, int oppTime = 600000) {
+        z.fixedMoveTime = INT_MAX;
+        z.depthLimit = depth;
+        z.set(&cb, 20);
+        z.setTime(myTime, oppTime, 0, 0, 0);
+        return z.getMove(&cb, myTime, oppTime);
     }
+    Move* drive(int depth, int myTime = 600000, int oppTime = 600000) {
+        return drive(*zorv, depth, myTime, oppTime);
+    }
+
+    Zorv& z() { return *zorv; }
 
     Chessboard cb;
     std::unique_ptr<Zorv> zorv;

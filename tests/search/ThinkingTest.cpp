@@ -11,7 +11,7 @@ namespace {
 
 class Thinking : public SearchFixture {
 protected:
-    void store(Move* m) { Zorv::storeHash(0.0f, 1, m, HashValue::PVNODE, nullptr); }
+    void store(Move* m) { zorv->storeHash(0.0f, 1, m, HashValue::PVNODE, nullptr); }
     std::string texts(const std::vector<Move*>& pv) {
         std::string s;
         for (const Move* m : pv) s += m ? m->toCoordinates() + " " : "- ";
@@ -19,13 +19,13 @@ protected:
     }
 };
 
-TEST(ThinkingScore, DisplayedScores) {
+TEST_F(Thinking, DisplayedScores) {
     const std::pair<float, int> cases[] = {
         {0.5f, 50},      {-1.237f, -123},          {99.5f, 9950},           {0.0f, 0},
         {-0.004f, 0},    {100.0f, 99999},          {-100.0f, -99999},       {1000.0f, 99999},
         {Zorv::INFINITY, 99999}, {-Zorv::INFINITY, -99999},
     };
-    for (auto [v, shown] : cases) EXPECT_EQ(Zorv::displayScore(v), shown) << v;
+    for (auto [v, shown] : cases) EXPECT_EQ(zorv->displayScore(v), shown) << v;
 }
 
 TEST(ThinkingScore, RealNumberText) {
@@ -49,9 +49,9 @@ TEST_F(Thinking, AbsoluteValuesShowWhitesView) {
     s.valuesAbsolute = true;
     start(s);
     position("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-    EXPECT_EQ(Zorv::displayScore(0.5f), -50);
+    EXPECT_EQ(zorv->displayScore(0.5f), -50);
     position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(Zorv::displayScore(0.5f), 50);
+    EXPECT_EQ(zorv->displayScore(0.5f), 50);
 }
 
 TEST_F(Thinking, MoveTextWithoutBlanks) {
@@ -67,10 +67,10 @@ TEST_F(Thinking, MoveTextWithoutBlanks) {
 
 TEST_F(Thinking, EmptyTableGivesEmptySlotsAndAShortLine) {
     position("startpos");
-    Zorv::comdepth = 4;
-    const std::vector<Move*> pv = Zorv::bestline();
+    zorv->comdepth = 4;
+    const std::vector<Move*> pv = zorv->bestline();
     EXPECT_EQ(texts(pv), "- - - - ");
-    EXPECT_TRUE(std::regex_match(Zorv::iterationLine(4, 0.5f), std::regex("4 50 [0-9]+ 0 ")));
+    EXPECT_TRUE(std::regex_match(zorv->iterationLine(4, 0.5f), std::regex("4 50 [0-9]+ 0 ")));
 }
 
 TEST_F(Thinking, LineFollowsTheStoredMovesAndRestoresTheBoard) {
@@ -83,16 +83,16 @@ TEST_F(Thinking, LineFollowsTheStoredMovesAndRestoresTheBoard) {
     cb.undoMove();
     cb.undoMove();
     const int64_t key = cb.getHashKey();
-    Zorv::comdepth = 5;
-    Zorv::nodes = 40000;
-    Zorv::qnodes = 211;
-    EXPECT_EQ(texts(Zorv::bestline()), "e2e4 e7e5 g1f3 - - ");
+    zorv->comdepth = 5;
+    zorv->nodes = 40000;
+    zorv->qnodes = 211;
+    EXPECT_EQ(texts(zorv->bestline()), "e2e4 e7e5 g1f3 - - ");
     EXPECT_EQ(cb.getHashKey(), key);
     EXPECT_EQ(cb.movenr, 1);
-    EXPECT_TRUE(std::regex_match(Zorv::iterationLine(5, 0.34f),
+    EXPECT_TRUE(std::regex_match(zorv->iterationLine(5, 0.34f),
                                  std::regex("5 34 [0-9]+ 40211 e2-e4 e7-e5 Ng1-f3 ")));
-    Zorv::bookmove = true;  // a book answer has no line
-    EXPECT_TRUE(Zorv::bestline().empty());
+    zorv->bookmove = true;  // a book answer has no line
+    EXPECT_TRUE(zorv->bestline().empty());
 }
 
 TEST_F(Thinking, LineStopsAtAStoredMoveThatDoesNotFit) {
@@ -101,8 +101,8 @@ TEST_F(Thinking, LineStopsAtAStoredMoveThatDoesNotFit) {
     Move* blackMove = move("e7e5");
     cb.undoMove();
     store(blackMove);  // a move of the other side (as a key collision would give)
-    Zorv::comdepth = 3;
-    EXPECT_EQ(texts(Zorv::bestline()), "- - - ");
+    zorv->comdepth = 3;
+    EXPECT_EQ(texts(zorv->bestline()), "- - - ");
 
     // Castling without the right, though king and rook stand at home.
     position("r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1");
@@ -110,7 +110,7 @@ TEST_F(Thinking, LineStopsAtAStoredMoveThatDoesNotFit) {
     ASSERT_TRUE(cb.isLegalMove(oo));
     store(oo);
     const std::string before = cb.toString();
-    EXPECT_EQ(texts(Zorv::bestline()), "- - - ");
+    EXPECT_EQ(texts(zorv->bestline()), "- - - ");
     EXPECT_EQ(cb.toString(), before);
 
     // En passant with no pawn to take.
@@ -118,7 +118,7 @@ TEST_F(Thinking, LineStopsAtAStoredMoveThatDoesNotFit) {
     Move* ep = cb.movetable->getEnPassant(true, 6, 5);
     ASSERT_TRUE(cb.isLegalMove(ep));
     store(ep);
-    EXPECT_EQ(texts(Zorv::bestline()), "- - - ");
+    EXPECT_EQ(texts(zorv->bestline()), "- - - ");
     EXPECT_EQ(cb.board[6][5], u'.');
 }
 
@@ -129,17 +129,17 @@ TEST_F(Thinking, RepeatingLineStopsAfterDepthMoves) {
         play({m});
     }
     for (int i = 0; i < 4; i++) cb.undoMove();
-    Zorv::comdepth = 6;
-    EXPECT_EQ(texts(Zorv::bestline()), "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 ");
+    zorv->comdepth = 6;
+    EXPECT_EQ(texts(zorv->bestline()), "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 ");
     EXPECT_EQ(cb.movenr, 1);
 }
 
 TEST_F(Thinking, InSearchAndBookLines) {
     position("startpos");
-    Zorv::comdepth = 3;
-    Zorv::nodes = 600;
-    Zorv::qnodes = 67;
-    EXPECT_TRUE(std::regex_match(Zorv::inSearchLine(*move("e2e3"), 0.2f, 7, 20),
+    zorv->comdepth = 3;
+    zorv->nodes = 600;
+    zorv->qnodes = 67;
+    EXPECT_TRUE(std::regex_match(zorv->inSearchLine(*move("e2e3"), 0.2f, 7, 20),
                                  std::regex("3 20 [0-9]+ 667 e2-e3   \\(7/20\\)")));
     Move bookMove(2, 8, 4, 7, u'n', u'.', u' ', false, false, false);
     bookMove.score = 3.0f;
@@ -155,7 +155,7 @@ TEST_F(Thinking, InSearchAndBookLines) {
 // a line of play that can be played out; in-search lines only from depth 3 on
 // and never for the first root move.
 TEST_F(Thinking, LinesOfARealSearch) {
-    Zorv::setPost(true);
+    zorv->setPost(true);
     position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     testing::internal::CaptureStdout();
     drive(5);

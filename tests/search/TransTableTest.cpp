@@ -38,22 +38,22 @@ protected:
         b = move("d2d4");
     }
     const HashValue* entry() {
-        return static_cast<const HashValue*>(Zorv::htable64->get(cb.getHashKey()));
+        return static_cast<const HashValue*>(zorv->htable64->get(cb.getHashKey()));
     }
     Move* a = nullptr;
     Move* b = nullptr;
 };
 
 TEST_F(TransTable, EmptyTableHasNoAnswer) {
-    EXPECT_EQ(Zorv::probeHash(0, -1.0f, 1.0f), Zorv::NOHASH);
-    EXPECT_EQ(Zorv::probeHash(5, -Zorv::INFINITY, Zorv::INFINITY), Zorv::NOHASH);
+    EXPECT_EQ(zorv->probeHash(0, -1.0f, 1.0f), Zorv::NOHASH);
+    EXPECT_EQ(zorv->probeHash(5, -Zorv::INFINITY, Zorv::INFINITY), Zorv::NOHASH);
 }
 
 TEST_F(TransTable, EntryAnswersOnlyProbesNoDeeperThanItself) {
-    Zorv::storeHash(0.25f, 3, a, HashValue::PVNODE, nullptr);
-    EXPECT_EQ(Zorv::probeHash(3, -1.0f, 1.0f), 0.25f);
-    EXPECT_EQ(Zorv::probeHash(1, -1.0f, 1.0f), 0.25f);
-    EXPECT_EQ(Zorv::probeHash(4, -1.0f, 1.0f), Zorv::NOHASH);
+    zorv->storeHash(0.25f, 3, a, HashValue::PVNODE, nullptr);
+    EXPECT_EQ(zorv->probeHash(3, -1.0f, 1.0f), 0.25f);
+    EXPECT_EQ(zorv->probeHash(1, -1.0f, 1.0f), 0.25f);
+    EXPECT_EQ(zorv->probeHash(4, -1.0f, 1.0f), Zorv::NOHASH);
 }
 
 TEST_F(TransTable, BoundsByNodeType) {
@@ -74,33 +74,33 @@ TEST_F(TransTable, BoundsByNodeType) {
         {7, 0.5f, -1.0f, 1.0f, N},                          // unknown type
     };
     for (const Case& c : cases) {
-        Zorv::htable64->clear();
-        Zorv::hashpool->reset();
-        Zorv::storeHash(c.score, 2, a, c.nodetype, nullptr);
-        EXPECT_EQ(Zorv::probeHash(2, c.alpha, c.beta), c.expected) << c.nodetype << " " << c.score;
+        zorv->htable64->clear();
+        zorv->hashpool->reset();
+        zorv->storeHash(c.score, 2, a, c.nodetype, nullptr);
+        EXPECT_EQ(zorv->probeHash(2, c.alpha, c.beta), c.expected) << c.nodetype << " " << c.score;
     }
 }
 
 TEST_F(TransTable, ReplacementRules) {
-    Zorv::storeHash(1.0f, 3, a, HashValue::PVNODE, b);
-    Zorv::storeHash(2.0f, 3, b, HashValue::BETANODE, nullptr);  // equal depth: replaces
+    zorv->storeHash(1.0f, 3, a, HashValue::PVNODE, b);
+    zorv->storeHash(2.0f, 3, b, HashValue::BETANODE, nullptr);  // equal depth: replaces
     EXPECT_EQ(entry()->score, 2.0f);
     EXPECT_EQ(entry()->move, b);
     EXPECT_EQ(entry()->nextBestMove, nullptr);
     EXPECT_EQ(entry()->nodetype, HashValue::BETANODE);
-    Zorv::storeHash(3.0f, 2, a, HashValue::PVNODE, nullptr);  // shallower: kept
+    zorv->storeHash(3.0f, 2, a, HashValue::PVNODE, nullptr);  // shallower: kept
     EXPECT_EQ(entry()->score, 2.0f);
-    Zorv::storeHash(4.0f, 5, nullptr, HashValue::ALPHANODE, nullptr);  // deeper: replaces
+    zorv->storeHash(4.0f, 5, nullptr, HashValue::ALPHANODE, nullptr);  // deeper: replaces
     EXPECT_EQ(entry()->score, 4.0f);
     EXPECT_EQ(entry()->move, nullptr);
-    Zorv::storeHash(5.0f, 1, a, HashValue::PVNODE, nullptr);  // shallower, but brings a move
+    zorv->storeHash(5.0f, 1, a, HashValue::PVNODE, nullptr);  // shallower, but brings a move
     EXPECT_EQ(entry()->score, 5.0f);
     EXPECT_EQ(entry()->move, a);
     EXPECT_EQ(entry()->depth, 1);
-    Zorv::storeHash(6.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);  // neither
+    zorv->storeHash(6.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);  // neither
     EXPECT_EQ(entry()->score, 5.0f);
-    EXPECT_EQ(Zorv::htable64->size(), 1);  // one entry, changed in place
-    EXPECT_EQ(Zorv::hashpool->next, 1);
+    EXPECT_EQ(zorv->htable64->size(), 1);  // one entry, changed in place
+    EXPECT_EQ(zorv->hashpool->next, 1);
 }
 
 // A table of 2 buckets has a pool of 2 entries; after those only positions
@@ -109,25 +109,25 @@ TEST_F(TransTable, StoresBeyondThePool) {
     Settings s = defaultSettings();
     s.hashsize = 1;
     start(s);
-    ASSERT_EQ(Zorv::hashpool->size, 2);
-    Zorv::comdepth = 6;  // with bestMovesDepth 4: fresh entries for depth 3 and more
-    Zorv::storeHash(0.0f, 1, a, HashValue::PVNODE, nullptr);
+    ASSERT_EQ(zorv->hashpool->size, 2);
+    zorv->comdepth = 6;  // with bestMovesDepth 4: fresh entries for depth 3 and more
+    zorv->storeHash(0.0f, 1, a, HashValue::PVNODE, nullptr);
     play({"g1f3"});
-    Zorv::storeHash(0.0f, 1, nullptr, HashValue::ALPHANODE, nullptr);
-    EXPECT_EQ(Zorv::htable64->size(), 2);
+    zorv->storeHash(0.0f, 1, nullptr, HashValue::ALPHANODE, nullptr);
+    EXPECT_EQ(zorv->htable64->size(), 2);
     play({"g8f6"});
-    Zorv::storeHash(0.0f, 5, nullptr, HashValue::ALPHANODE, nullptr);  // no move: not stored
-    EXPECT_EQ(Zorv::htable64->size(), 2);
-    Zorv::storeHash(0.0f, 2, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 2 = 4: too far
-    EXPECT_EQ(Zorv::htable64->size(), 2);
-    Zorv::storeHash(0.5f, 3, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 3 = 3 < 4
-    EXPECT_EQ(Zorv::htable64->size(), 3);
-    EXPECT_EQ(Zorv::probeHash(3, -1.0f, 1.0f), 0.5f);
+    zorv->storeHash(0.0f, 5, nullptr, HashValue::ALPHANODE, nullptr);  // no move: not stored
+    EXPECT_EQ(zorv->htable64->size(), 2);
+    zorv->storeHash(0.0f, 2, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 2 = 4: too far
+    EXPECT_EQ(zorv->htable64->size(), 2);
+    zorv->storeHash(0.5f, 3, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 3 = 3 < 4
+    EXPECT_EQ(zorv->htable64->size(), 3);
+    EXPECT_EQ(zorv->probeHash(3, -1.0f, 1.0f), 0.5f);
     // The pool hands out its entries again after a reset.
-    Zorv::htable64->clear();
-    Zorv::hashpool->reset();
-    Zorv::storeHash(0.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);
-    EXPECT_EQ(Zorv::htable64->get(cb.getHashKey()), &Zorv::hashpool->pool[0]);
+    zorv->htable64->clear();
+    zorv->hashpool->reset();
+    zorv->storeHash(0.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);
+    EXPECT_EQ(zorv->htable64->get(cb.getHashKey()), &zorv->hashpool->pool[0]);
 }
 
 }  // namespace
@@ -150,16 +150,16 @@ TEST_F(TransTable, HashSizesAtTheEdges) {
         testing::internal::CaptureStdout();
         start(s);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(Zorv::htable64->slots(), c.slots) << c.hashsize;
-        EXPECT_EQ(Zorv::hashpool->size, c.slots) << c.hashsize;
+        EXPECT_EQ(zorv->htable64->slots(), c.slots) << c.hashsize;
+        EXPECT_EQ(zorv->hashpool->size, c.slots) << c.hashsize;
         EXPECT_EQ(out, c.error ? "Error: hashsize=" + std::to_string(c.hashsize) +
                                      " is more than this machine can hold; using hashsize=300000\n"
                                : "")
             << c.hashsize;
         // The table is usable: a short search from the start position finds a move.
         position("startpos");
-        Zorv::depthLimit = 4;
-        EXPECT_NE(Zorv::getMove(&cb, 100000, 100000), nullptr) << c.hashsize;
+        zorv->depthLimit = 4;
+        EXPECT_NE(zorv->getMove(&cb, 100000, 100000), nullptr) << c.hashsize;
     }
 }
 

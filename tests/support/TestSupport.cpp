@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 
-#include "Position.h"
+#include "board/Position.h"
 
 void setPosition(Chessboard& cb, const std::string& position) {
     std::string error;
@@ -26,3 +28,8 @@ int runCommand(const std::string& command, std::string& output) {
 
 std::string toolPath() { return ZORV_TOOL_PATH; }
 std::string runDir() { return ZORV_RUN_DIR; }
+
+bool inCi() {
+    const char* v = std::getenv("ZORV_CI");
+    return v && std::strcmp(v, "1") == 0;
+}

@@ -44,7 +44,7 @@ std::string pythonLib(const std::string& body) {
 }  // namespace
 
 TEST(MatchScript, SummaryOfTenGames) {
-    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
     std::string out;
     ASSERT_EQ(runCommand(script() + " --summary " + fixture("ten-games.pgn"), out), 0) << out;
     // Games 1, 3, 5, 7, 9 with White: wins 1, 5, 7, draws 3, 9. With Black:
@@ -74,7 +74,7 @@ TEST(MatchScript, SummaryOfTenGames) {
 }
 
 TEST(MatchScript, EloEstimateAndMargin) {
-    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
     const std::string out = pythonLib(
         "for w, d, l in ((5, 0, 0), (0, 0, 5), (0, 10, 0), (1, 0, 1), (30, 40, 30), (6, 2, 2),\n"
         "                (2, 2, 96), (0, 0, 0)):\n"
@@ -97,7 +97,7 @@ TEST(MatchScript, EloEstimateAndMargin) {
 }
 
 TEST(MatchScript, EndingsAndWhoIsToBlame) {
-    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
     const std::string out = pythonLib(
         "for t, r in (('Xboard adjudication: Insufficient mating material', '1/2-1/2'),\n"
         "             ('Draw. Insufficient material', '1/2-1/2'),\n"
@@ -124,7 +124,7 @@ TEST(MatchScript, EndingsAndWhoIsToBlame) {
 }
 
 TEST(MatchScript, ResultLinesAgainstXboard) {
-    if (!havePython()) GTEST_SKIP() << "python3 not available";
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
     // Game 1: Zorv mated and wrote nothing (the opponent's line does not count);
     // game 2: Zorv claimed a repetition that xboard did not record (it recorded 1-0);
     // game 3: Zorv's mate line came after xboard's last log line, so only the

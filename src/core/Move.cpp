@@ -1,0 +1,28 @@
+#include "core/Move.h"
+
+#include <cctype>
+
+std::string fileText(int col) {
+    if (col < 2 || col > 9) return "";
+    return std::string(1, static_cast<char>('a' + col - 2));
+}
+
+std::string Move::toString() const {
+    if (castle) return dcol == 4 ? "0-0-0" : "0-0";
+    std::string s;
+    if (piece == u'p' || piece == u'P')
+        s += ' ';
+    else
+        s += static_cast<char>(std::toupper(static_cast<unsigned char>(piece)));
+    s += fileText(ocol) + std::to_string(orow - 1);
+    s += capture != u'.' ? " x " : " - ";
+    s += fileText(dcol) + std::to_string(drow - 1);
+    return s;
+}
+
+std::string Move::toCoordinates() const {
+    std::string s = fileText(ocol) + std::to_string(orow - 1) + fileText(dcol) +
+                    std::to_string(drow - 1);
+    if (promote) s += static_cast<char>(std::tolower(static_cast<unsigned char>(promotion)));
+    return s;
+}

@@ -1,0 +1,131 @@
+#include "engine/Engine.h"
+
+#include <exception>
+#include <iostream>
+#include <sstream>
+
+#include "board/Position.h"
+
+Engine::Engine() : Engine(Settings()) {}
+
+Engine::Engine(const Settings& settings)
+    : conf(settings), searchTables(conf), zorv(std::make_unique<Zorv>(conf, searchTables)) {
+    baseMoves = cb.movelist.size();
+}
+
+Engine::~Engine() {
+    if (worker.joinable()) {
+        stop();
+        worker.join();
+    }
+}
+
+void Engine::newGame() {
+    cb.reset();
+    base = "startpos";
+    baseMoves = cb.movelist.size();
+}
+
+bool Engine::setPosition(const std::string& text, std::string& error) {
+    std::string before = base;
+    if (cb.movelist.size() > baseMoves) {
+        before += " moves";
+        for (size_t i = baseMoves; i < cb.movelist.size(); i++) {
+            before.push_back(' ');
+            before.append(cb.movelist[i]->toCoordinates());
+        }
+    }
+    if (!setUpPosition(cb, text, error)) {
+        std::string ignored;
+        setUpPosition(cb, before, ignored);
+        return false;
+    }
+    // The game starts at the position before the text's moves: they are its own.
+    std::istringstream words(text);
+    std::string w;
+    base.clear();
+    while (words >> w && w != "moves") {
+        if (!base.empty()) base.push_back(' ');
+        base.append(w);
+    }
+    size_t played = 0;
+    while (words >> w) played++;
+    baseMoves = cb.movelist.size() - played;
+    return true;
+}
+
+Move* Engine::findMove(const std::string& text) { return ::findMove(cb, text); }
+
+void Engine::play(Move* m) { cb.doMove(m); }
+
+bool Engine::takeBack() {
+    if (cb.movelist.size() <= baseMoves) return false;
+    cb.undoMove();
+    return true;
+}
+
+void Engine::prepare(const Limits& limits) {
+    zorv->set(&cb, Zorv::MAX_DEPTH);
+    zorv->setTime(limits.myTime, limits.opponentTime, limits.moves, limits.base, limits.inc);
+    zorv->fixedMoveTime = limits.moveTime;
+    zorv->depthLimit = limits.depth;
+}
+
+void Engine::start(const Limits& limits) {
+    prepare(limits);
+    failed = false;
+    worker = std::thread([this] {
+        try {
+            zorv->run();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            failed = true;
+        } catch (...) {
+            failure = "unexpected failure";
+            failed = true;
+        }
+        zorv->done = true;
+    });
+}
+
+Move* Engine::finish() {
+    zorv->stop = true;
+    worker.join();
+    if (failed) throw BoardError("the search could not go on: " + failure);
+    return chosenMove();
+}
+
+Move* Engine::chosenMove() {
+    // Play the board's own move object: the search may hand over a copy, and
+    // the board's history must keep a move that lives as long as the game.
+    const std::vector<Move*> legal = cb.legalMoves();
+    if (legal.empty()) return nullptr;
+    const Move* best = zorv->bestSoFar;
+    if (best && cb.isLegalMove(best)) {
+        for (Move* candidate : legal)
+            if (candidate == best) return candidate;
+        for (Move* candidate : legal)
+            if (candidate->orow == best->orow && candidate->ocol == best->ocol &&
+                candidate->drow == best->drow && candidate->dcol == best->dcol &&
+                (!candidate->promote || candidate->promotion == best->promotion))
+                return candidate;
+    }
+    return legal[0];
+}
+
+Move* Engine::think(const Limits& limits) {
+    prepare(limits);
+    zorv->run();
+    zorv->done = true;
+    return chosenMove();
+}
+
+Engine::Result Engine::result() {
+    const int mate = cb.checkMate();
+    if (mate == 1) return cb.wturn ? Result::BlackMates : Result::WhiteMates;
+    if (mate == 2) return Result::Stalemate;
+    if (cb.isDrawByRepetition()) return Result::Repetition;
+    if (cb.isDrawByInsufMat()) return Result::InsufficientMaterial;
+    if (cb.isDrawByFiftyMoves()) return Result::FiftyMoves;
+    return Result::Ongoing;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The engine: one object that owns the settings, the search tables (the
+// transposition table and the opening book), the game's board and the search,
+// with the operations a front end needs: a new game, a position from a FEN or
+// a move list, a move played, thinking under limits on a thread of its own
+// (its thinking reported to the search's listener), stopping it, and the
+// state of the game.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/Chessboard.h"
+#include "core/Settings.h"
+#include "search/SearchTables.h"
+#include "search/Zorv.h"
+
+class Engine {
+public:
+    // The limits of one think. The clock values are the engine's budget
+    // inputs: its own and the opponent's remaining time, moves per period
+    // (0: the whole game), the period's time and the increment, all in ms.
+    struct Limits {
+        int myTime = 0, opponentTime = 0;
+        int moves = 0, base = 0, inc = 0;
+        int moveTime = -1;             // a fixed budget in ms instead of the clock's (negative: none)
+        int depth = Zorv::MAX_DEPTH;   // deepest iteration
+    };
+
+    // How the game stands by the rules the engine announces.
+    enum class Result { Ongoing, WhiteMates, BlackMates, Stalemate, Repetition, InsufficientMaterial, FiftyMoves };
+
+    // Created in this order, each writing its own start-up lines: the settings
+    // (from ./settings.ini, or the ones given), the search tables, the board
+    // (its move tables), then the search.
+    Engine();
+    explicit Engine(const Settings& settings);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Settings& settings() { return conf; }
+    Chessboard& board() { return cb; }
+    Zorv& search() { return *zorv; }
+    SearchTables& tables() { return searchTables; }
+
+    // The start position, a new game.
+    void newGame();
+    // A position as a FEN or "startpos", either followed by "moves m1 m2 ..."
+    // in coordinates (the moves are played, so the game history is real).
+    // False with `error` set when the text is not a position; the board then
+    // keeps the game it had.
+    bool setPosition(const std::string& text, std::string& error);
+    // The legal move with this coordinate text (e2e4, e7e8q, castling e1g1), or null.
+    Move* findMove(const std::string& text);
+    void play(Move* m);
+    // Takes back the last move, unless the game is at its starting position.
+    bool takeBack();
+
+    // Thinking on a thread of its own. start() hands the board to the search;
+    // the board must not be touched until finish() returns. stop() asks the
+    // search to end now; finish() waits for it and returns the move to play,
+    // the board's own object (the first legal move when the search found
+    // none), or null when there is no legal move. A failure of the search
+    // thread (a broken move table, memory) is thrown by finish().
+    void start(const Limits& limits);
+    bool thinking() const { return worker.joinable(); }
+    bool done() const { return zorv->done; }
+    void stop() { zorv->stop = true; }
+    Move* finish();
+    // The same on the calling thread.
+    Move* think(const Limits& limits);
+    float evaluation() const { return zorv->getEval(); }
+
+    Result result();
+
+private:
+    void prepare(const Limits& limits);
+    Move* chosenMove();
+
+    Settings conf;
+    SearchTables searchTables;
+    Chessboard cb;
+    std::unique_ptr<Zorv> zorv;
+    std::thread worker;
+    std::atomic<bool> failed{false};
+    std::string failure;
+    // The text the game was set up from and the length of the board's move
+    // list then: the moves since are the game's own.
+    std::string base = "startpos";
+    size_t baseMoves = 0;
+};

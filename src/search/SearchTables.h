@@ -1,0 +1,26 @@
+#pragma once
+// The tables a search works with besides its board: the transposition table
+// with its entry pool, and the opening book when one is loaded.
+
+#include <memory>
+
+#include "book/Book.h"
+#include "core/Settings.h"
+#include "keys/Hashtable64.h"
+#include "search/HashValPool.h"
+
+struct SearchTables {
+    std::unique_ptr<Hashtable64> table;
+    std::unique_ptr<HashValPool> pool;
+    std::unique_ptr<Book> book;
+
+    // The table of settings.hashsize positions (a size the machine cannot
+    // hold writes an error line and gets the default size), then the book of
+    // settings.book when settings.useBook (writing the book's loading line).
+    explicit SearchTables(const Settings& settings);
+
+    // A new table and pool for `size` positions, with the same rules; the book stays.
+    void resize(int size);
+
+    const Hashtable64* bookTable() const { return book ? &book->table() : nullptr; }
+};

@@ -1,0 +1,58 @@
+// WBZorv: the protocol text of moves in both directions. Declared in xboard/WBZorv.h.
+
+#include <iostream>
+
+#include "xboard/WBZorv.h"
+
+namespace {
+
+char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// A rank digit as a row (digit + 1), or -1 when the character is not a digit.
+int rowOfDigit(char c) { return c >= '0' && c <= '9' ? c - '0' + 1 : -1; }
+
+}  // namespace
+
+std::string WBZorv::toWBMove(const Move& m) {
+    if (m.castle) return m.dcol == 4 ? "O-O-O" : "O-O";
+    std::string s = fileText(m.ocol) + std::to_string(m.orow - 1) + fileText(m.dcol) +
+                    std::to_string(m.drow - 1);
+    if (m.promote) s += static_cast<char>(lower(m.promotion));
+    return s;
+}
+
+int WBZorv::fileInt(char c) {
+    if (c >= 'a' && c <= 'h') return c - 'a' + 2;
+    // Not a move: say so, and let the caller treat the line as an unknown one.
+    writeLine("Error in fileInt! command: " + cmd);
+    return -1;
+}
+
+bool WBZorv::parse_move(const std::string& s) {
+    if (s.size() < 4) return false;
+    writeLine(s);
+    const int ocol = fileInt(s[0]);
+    if (ocol < 0) return false;
+    const int orow = rowOfDigit(s[1]);
+    if (orow < 0) {
+        writeLine("could not parse move: " + s);
+        return false;
+    }
+    const int dcol = fileInt(s[2]);
+    if (dcol < 0) return false;
+    const int drow = rowOfDigit(s[3]);
+    if (drow < 0) {
+        writeLine("could not parse move: " + s);
+        return false;
+    }
+    const char16_t request =
+        s.size() == 5 ? upper(static_cast<char16_t>(static_cast<unsigned char>(s[4]))) : u'.';
+    for (Move* m : cb.legalMoves()) {
+        if (m->orow != orow || m->ocol != ocol || m->drow != drow || m->dcol != dcol) continue;
+        if (request != u'.' && upper(m->promotion) != request) continue;
+        cb.doMove(m);
+        return true;
+    }
+    return false;
+}
