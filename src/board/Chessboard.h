@@ -66,6 +66,10 @@ public:
     std::unique_ptr<MoveTable> movetable;
 
     Chessboard();
+    // A board with the given move tables instead of new ones: their moves'
+    // scratch fields are cleared, so the board behaves as a new one (a tool
+    // that sets up many boards in turn loads the tables once).
+    explicit Chessboard(std::unique_ptr<MoveTable> tables);
     Chessboard(const Chessboard&) = delete;
     Chessboard& operator=(const Chessboard&) = delete;
 
