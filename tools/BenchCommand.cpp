@@ -83,13 +83,16 @@ int benchCommand(const Args& args) {
     Zorv zorv(settings);
 
     int64_t total = 0;
+    int64_t once = 0;  // positions visited, a horizon node counted once
     int64_t ms = 0;
     int index = 0;
+    std::unique_ptr<MoveTable> tables;
     for (const char* position : BENCH_POSITIONS) {
         index++;
-        // A new board per position: the moves' scratch flags start afresh, so the
-        // count of a position does not depend on the positions before it.
-        Chessboard cb;
+        // A new board per position, the move tables handed on from the last
+        // one with their moves' scratch fields cleared: the count of a position
+        // does not depend on the positions before it.
+        Chessboard cb(tables ? std::move(tables) : std::make_unique<MoveTable>());
         std::string error;
         if (!setUpPosition(cb, position, error)) {
             std::cerr << "bench: position " << index << ": " << error << std::endl;
@@ -102,11 +105,17 @@ int benchCommand(const Args& args) {
                   .count();
         const int64_t n = zorv.nodes + zorv.qnodes;
         total += n;
+        once += n - zorv.horizonNodes;
         std::cout << "Position " << index << ": " << n << " nodes" << std::endl;
+        tables = std::move(cb.movetable);
     }
     std::cout << "Total time (ms): " << ms << std::endl;
     std::cout << "Nodes searched: " << total << std::endl;
     std::cout << "Nodes/second: " << (ms > 0 ? total * 1000 / ms : total * 1000) << std::endl;
+    // The count other engines print: a position handed from the main search to
+    // the quiescence search is one position, not two.
+    std::cout << "Positions visited: " << once << std::endl;
+    std::cout << "Positions/second: " << (ms > 0 ? once * 1000 / ms : once * 1000) << std::endl;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "board/Chessboard.h"
+#include "board/Lines.h"
 
 namespace {
 constexpr int ORTHOGONAL_STEPS[4] = {12, -12, 1, -1};
@@ -24,7 +25,7 @@ bool slidesDiagonally(char16_t c) { return c == u'b' || c == u'B' || c == u'q' |
 void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
 
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
-    int* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
+    Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
     const char16_t* b = &board[0][0];
     auto ray = [&](int step) {
         int i = at + step;
@@ -57,13 +58,18 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
     // own attacks are off the planes at this point) there is no ray to change.
     if ((&wthreats[0][0])[at] == 0 && (&bthreats[0][0])[at] == 0) return;
     const char16_t* b = &board[0][0];
-    auto extend = [&](int step, bool diagonal) {
+    // The occupied squares are exactly the board's non-empty ones here: the
+    // update changes squares through put(), and its momentary blocker stands
+    // on a square that is still occupied.
+    const uint64_t occupied = wpieces | bpieces;
+    const int sq = squareIndex(at / 12, at % 12);
+    auto extend = [&](int step, int drow, int dcol, bool diagonal) {
         // The first piece behind `at`, looking against the step.
-        int j = at - step;
-        while (b[j] == u'.') j -= step;
+        const int j = lines::firstOccupied(occupied, sq, -drow, -dcol);
+        if (j < 0) return;
         const char16_t p = b[j];
         if (diagonal ? !slidesDiagonally(p) : !slidesStraight(p)) return;
-        int* t = isWhitePiece(p) ? &wthreats[0][0] : &bthreats[0][0];
+        Count* t = isWhitePiece(p) ? &wthreats[0][0] : &bthreats[0][0];
         int i = at + step;
         while (b[i] == u'.') {
             t[i] += sign;
@@ -71,8 +77,14 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
         }
         if (b[i] != u'+') t[i] += sign;
     };
-    for (int step : ORTHOGONAL_STEPS) extend(step, false);
-    for (int step : DIAGONAL_STEPS) extend(step, true);
+    extend(12, 1, 0, false);
+    extend(-12, -1, 0, false);
+    extend(1, 0, 1, false);
+    extend(-1, 0, -1, false);
+    extend(13, 1, 1, true);
+    extend(11, 1, -1, true);
+    extend(-11, -1, 1, true);
+    extend(-13, -1, -1, true);
 }
 
 void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, char16_t taken) {
@@ -93,12 +105,10 @@ void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, cha
 
 void Chessboard::changeSquaresAndThreats(const Move* m) {
     // The new position's planes start as copies of the current ones.
-    int(*w)[12] = oldwthreats[movenr + 1];
-    int(*b)[12] = oldbthreats[movenr + 1];
-    for (int r = 0; r < 12; r++) {
-        std::memcpy(w[r], wthreats[r], sizeof w[r]);
-        std::memcpy(b[r], bthreats[r], sizeof b[r]);
-    }
+    Count(*w)[12] = oldwthreats[movenr + 1];
+    Count(*b)[12] = oldbthreats[movenr + 1];
+    std::memcpy(w, wthreats, sizeof(Plane));
+    std::memcpy(b, bthreats, sizeof(Plane));
     wthreats = w;
     bthreats = b;
     const int from = m->orow * 12 + m->ocol, to = m->drow * 12 + m->dcol;

@@ -11,12 +11,14 @@ void Chessboard::PlaneHistory::grow() {
     blocks.push_back(std::make_unique<Plane[]>(BLOCK));  // value-initialised: zero
 }
 
-Chessboard::Chessboard() {
+// The move tables (their error lines appear here).
+Chessboard::Chessboard() : Chessboard(std::make_unique<MoveTable>()) {}
+
+Chessboard::Chessboard(std::unique_ptr<MoveTable> tables) : movetable(std::move(tables)) {
+    movetable->clearScratch();
     // The sixteen castling snapshots.
     cStats.reserve(16);
     for (int i = 0; i < 16; i++) cStats.emplace_back(i & 1, (i >> 1) & 1, (i >> 2) & 1, (i >> 3) & 1);
-    // The move tables (their error lines appear here).
-    movetable = std::make_unique<MoveTable>();
     // Kings on e1 and e8; the board keeps the keys of its positions.
     wkingrow = 2;
     wkingcol = 6;
@@ -71,7 +73,7 @@ void Chessboard::layOutStartPosition() {
 }
 
 void Chessboard::computeOccupancy() {
-    wpieces = bpieces = 0;
+    wpieces = bpieces = wpawns = bpawns = 0;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) put(row, col, board[row][col]);
 }

@@ -23,7 +23,10 @@ struct BoardError : std::runtime_error {
 
 class Chessboard {
 public:
-    using Plane = int[12][12];
+    // An attack count: one byte holds any (a side has at most 16 pieces), so
+    // that a move copies little.
+    using Count = int8_t;
+    using Plane = Count[12][12];
 
     // Initial room of the per-position arrays (attack planes, keys). They grow,
     // outside the search's hot path, whenever a game gets near the end of them.
@@ -40,8 +43,8 @@ public:
     float whiteMaterial, blackMaterial;
     // Attack counts of the current position: always the planes oldwthreats[movenr]
     // and oldbthreats[movenr], never copies.
-    int (*wthreats)[12];
-    int (*bthreats)[12];
+    Count (*wthreats)[12];
+    Count (*bthreats)[12];
     // One plane per position number, in fixed blocks so that a plane never moves
     // when the history grows.
     class PlaneHistory {
@@ -63,6 +66,10 @@ public:
     std::unique_ptr<MoveTable> movetable;
 
     Chessboard();
+    // A board with the given move tables instead of new ones: their moves'
+    // scratch fields are cleared, so the board behaves as a new one (a tool
+    // that sets up many boards in turn loads the tables once).
+    explicit Chessboard(std::unique_ptr<MoveTable> tables);
     Chessboard(const Chessboard&) = delete;
     Chessboard& operator=(const Chessboard&) = delete;
 
@@ -111,6 +118,9 @@ public:
     // Squares of each side's pieces, lowest square index first.
     uint64_t whitePieces() const { return wpieces; }
     uint64_t blackPieces() const { return bpieces; }
+    // Squares of each side's pawns.
+    uint64_t whitePawns() const { return wpawns; }
+    uint64_t blackPawns() const { return bpawns; }
 
     // Installs an arbitrary position (tools and tests; the engine never does).
     // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
@@ -157,11 +167,12 @@ private:
     template <class Emit> void generateEnPassant(Emit&& emit);
     template <class Emit> void generateAll(Emit&& emit);
 
+    bool checkAfterCastling(Move* m);  // checkAfterMove's test for a castling move
     void tryMove(const Move* m);
     void unTryMove(const Move* m);
     void changeSquares(const Move* m);
     void restoreSquares(const Move* m, bool whiteMoved);
-    void addThreats2(int row, int col, int threats[][12], int drow, int dcol);
+    void addThreats2(int row, int col, Count threats[][12], int drow, int dcol);
     // Incremental attack counts (flat indexes row * 12 + col).
     void changeSquaresAndThreats(const Move* m);
     void relocate(int from, int to, char16_t piece, char16_t placed, char16_t taken);
@@ -179,12 +190,17 @@ private:
         const uint64_t bit = uint64_t{1} << squareIndex(row, col);
         wpieces &= ~bit;
         bpieces &= ~bit;
+        wpawns &= ~bit;
+        bpawns &= ~bit;
         if (isWhitePiece(c)) wpieces |= bit;
         else if (isBlackPiece(c)) bpieces |= bit;
+        if (c == u'p') wpawns |= bit;
+        else if (c == u'P') bpawns |= bit;
     }
     void computeOccupancy();
 
     // Squares (bit = square index) holding White and Black pieces. Visiting the
     // set bits from the lowest is the board's row-by-row scan order.
     uint64_t wpieces = 0, bpieces = 0;
+    uint64_t wpawns = 0, bpawns = 0;  // the pawns among them
 };

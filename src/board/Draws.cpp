@@ -1,5 +1,7 @@
 // Chessboard: draw rules.
 
+#include <bit>
+
 #include "board/Chessboard.h"
 
 int Chessboard::repetitions() const {
@@ -22,15 +24,18 @@ bool Chessboard::isDrawByFiftyMoves() const {
 
 bool Chessboard::isDrawByInsufMat() const {
     int n = 0, b = 0, N = 0, B = 0;
-    for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) switch (board[row][col]) {
-                case u'p': case u'P': case u'r': case u'R': case u'q': case u'Q': return false;
-                case u'n': n++; break;
-                case u'b': b++; break;
-                case u'N': N++; break;
-                case u'B': B++; break;
-                default: break;
-            }
+    // The pieces in the squares' scan order; empty squares are skipped.
+    for (uint64_t s = wpieces | bpieces; s; s &= s - 1) {
+        const int sq = std::countr_zero(s);
+        switch (board[rowOfSquare(sq)][colOfSquare(sq)]) {
+            case u'p': case u'P': case u'r': case u'R': case u'q': case u'Q': return false;
+            case u'n': n++; break;
+            case u'b': b++; break;
+            case u'N': N++; break;
+            case u'B': B++; break;
+            default: break;
+        }
+    }
     if (b >= 2 || B >= 2) return false;
     if (b == 0 && B == 0) return true;
     if (b + n <= 1 && B + N <= 1) return true;

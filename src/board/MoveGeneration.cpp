@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "board/Chessboard.h"
+#include "board/Lines.h"
 
 namespace {
 constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
@@ -50,7 +51,7 @@ void Chessboard::generateAll(Emit&& emit) {
             wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == u'K')
             emit(t.getCastle(false, false), false);
     }
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     const bool inCheck = isCheck();
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
@@ -162,11 +163,12 @@ int Chessboard::goodCaptures(Move* moves[]) {
     movecount = 0;
     generateEnPassant([&](Move* m) { addMove(moves, m); });
     MoveTable& t = *movetable;
-    const int(*own)[12] = wturn ? wthreats : bthreats;
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*own)[12] = wturn ? wthreats : bthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     auto acceptable = [&](char16_t x, char16_t v, int r, int c) {
         return !lesserValue(x, v) || opp[r][c] < own[r][c];
     };
+    const uint64_t occupied = wpieces | bpieces;
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
@@ -213,9 +215,10 @@ int Chessboard::goodCaptures(Move* moves[]) {
                     const char16_t kind = upper(p);
                     const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
                     for (int i = first; i < end; i++) {
-                        const int dr = RAYS[i][0], dc = RAYS[i][1];
-                        int r = row + dr, c = col + dc;
-                        while (board[r][c] == u'.') r += dr, c += dc;
+                        // The first piece on the ray (none: the ray ends at the border).
+                        const int j = lines::firstOccupied(occupied, sq, RAYS[i][0], RAYS[i][1]);
+                        if (j < 0) continue;
+                        const int r = j / 12, c = j % 12;
                         if (canMoveTo(r, c) && acceptable(p, board[r][c], r, c))
                             addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }

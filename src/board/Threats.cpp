@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "board/Chessboard.h"
+#include "board/Lines.h"
 
 namespace {
 constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
@@ -12,10 +13,10 @@ constexpr int DIAGONALS[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 }  // namespace
 
-void Chessboard::addThreats2(int row, int col, int threats[][12], int drow, int dcol) {
+void Chessboard::addThreats2(int row, int col, Count threats[][12], int drow, int dcol) {
     // Flat indexes: the board and the planes share the 12 x 12 layout.
     const char16_t* b = &board[0][0];
-    int* t = &threats[0][0];
+    Count* t = &threats[0][0];
     const int step = drow * 12 + dcol;
     int i = row * 12 + col + step;
     while (b[i] == u'.') {
@@ -26,8 +27,8 @@ void Chessboard::addThreats2(int row, int col, int threats[][12], int drow, int 
 }
 
 void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
-    int(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
-    int* f = &t[row][col];
+    Count(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
+    Count* f = &t[row][col];
     switch (piece) {
         case u'p':
             f[11]++;
@@ -64,10 +65,10 @@ void Chessboard::findThreats(int mode) {
     // Whole planes, border cells included, so that the knight and king counts the
     // border collects never pile up in a plane that is used again and again. Row
     // by row: small fixed-size copies compile to a few vector stores.
-    auto clear = [](int(*p)[12]) {
+    auto clear = [](Count(*p)[12]) {
         for (int r = 0; r < 12; r++) std::memset(p[r], 0, sizeof p[r]);
     };
-    auto copy = [](int(*to)[12], const int(*from)[12]) {
+    auto copy = [](Count(*to)[12], const Count(*from)[12]) {
         for (int r = 0; r < 12; r++) std::memcpy(to[r], from[r], sizeof to[r]);
     };
     if (mode != 2) clear(wthreats);
@@ -91,7 +92,7 @@ bool Chessboard::potentialCheckAfterMove(const Move* m) {
     }
     if (isCheck()) return true;
     const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
     auto onKingLine = [&](int row, int col) {
         return col == kc || row == kr || row - col == kr - kc || row + col == kr + kc;
@@ -115,11 +116,40 @@ bool Chessboard::checkAfterMove(Move* m) {
     }
     if (!kingMove && isCheck()) return checkAfterMoveOld(m);
     const char16_t eb = wturn ? u'B' : u'b', eq = wturn ? u'Q' : u'q', er = wturn ? u'R' : u'r';
-    tryMove(m);
+    // The lines of the position after the move, read from the occupied squares
+    // without making the move: the origin (and en passant's taken pawn) empty,
+    // the destination holding the mover, every other square as it is.
+    if (m->castle) return checkAfterCastling(m);
+    const int to = m->drow * 12 + m->dcol;
+    uint64_t occupied = ((wpieces | bpieces) & ~(uint64_t{1} << squareIndex(m->orow, m->ocol))) |
+                        (uint64_t{1} << squareIndex(m->drow, m->dcol));
+    if (m->enpassant) occupied &= ~(uint64_t{1} << squareIndex(m->orow, m->dcol));
+    const char16_t* b = &board[0][0];
+    const int ks = squareIndex(kr, kc);
+    auto attackedAlong = [&](int drow, int dcol, char16_t slider) {
+        const int j = lines::firstOccupied(occupied, ks, drow, dcol);
+        return j >= 0 && j != to && (b[j] == slider || b[j] == eq);
+    };
     // The eight lines from the king: bishops and queens on the diagonals, rooks and
     // queens on the files and ranks. With no king attacked, a move other than a
     // king move or en passant can open only the line through its origin, so only
-    // that line is walked then; the answer is the same.
+    // that line is looked at then; the answer is the same.
+    if (kingMove || m->enpassant) {
+        for (const auto& d : DIAGONALS)
+            if (attackedAlong(d[0], d[1], eb)) return true;
+        for (const auto& d : ORTHOGONALS)
+            if (attackedAlong(d[0], d[1], er)) return true;
+        return false;
+    }
+    const int dr = m->orow - kr, dc = m->ocol - kc;
+    const int rowStep = (dr > 0) - (dr < 0), colStep = (dc > 0) - (dc < 0);
+    return attackedAlong(rowStep, colStep, rowStep != 0 && colStep != 0 ? eb : er);
+}
+
+bool Chessboard::checkAfterCastling(Move* m) {
+    const int kr = m->drow, kc = m->dcol;
+    const char16_t eb = wturn ? u'B' : u'b', eq = wturn ? u'Q' : u'q', er = wturn ? u'R' : u'r';
+    tryMove(m);
     const char16_t* b = &board[0][0];
     const int k = kr * 12 + kc;
     auto attackedAlong = [&](int step, char16_t slider) {
@@ -128,16 +158,10 @@ bool Chessboard::checkAfterMove(Move* m) {
         return b[i] == slider || b[i] == eq;
     };
     bool attacked = false;
-    if (kingMove || m->enpassant) {
-        for (int step : {11, 13, -13, -11})
-            if (!attacked && attackedAlong(step, eb)) attacked = true;
-        for (int step : {12, -12, -1, 1})
-            if (!attacked && attackedAlong(step, er)) attacked = true;
-    } else {
-        const int dr = m->orow - kr, dc = m->ocol - kc;
-        const int rowStep = (dr > 0) - (dr < 0), colStep = (dc > 0) - (dc < 0);
-        attacked = attackedAlong(rowStep * 12 + colStep, rowStep != 0 && colStep != 0 ? eb : er);
-    }
+    for (int step : {11, 13, -13, -11})
+        if (!attacked && attackedAlong(step, eb)) attacked = true;
+    for (int step : {12, -12, -1, 1})
+        if (!attacked && attackedAlong(step, er)) attacked = true;
     unTryMove(m);
     return attacked;
 }
@@ -160,8 +184,8 @@ int Chessboard::checkMate() {
 
 bool Chessboard::potentialCheckmate(int row, int col) {
     const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
-    const int(*own)[12] = wturn ? wthreats : bthreats;
-    const int(*opp)[12] = wturn ? bthreats : wthreats;
+    const Count(*own)[12] = wturn ? wthreats : bthreats;
+    const Count(*opp)[12] = wturn ? bthreats : wthreats;
     if (own[row][col] > 0) {
         if (opp[row][col] == 0) return false;
         const int dr = row > kr ? row - kr : kr - row, dc = col > kc ? col - kc : kc - col;

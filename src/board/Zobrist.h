@@ -32,4 +32,15 @@ public:
     static int64_t hashKey(const char16_t board[12][12], bool wturn);
     // Key after `m`, from the key before it; `board` and `wturn` as after the move.
     static int64_t hashKey(const char16_t board[12][12], bool wturn, const Move& m, int64_t key);
+    // Key after `m` from the key before it, for the moves that change only
+    // origin, destination and what is taken there; the key itself otherwise
+    // (a guess, good enough for a prefetch: castling, promotion, en passant).
+    static int64_t keyAfterSimpleMove(const Move& m, int64_t key) {
+        if (m.castle || m.promote || m.enpassant) return key;
+        const int p = pieceToInt(m.piece);
+        const int to = (m.drow - 2) * 8 + m.dcol - 2;
+        int64_t k = key ^ zobrist[p][(m.orow - 2) * 8 + m.ocol - 2] ^ zobrist[p][to];
+        if (m.capture != u'.') k ^= zobrist[pieceToInt(m.capture)][to];
+        return k ^ WTURN;
+    }
 };

@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "eval/Evaluation.h"
 
@@ -35,6 +38,36 @@ const float* Evaluation::threatQuotients(float divisor) {
     }
     return threatQuotient + QUOTIENT_RANGE;
 }
+
+namespace {
+
+// The 64 playing squares of two planes: diff[sq] = w - b at square index sq,
+// and the mask of the squares where they differ.
+inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::Count* b, int8_t diff[64]) {
+    uint64_t differ = 0;
+#if defined(__SSE2__)
+    for (int pair = 0; pair < 4; pair++) {
+        // Rows 2 + 2 * pair and the one above, eight squares each (columns 2 to 9).
+        const int at = (2 + 2 * pair) * 12 + 2;
+        const __m128i wv = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + at + 12)));
+        const __m128i bv = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + at)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + at + 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(diff + 16 * pair), _mm_sub_epi8(wv, bv));
+        const unsigned equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(wv, bv)));
+        differ |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * pair);
+    }
+#else
+    for (int sq = 0; sq < 64; sq++) {
+        const int i = (sq / 8 + 2) * 12 + sq % 8 + 2;
+        diff[sq] = static_cast<int8_t>(w[i] - b[i]);
+        if (w[i] != b[i]) differ |= uint64_t{1} << sq;
+    }
+#endif
+    return differ;
+}
+
+}  // namespace
 
 int Evaluation::centreControl() const {
     const Chessboard& b = *cb;
@@ -107,31 +140,31 @@ float Evaluation::evaluation() {
     // The 64 squares: attack balance and the piece terms. A square where both
     // sides attack equally adds +0: A starts at +0 and a sum of non-zero terms
     // is never -0, so skipping those squares leaves A bit for bit the same.
-    // A and S are separate sums, so they are taken in two passes: the first
-    // also lists the occupied squares, in scan order, for the second.
+    // A and S are separate sums, so they are taken in two passes.
     float A = 0.0f;
     const float divisor = THREATDIFF;
     const float* quotient = threatQuotients(divisor);
     const char16_t* squares = &board[0][0];
-    const int* wplane = &wthreats[0][0];
-    const int* bplane = &bthreats[0][0];
-    int occupied[64];
-    int pieces = 0;
-    for (int row = 2; row <= 9; row++)
-        for (int col = 2; col <= 9; col++) {
-            const int i = row * 12 + col;
-            const int d = wplane[i] - bplane[i];
-            if (d != 0)
-                A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d]
-                                                                   : static_cast<float>(d) / divisor;
-            occupied[pieces] = i;
-            pieces += squares[i] != u'.';
-        }
+    const Chessboard::Count* wplane = &wthreats[0][0];
+    const Chessboard::Count* bplane = &bthreats[0][0];
+    // All 64 squares at once: the differences, and a mask (bit = square index)
+    // of the squares where they are not 0; then those squares in scan order.
+    int8_t diff[64];
+    for (uint64_t differ = differingSquares(wplane, bplane, diff); differ; differ &= differ - 1) {
+        const int d = diff[std::countr_zero(differ)];
+        A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d] : static_cast<float>(d) / divisor;
+    }
     int wbishops = 0, bbishops = 0;
     bool wconnected = false, bconnected = false;
-    for (int k = 0; k < pieces; k++) {
-        const int i = occupied[k];
-        const int row = i / 12, col = i % 12;
+    // The occupied squares in the scan order (lowest square index first); the
+    // kings add nothing here.
+    const uint64_t kings =
+        (board[b.wkingrow][b.wkingcol] == u'k' ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
+        (board[b.bkingrow][b.bkingcol] == u'K' ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
+    for (uint64_t occupied = (b.whitePieces() | b.blackPieces()) & ~kings; occupied; occupied &= occupied - 1) {
+        const int sq = std::countr_zero(occupied);
+        const int row = rowOfSquare(sq), col = colOfSquare(sq);
+        const int i = row * 12 + col;
         const int wt = wplane[i];
         const int bt = bplane[i];
         switch (squares[i]) {

@@ -2,6 +2,8 @@
 
 #include "eval/PawnStructure.h"
 
+#include <bit>
+
 // No Black pawn on the file, and on each neighbouring file either no Black pawn
 // or White's front pawn level with or past Black's most advanced one there.
 bool PawnStructure::whitePassed(int f) const {
@@ -19,31 +21,27 @@ bool PawnStructure::blackPassed(int f) const {
 }
 
 void PawnStructure::update(const Chessboard& cb) {
-    for (int f = 0; f < 8; f++) {
-        wpawnscol[f] = 0;
-        bpawnscol[f] = 0;
-        wpawnsrow[f] = 0;
-        bpawnsrow[f] = 9;
-        wpassedpawns[f] = false;
-        bpassedpawns[f] = false;
+    // File by file from the pawn sets (bit = square index, rank 1 lowest): the
+    // count, White's highest row and Black's lowest.
+    const uint64_t white = cb.whitePawns(), black = cb.blackPawns();
+    if (summaryValid && white == summaryWhite && black == summaryBlack) {
+        wpawnsum = summaryWhiteSum;
+        bpawnsum = summaryBlackSum;
+        return;
     }
     wpawnsum = 0;
     bpawnsum = 0;
-
-    for (int row = 2; row <= 9; row++)
-        for (int col = 2; col <= 9; col++) {
-            const char16_t p = cb.board[row][col];
-            const int f = col - 2;
-            if (p == u'p') {
-                if (wpawnsrow[f] < row) wpawnsrow[f] = row;
-                wpawnscol[f]++;
-                wpawnsum++;
-            } else if (p == u'P') {
-                if (bpawnsrow[f] > row) bpawnsrow[f] = row;
-                bpawnscol[f]++;
-                bpawnsum++;
-            }
-        }
+    constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+    for (int f = 0; f < 8; f++) {
+        const uint64_t w = white & (FILE_A << f), bl = black & (FILE_A << f);
+        // A file's bits moved to file a, summed into the top byte.
+        wpawnscol[f] = static_cast<int>(((w >> f) * FILE_A) >> 56);
+        bpawnscol[f] = static_cast<int>(((bl >> f) * FILE_A) >> 56);
+        wpawnsrow[f] = w ? rowOfSquare(63 - std::countl_zero(w)) : 0;
+        bpawnsrow[f] = bl ? rowOfSquare(std::countr_zero(bl)) : 9;
+        wpawnsum += wpawnscol[f];
+        bpawnsum += bpawnscol[f];
+    }
 
     // File a, file h, then b to g; no flag depends on another.
     wpassedpawns[0] = whitePassed(0);
@@ -54,4 +52,9 @@ void PawnStructure::update(const Chessboard& cb) {
         wpassedpawns[f] = whitePassed(f);
         bpassedpawns[f] = blackPassed(f);
     }
+    summaryValid = true;
+    summaryWhite = white;
+    summaryBlack = black;
+    summaryWhiteSum = wpawnsum;
+    summaryBlackSum = bpawnsum;
 }

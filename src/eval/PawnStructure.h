@@ -1,7 +1,8 @@
 #pragma once
 // The pawns of a position, file by file: how many each side has on a file,
 // where its most advanced pawn stands, and which files hold a passed pawn.
-// Every update rewrites all of it from the squares.
+// An update rewrites all of it from the pawn sets, unless they are the
+// ones of the last update.
 
 #include "board/Chessboard.h"
 
@@ -24,6 +25,13 @@ public:
     void update(const Chessboard& cb);
 
 private:
+    // The pawn sets the arrays (and the sums above) were last computed from:
+    // the summary depends on the pawns alone, so an update with the same sets
+    // has nothing to do. Kept beside the arrays, with the same lifetime.
+    bool summaryValid = false;
+    uint64_t summaryWhite = 0, summaryBlack = 0;
+    int summaryWhiteSum = 0, summaryBlackSum = 0;
+
     bool whitePassed(int f) const;
     bool blackPassed(int f) const;
 };

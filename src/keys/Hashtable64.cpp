@@ -20,9 +20,14 @@ Hashtable64::Hashtable64(int size) {
 #endif
     static_assert(std::is_trivially_copyable_v<HashEntry>);
     static_assert(std::is_trivially_copyable_v<Bucket>);
-    data.reset(static_cast<Bucket*>(std::calloc(static_cast<size_t>(mod), sizeof(Bucket))));
-    spares.reset(static_cast<HashEntry*>(std::calloc(static_cast<size_t>(mod), sizeof(HashEntry))));
+    const size_t bucketBytes = static_cast<size_t>(mod) * sizeof(Bucket);
+    const size_t spareBytes = static_cast<size_t>(mod) * sizeof(HashEntry);
+    data = std::unique_ptr<Bucket[], ZeroedPages::Release>(
+        static_cast<Bucket*>(ZeroedPages::allocate(bucketBytes, true)), ZeroedPages::Release{bucketBytes, true});
+    spares = std::unique_ptr<HashEntry[], ZeroedPages::Release>(
+        static_cast<HashEntry*>(ZeroedPages::allocate(spareBytes, false)), ZeroedPages::Release{spareBytes, false});
     if (!data || !spares) throw std::bad_alloc();
+    writtenBits = std::make_unique<uint64_t[]>(static_cast<size_t>(mod) / 64 + 1);  // zeroed
 }
 
 void Hashtable64::put(int64_t key, void* value) {
@@ -67,6 +72,7 @@ void Hashtable64::clear() {
         std::memset(static_cast<void*>(data.get()), 0, static_cast<size_t>(mod) * sizeof(Bucket));
         epoch = 1;
     }
+    std::memset(writtenBits.get(), 0, (static_cast<size_t>(mod) / 64 + 1) * sizeof(uint64_t));
     nextSpare = 0;
     overflowUsed = 0;
     entries = 0;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "keys/ZeroedPages.h"
 
 class Hashtable64 {
 public:
@@ -45,7 +46,9 @@ public:
     // First entry with the key, or null. The entry stays valid until the
     // table is next changed.
     HashEntry* find(int64_t key) const {
-        Bucket& b = data[hashFunction(key)];
+        const int h = hashFunction(key);
+        if (!written(h)) return nullptr;  // spares the bucket's memory access
+        Bucket& b = data[h];
         if (b.epoch != epoch || !b.first.value) return nullptr;
         for (HashEntry* e = &b.first; e; e = e->next)
             if (e->key == key) return e;
@@ -75,7 +78,10 @@ public:
 #endif
     }
     // Asks the processor to fetch the key's bucket ahead of a lookup.
-    void prefetch(int64_t key) const { __builtin_prefetch(&data[hashFunction(key)]); }
+    void prefetch(int64_t key) const {
+        const int h = hashFunction(key);
+        if (written(h)) __builtin_prefetch(&data[h]);
+    }
     int slots() const { return mod; }  // the bucket count
     // Entries taken from the overflow store since the last clear.
     int overflowEntries() const { return overflowUsed; }
@@ -88,9 +94,6 @@ public:
     static bool isPrime(int64_t n);
 
 private:
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
     // A bucket holds its first entry. It counts as empty unless it was written
     // since the last clear (its epoch is the table's), so that clearing the
     // table is a count up, not a pass over all of its memory.
@@ -100,12 +103,19 @@ private:
     };
     // The bucket of a key, emptied first if it was written before the last clear.
     Bucket& current(int64_t key) {
-        Bucket& b = data[hashFunction(key)];
+        const int h = hashFunction(key);
+        writtenBits[static_cast<unsigned>(h) >> 6] |= uint64_t{1} << (h & 63);
+        Bucket& b = data[h];
         if (b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
         return b;
     }
-    std::unique_ptr<Bucket[], Free> data;
-    std::unique_ptr<HashEntry[], Free> spares;  // `mod` entries for the later entries of buckets
+    // One bit per bucket, set when the bucket is written after the last clear:
+    // a bucket without it is empty, and a lookup there needs no access to the
+    // buckets' memory (an eighth of a byte per bucket, mostly in cache).
+    bool written(int h) const { return (writtenBits[static_cast<unsigned>(h) >> 6] >> (h & 63)) & 1; }
+    std::unique_ptr<uint64_t[]> writtenBits;
+    std::unique_ptr<Bucket[], ZeroedPages::Release> data;
+    std::unique_ptr<HashEntry[], ZeroedPages::Release> spares;  // `mod` entries for the later entries of buckets
     std::deque<HashEntry> overflow;
     uint32_t epoch = 1;  // zeroed buckets (epoch 0) are empty
     int nextSpare = 0;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "search/FirstInOrder.h"
 #include "search/Zorv.h"
 #include "board/Zobrist.h"
 
@@ -56,6 +57,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (inCheck && last && cb->potentialCheckmate(last->drow, last->dcol) &&
             cb->legalMoves(movelists[ply]) == 0)
             return -INFINITY;
+        horizonNodes++;
         return quiscentSearch(alpha, beta, nominalDepth, 0);
     }
 
@@ -71,7 +73,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         int64_t& slot = cb->hashKey[cb->movenr - 1];
         const int64_t key = slot;
         cb->wturn = !cb->wturn;
-        slot = Zobrist::hashKey(cb->board, cb->wturn);
+        slot = key ^ Zobrist::WTURN;  // the same key as a recount with the other side to move
         const float v = -abe(searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
                              nominalDepth - 1 - nullmoveReduction, castle, false, true, true);
         cb->hashKey[cb->movenr - 1] = key;
@@ -100,20 +102,43 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     bool alphaRaised = false, castleAdjusted = false;
     const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ev.ENDGAME;
 
-    // Search the moves in order.
+    // Search the moves in order. The first move is taken without the sort
+    // when its score is the single lowest (search/FirstInOrder.h); the sort
+    // runs only once a second move is wanted.
+    const int first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
     for (int i = 0; i < n; i++) {
-        order.settle(i);
-        Move* const m = moves[i];
+        Move* m;
+        bool checks;
+        if (i == 0 && first >= 0) {
+            m = moves[first];
+            checks = checking[first];
+        } else {
+            if (i == 1 && first >= 0) {
+#ifdef ZORV_CHECK_FIRST
+                Move* const picked = moves[first];
+                order.settle(0);
+                if (moves[0] != picked) __builtin_trap();
+#else
+                order.settle(0);
+#endif
+            }
+            order.settle(i);
+            m = moves[i];
+            checks = checking[i];
+        }
         currmove = m;
         // Futility at the last ply: a quiet move that cannot bring the score
         // up to alpha is skipped.
-        if (futile && !m->promote && !checking[i]) {
+        if (futile && !m->promote && !checks) {
             const float gain = static_cast<float>(pieceVal(m->capture));
             if (gain + materialLead + 3.0f < alpha) continue;
         }
-        // Make the move; castling changes the line's castling score.
+        // The child's bucket is asked for before the move is made, so that it
+        // arrives while the move is being made. Make the move; castling
+        // changes the line's castling score.
+        htable64->prefetch(Zobrist::keyAfterSimpleMove(*m, cb->getHashKey()));
         cb->doMove(m);
-        htable64->prefetch(cb->getHashKey());  // the child's probe
+        if (m->castle || m->promote || m->enpassant) htable64->prefetch(cb->getHashKey());
         if (m->castle) {
             if (cb->wturn)
                 castle -= 0.5f;
@@ -138,7 +163,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // the full one only when they beat alpha.
         float v;
         if (conf->useLMR && !alphaRaised && i > 5 && searchDepth > 3 && m->capture == u'.' &&
-            !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checking[i] &&
+            !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checks &&
             history.get(m, ply) < 0.5f && alpha > -INFINITY) {
             v = -abe(searchDepth - 2, -beta, -alpha, nominalDepth - 1, castle, false, false, false);
             if (v > alpha) {
@@ -155,8 +180,9 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // Out of time or nodes, or told to stop: this move's value is dropped;
         // at the root the moves searched so far still give a result. The
         // first iteration always completes, so that even a clock at zero gets
-        // a move that was searched.
-        if (comdepth > 2 && (stop || halt || timer.elapsed() > maximumTime || nodes + qnodes > nodeLimit)) {
+        // a move that was searched. The clock is read only now and then.
+        if (comdepth > 2 && (stop || halt || nodes + qnodes > nodeLimit ||
+                             (clockDue(root) && timer.elapsed() > maximumTime))) {
             if (root) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,

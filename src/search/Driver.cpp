@@ -44,6 +44,8 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     // moves are dropped unless the game's move list still holds them.
     nodes = 0;
     qnodes = 0;
+    horizonNodes = 0;
+    clockCountdown = CLOCK_PERIOD;
     timer.reset();
     computers_move = nullptr;
     bestSoFar = nullptr;

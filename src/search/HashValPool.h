@@ -8,16 +8,14 @@
 #include <deque>
 #include <memory>
 
+#include "keys/ZeroedPages.h"
 #include "search/HashValue.h"
 
 class HashValPool {
 public:
     // Zeroed memory from the system, touched only as entries are handed out
     // (all zero bytes is a valid entry).
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<HashValue[], Free> pool;
+    std::unique_ptr<HashValue[], ZeroedPages::Release> pool;
     int next = 0;  // index of the next entry to hand out
     int size = 0;  // entries in `pool`
 

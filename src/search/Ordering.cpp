@@ -43,8 +43,8 @@ void Zorv::templistSort(Move* moves[], int ply, int n) {
 
 void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry) {
     const bool white = cb->wturn;
-    const int(*own)[12] = white ? cb->wthreats : cb->bthreats;
-    const int(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
+    const Chessboard::Count(*own)[12] = white ? cb->wthreats : cb->bthreats;
+    const Chessboard::Count(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
     const char16_t(*board)[12] = cb->board;
 
     Move* const H = entry ? entry->move : nullptr;
@@ -120,7 +120,7 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
         }
         s = s * 1.5f;
 
-        const int(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
+        const Chessboard::Count(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
         switch (kind) {
             case u'R': {
                 const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);

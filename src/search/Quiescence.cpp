@@ -1,6 +1,8 @@
 // Zorv: quiescence search over captures and queen promotions. Declared in search/Zorv.h.
 
+#include "search/FirstInOrder.h"
 #include "search/Zorv.h"
+#include "board/Zobrist.h"
 
 float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth) {
     qnodes++;
@@ -32,11 +34,22 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     scoreMoves(L, ply, n, moveScores[ply], entryOfPosition());
     MoveOrder order;
     order.start(L, moveScores[ply], nullptr, n, orderRanges[ply]);
+    // The first move without the sort when its score is the single lowest
+    // (search/FirstInOrder.h).
+    const int first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
     for (int i = 0; i < n; i++) {
-        order.settle(i);
-        currmove = L[i];
-        cb->doMove(L[i]);
-        htable64->prefetch(cb->getHashKey());  // the child's move ordering
+        Move* c;
+        if (i == 0 && first >= 0) {
+            c = L[first];
+        } else {
+            if (i == 1 && first >= 0) order.settle(0);
+            order.settle(i);
+            c = L[i];
+        }
+        currmove = c;
+        htable64->prefetch(Zobrist::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
+        cb->doMove(c);
+        if (c->promote || c->enpassant) htable64->prefetch(cb->getHashKey());
         const float v = -quiscentSearch(-beta, -best, nominalDepth - 1, qdepth - 1);
         cb->undoMove();
         if (v >= beta) return beta;

@@ -37,7 +37,8 @@ void Zorv::resetState() {
     alphagood = bookmove = false;
     castle = 0.0f;
     topcaller = false;
-    nodes = qnodes = 0;
+    nodes = qnodes = horizonNodes = 0;
+    clockCountdown = CLOCK_PERIOD;
     if (htable64) htable64->clear();
     if (hashpool) hashpool->reset();
     killermoves.clear();

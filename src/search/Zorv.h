@@ -192,4 +192,27 @@ public:
     int64_t nodeLimit = INT64_MAX;
     std::atomic<bool> halt{false};
     // ---- end of search -----------------------------------------------------
+
+    // ---- speed figures -----------------------------------------------------
+    // Horizon nodes of abe handed to the quiescence search in this search
+    // (cleared with nodes and qnodes): each is counted in both nodes and
+    // qnodes, so nodes + qnodes less these counts every position visited once.
+    int64_t horizonNodes = 0;
+    // ---- end of speed figures ----------------------------------------------
+
+    // ---- clock reads -------------------------------------------------------
+    // The clock is read after every root move and after every CLOCK_PERIOD-th
+    // move elsewhere: a read costs more than a small subtree, and a budget is
+    // still noticed within a fraction of a millisecond. The countdown starts
+    // afresh with every search.
+    static constexpr unsigned CLOCK_PERIOD = 256;
+    unsigned clockCountdown = CLOCK_PERIOD;
+    bool clockDue(bool root) {
+        if (root || --clockCountdown == 0) {
+            clockCountdown = CLOCK_PERIOD;
+            return true;
+        }
+        return false;
+    }
+    // ---- end of clock reads ------------------------------------------------
 };

@@ -156,7 +156,7 @@ bool walk(Chessboard& cb, int depth, std::string& line) {
         // A quiet move whose squares the opponent does not reach leaves the
         // opponent's counts alone: the recount that copies them (mode 1 for a
         // White move, 2 for a Black one) must agree with the updated counts.
-        const int(*opp)[12] = cb.wturn ? cb.bthreats : cb.wthreats;
+        const Chessboard::Count(*opp)[12] = cb.wturn ? cb.bthreats : cb.wthreats;
         const int mode = m->capture == u'.' && !m->castle && opp[m->orow][m->ocol] == 0 &&
                                  opp[m->drow][m->dcol] == 0
                              ? (cb.wturn ? 1 : 2)

@@ -34,6 +34,30 @@ TEST(MoveTable, LookupsReturnTheSharedObjects) {
     EXPECT_EQ(t.getCastle(false, false)->toCoordinates(), "e8c8");
 }
 
+TEST(MoveTable, HandedOnTablesComeWithClearedScratchFields) {
+    auto first = std::make_unique<Chessboard>();
+    setPosition(*first, "startpos moves e2e4 e7e5");
+    const std::vector<Move*> earlier = first->legalMoves();
+    ASSERT_FALSE(earlier.empty());
+    for (Move* m : earlier) {
+        m->score = 7.5f;
+        m->setCheck();
+    }
+    Move* const knight = first->movetable->getMove(2, 3, 4, 4, u'n', u'.');
+    Chessboard second(std::move(first->movetable));
+    first.reset();
+    // The same objects, now as a new table's.
+    EXPECT_EQ(second.movetable->getMove(2, 3, 4, 4, u'n', u'.'), knight);
+    for (const Move* m : earlier) {
+        EXPECT_EQ(m->score, 0.0f) << m->toCoordinates();
+        EXPECT_FALSE(m->check) << m->toCoordinates();
+    }
+    // And the board is the start position, with its twenty moves.
+    EXPECT_EQ(second.movenr, 1);
+    EXPECT_EQ(second.legalMoves().size(), 20u);
+    EXPECT_EQ(second.getHashKey(), Chessboard().getHashKey());
+}
+
 TEST(MoveTable, BadLettersPrintTheErrorAndGiveNull) {
     MoveTable t;
     testing::internal::CaptureStdout();

@@ -33,16 +33,28 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The five totals that end the bench's output; returns the nodes searched.
+// Positions visited count a horizon node handed to the quiescence search once,
+// so they lie between half the nodes searched and all of them.
 long long nodesSearched(const std::vector<std::string>& lines) {
-    EXPECT_GE(lines.size(), 3u);
-    if (lines.size() < 3) return -1;
+    EXPECT_GE(lines.size(), 5u);
+    if (lines.size() < 5) return -1;
     const size_t n = lines.size();
-    EXPECT_TRUE(std::regex_match(lines[n - 3], std::regex("Total time \\(ms\\): [0-9]+"))) << lines[n - 3];
-    EXPECT_TRUE(std::regex_match(lines[n - 1], std::regex("Nodes/second: [0-9]+"))) << lines[n - 1];
-    std::smatch m;
+    EXPECT_TRUE(std::regex_match(lines[n - 5], std::regex("Total time \\(ms\\): [0-9]+"))) << lines[n - 5];
+    EXPECT_TRUE(std::regex_match(lines[n - 3], std::regex("Nodes/second: [0-9]+"))) << lines[n - 3];
+    EXPECT_TRUE(std::regex_match(lines[n - 1], std::regex("Positions/second: [0-9]+"))) << lines[n - 1];
+    std::smatch m, p;
     const std::regex nodes("Nodes searched: ([0-9]+)");
-    EXPECT_TRUE(std::regex_match(lines[n - 2], m, nodes)) << lines[n - 2];
-    return m.empty() ? -1 : std::stoll(m[1]);
+    EXPECT_TRUE(std::regex_match(lines[n - 4], m, nodes)) << lines[n - 4];
+    EXPECT_TRUE(std::regex_match(lines[n - 2], p, std::regex("Positions visited: ([0-9]+)"))) << lines[n - 2];
+    if (m.empty()) return -1;
+    const long long searched = std::stoll(m[1]);
+    if (!p.empty()) {
+        const long long visited = std::stoll(p[1]);
+        EXPECT_LE(visited, searched);
+        EXPECT_GE(2 * visited, searched);
+    }
+    return searched;
 }
 
 TEST(Bench, SameCountWhenRunTwiceInOneProcess) {
@@ -54,12 +66,12 @@ TEST(Bench, SameCountWhenRunTwiceInOneProcess) {
         const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStdout());
         count = nodesSearched(lines);
         if (first.empty()) first = lines;
-        else EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 3),
-                       std::vector<std::string>(first.begin(), first.end() - 3));  // per position too
+        else EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 5),
+                       std::vector<std::string>(first.begin(), first.end() - 5));  // per position too
     }
     EXPECT_GT(counts[0], 0);
     EXPECT_EQ(counts[0], counts[1]);
-    EXPECT_GE(first.size(), 33u);  // about thirty positions and the three totals
+    EXPECT_GE(first.size(), 35u);  // about thirty positions and the five totals
 }
 
 TEST(Bench, Signature) {
