@@ -11,20 +11,37 @@ const float Zorv::sort[16] = {0.73f, 2.27f, 2.66f, 1.8f, 2.2f, 0.0f,  3.0f,  0.0
 namespace {
 
 // Piece values by letter, either colour: pawn 1, knight 3, bishop 3, rook 5,
-// queen 9, anything else 0.
+// queen 9, anything else 0. Beside them, the quotients of those values by the
+// ordering's divisors and a rook's distance term per square, each the same
+// float division the ordering would do, done once.
 struct PieceValues {
     float v[128] = {};
+    float by4[128] = {}, by6[128] = {}, by9[128] = {}, by10[128] = {}, by11[128] = {};
+    float rookCentre[12][12] = {};
     PieceValues() {
         v[u'p'] = v[u'P'] = 1.0f;
         v[u'n'] = v[u'N'] = 3.0f;
         v[u'b'] = v[u'B'] = 3.0f;
         v[u'r'] = v[u'R'] = 5.0f;
         v[u'q'] = v[u'Q'] = 9.0f;
+        for (int c = 0; c < 128; c++) {
+            by4[c] = v[c] / Zorv::sort[4];
+            by6[c] = v[c] / Zorv::sort[6];
+            by9[c] = v[c] / Zorv::sort[9];
+            by10[c] = v[c] / Zorv::sort[10];
+            by11[c] = v[c] / Zorv::sort[11];
+        }
+        for (int r = 0; r < 12; r++)
+            for (int c = 0; c < 12; c++)
+                rookCentre[r][c] =
+                    (std::fabs(static_cast<float>(r) - 5.5f) + std::fabs(static_cast<float>(c) - 5.5f)) / 26.0f;
     }
 };
 const PieceValues VALUES;
 
 inline float V(char16_t c) { return c < 128 ? VALUES.v[c] : 0.0f; }
+// V(c) divided by a divisor of the ordering, from its table.
+inline float quotient(const float (&by)[128], char16_t c) { return c < 128 ? by[c] : 0.0f; }
 
 inline char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
@@ -52,10 +69,8 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
     const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;
-    const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s4 = sort[4],
-                s5 = sort[5], s6 = sort[6], s7 = sort[7], s8 = sort[8], s9 = sort[9],
-                s10 = sort[10], s11 = sort[11], s12 = sort[12], s13 = sort[13],
-                s14 = sort[14], s15 = sort[15];
+    const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s5 = sort[5], s7 = sort[7],
+                s8 = sort[8], s12 = sort[12], s13 = sort[13], s14 = sort[14], s15 = sort[15];
 
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
@@ -87,7 +102,7 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
                 if (o == 1) {
                     s += P;
                 } else if (e >= o) {
-                    s += P / s4;
+                    s += quotient(VALUES.by4, piece);
                 } else {
                     bool exposed = kind == u'Q' || kind == u'R';
                     if (white)
@@ -97,7 +112,7 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
                     if (kind == u'P' || !exposed)
                         s += s5;
                     else
-                        s += P / s6;
+                        s += quotient(VALUES.by6, piece);
                 }
             }
             if (e == 0 && kind == u'P') {
@@ -112,19 +127,18 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
             if (oo == 0)
                 s -= P + s8;
             else if (oo < eo)
-                s -= P / s9;
+                s -= quotient(VALUES.by9, piece);
             else if (oo == eo)
-                s -= P / s10;
+                s -= quotient(VALUES.by10, piece);
             else
-                s -= P / s11;
+                s -= quotient(VALUES.by11, piece);
         }
         s = s * 1.5f;
 
         const Chessboard::Count(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
         switch (kind) {
             case u'R': {
-                const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
-                s += d / 26.0f;
+                s += VALUES.rookCentre[dr][dc];
                 if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
