@@ -9,8 +9,20 @@
 Engine::Engine() : Engine(Settings()) {}
 
 Engine::Engine(const Settings& settings)
-    : conf(settings), searchTables(conf), zorv(std::make_unique<Zorv>(conf, searchTables)) {
+    : conf(settings), searchTables(conf), zorv(std::make_unique<Zorv>(conf, searchTables)),
+      helpers(conf, searchTables) {
     baseMoves = cb.movelist.size();
+    setThreads(conf.threads);
+}
+
+void Engine::setThreads(int n) {
+    n = n < 1 ? 1 : (n > Settings::MAX_THREADS ? Settings::MAX_THREADS : n);
+    if (n == threads()) return;
+    // A dropped helper's moves must not stay reachable from the table.
+    if (n < threads()) searchTables.table->clear();
+    helpers.resize(n - 1);
+    zorv->helpers = n > 1 ? &helpers : nullptr;
+    zorv->shared = n > 1 ? &helpers.table() : nullptr;
 }
 
 Engine::~Engine() {
@@ -65,6 +77,11 @@ bool Engine::takeBack() {
 }
 
 void Engine::prepare(const Limits& limits) {
+    if (helpers.count() > 0) {
+        std::vector<std::string> moves;
+        for (size_t i = baseMoves; i < cb.movelist.size(); i++) moves.push_back(cb.movelist[i]->toCoordinates());
+        helpers.sync(base, moves, cb.getHashKey());
+    }
     zorv->set(&cb, Zorv::MAX_DEPTH);
     zorv->setTime(limits.myTime, limits.opponentTime, limits.moves, limits.base, limits.inc);
     zorv->fixedMoveTime = limits.moveTime;

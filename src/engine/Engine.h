@@ -15,6 +15,7 @@
 
 #include "board/Chessboard.h"
 #include "core/Settings.h"
+#include "engine/SearchThreads.h"
 #include "search/SearchTables.h"
 #include "search/Zorv.h"
 
@@ -77,6 +78,14 @@ public:
 
     Result result();
 
+    // Search threads: the main search and n - 1 helpers sharing its table
+    // (n from 1 to Settings::MAX_THREADS, clamped). Not while thinking. With
+    // one thread the search is exactly the lone search. The settings' threads
+    // value is the starting count.
+    void setThreads(int n);
+    int threads() const { return helpers.count() + 1; }
+    SearchThreads& searchThreads() { return helpers; }
+
 private:
     void prepare(const Limits& limits);
     Move* chosenMove();
@@ -85,6 +94,7 @@ private:
     SearchTables searchTables;
     Chessboard cb;
     std::unique_ptr<Zorv> zorv;
+    SearchThreads helpers;
     std::thread worker;
     std::atomic<bool> failed{false};
     std::string failure;

@@ -43,7 +43,10 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // Transposition table. The entry also serves the move ordering below,
     // unless something was stored in between.
-    const HashValue* entry = entryOfPosition();
+    // With a shared table the entry is a copy, and other searches may store
+    // in between: it then serves the ordering as it was.
+    HashValue copy;
+    const HashValue* entry = shared ? copyOfEntry(copy) : entryOfPosition();
     const unsigned writes = tableWrites;
     if (!inNullSearch && !root) {
         const float v = probeEntry(entry, searchDepth, alpha, beta);
@@ -86,7 +89,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
-    if (tableWrites != writes) entry = entryOfPosition();
+    if (tableWrites != writes) entry = shared ? copyOfEntry(copy) : entryOfPosition();
     scoreMoves(moves, ply, n, moveScores[ply], entry);
     bool* checking = checkingMove[ply];
     for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
@@ -152,10 +155,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // Take the move back and restore the castling score of this node.
         castle = castleValue;
         cb->undoMove();
-        // Out of time: this move's value is dropped; at the root the moves
-        // searched so far still give a result.
-        if (timer.elapsed() > maximumTime) {
-            if (root) {
+        // Out of time (or, for a helper, the main search is over): this
+        // move's value is dropped; at the root the moves searched so far
+        // still give a result.
+        if (timer.elapsed() > maximumTime || aborted()) {
+            if (root && storesRoot) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,
                               alphaRaised ? HashValue::PVNODE : HashValue::ALPHANODE, runnerUp);
@@ -171,7 +175,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (v >= beta) {
             if (m->capture == u'.') killermoves.add(m, ply);
             history.add(m, static_cast<float>(i > History::min ? i : History::min), ply);
-            if (!inNullSearch) storeHash(beta, searchDepth, m, HashValue::BETANODE, bestMove);
+            if (!inNullSearch && (storesRoot || !root))
+                storeHash(beta, searchDepth, m, HashValue::BETANODE, bestMove);
             if (root) {
                 computers_move = m;
                 alphagood = true;
@@ -193,7 +198,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         }
     }
     // Store the node's result: exact when alpha was raised, an upper bound otherwise.
-    if (!inNullSearch)
+    if (!inNullSearch && (storesRoot || !root))
         storeHash(alpha, searchDepth, bestMove, alphaRaised ? HashValue::PVNODE : HashValue::ALPHANODE,
                   runnerUp);
     alphagood = true;

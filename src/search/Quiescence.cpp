@@ -29,7 +29,8 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     // still kept within the window.
     if (n <= 0) return best < beta ? best : beta;
     // Ordered as templistSort orders, position by position.
-    scoreMoves(L, ply, n, moveScores[ply], entryOfPosition());
+    HashValue copy;
+    scoreMoves(L, ply, n, moveScores[ply], shared ? copyOfEntry(copy) : entryOfPosition());
     MoveOrder order;
     order.start(L, moveScores[ply], nullptr, n, orderRanges[ply]);
     for (int i = 0; i < n; i++) {

@@ -2,6 +2,8 @@
 
 #include "xboard/WBZorv.h"
 
+#include "core/Numbers.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -130,6 +132,11 @@ int WBZorv::commandLoop(std::istream& in) {
                 continue;
             }
             if (tok == "sd") continue;
+            if (tok == "cores") {  // search threads, between searches
+                int n = 0;
+                if (w.size() == 2 && parseInt(w[1], n) && n > 0) engine.setThreads(n);
+                continue;
+            }
             if (cmd == "post") {
                 post = true;
                 zorv.setPost(true);
