@@ -60,7 +60,7 @@ void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nex
         std::lock_guard<SharedTable::SpinLock> insert(shared->insertion);
         HashValue* e = hashpool->getNext();
         if (!e) {
-            shared->full.store(true, std::memory_order_relaxed);
+            if (!shared->full.load(std::memory_order_relaxed)) shared->full.store(true, std::memory_order_relaxed);
             if (!nearRoot) return;
             e = hashpool->newEntry();
         }
