@@ -7,7 +7,9 @@
 // state of the game.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -70,13 +72,31 @@ public:
     void start(const Limits& limits);
     bool thinking() const { return worker.joinable(); }
     bool done() const { return zorv->done; }
-    void stop() { zorv->stop = true; }
+    void stop() {
+        zorv->stop = true;
+        if (ponderSearch) ponderAbort = true;  // a pondering search has no clock to end it
+    }
     Move* finish();
     // The same on the calling thread.
     Move* think(const Limits& limits);
     float evaluation() const { return zorv->getEval(); }
 
     Result result();
+
+    // Pondering: ponder() plays the expected reply (coordinate text) on the
+    // board and searches the position after it on the thinking thread with no
+    // clock (false, with nothing done, when the move is not legal here or a
+    // search runs). Then either ponderHit(): the opponent played it, and the
+    // running search goes on under the clock of `limits` from now on (the
+    // time already spent is a gift), ended by finish() as after start(); or
+    // ponderMiss(): another move came, the search is stopped and the expected
+    // move taken back, so the board is the position before it again. stop()
+    // and finish() end a pondering search at once (finish() then returns its
+    // move with the expected move still on the board).
+    bool ponder(const std::string& expected);
+    void ponderHit(const Limits& limits);
+    void ponderMiss();
+    bool pondering() const { return ponderSearch && !ponderClock.joinable(); }
 
     // Search threads: the main search and n - 1 helpers sharing its table
     // (n from 1 to Settings::MAX_THREADS, clamped). Not while thinking. With
@@ -97,6 +117,16 @@ private:
     SearchThreads helpers;
     std::thread worker;
     std::atomic<bool> failed{false};
+    // Pondering: the flag that ends the search (the search's abort flag while
+    // pondering), and after a hit the thread that sets it when the budget is spent.
+    bool ponderSearch = false;
+    std::atomic<bool> ponderAbort{false};
+    std::thread ponderClock;
+    std::mutex clockMutex;
+    std::condition_variable clockWake;
+    bool clockCancelled = false;
+    float ponderEval = 0.0f;  // the evaluation before pondering, for the budget after a hit
+    void endPonder();
     std::string failure;
     // The text the game was set up from and the length of the board's move
     // list then: the moves since are the game's own.

@@ -118,6 +118,11 @@ public:
     int64_t searchedNodes() const { return nodes + qnodes + (helpers ? helpers->nodes() : 0); }
     Move* getMove(Chessboard* board, int myTime, int opponentTime);
     int getMaxTime(int myTime, int opponentTime);
+    // getMaxTime's budget for position number `movenr` (cb->positionNumber(),
+    // which counts beyond a set-up's stored history) after an evaluation of
+    // `poseval`, with the clock values of setTime; sets nothing.
+    static int budget(int64_t movenr, float poseval, int myTime, int opponentTime, int time_moves,
+                      int time_base, int time_inc);
     // The opening book's answer for cb, or null (search/BookProbe.cpp).
     Move* probeBook();
 
