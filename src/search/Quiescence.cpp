@@ -28,9 +28,10 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     // After a promotion the stand-pat value may lie above beta; the result is
     // still kept within the window.
     if (n <= 0) return best < beta ? best : beta;
-    // Ordered as templistSort orders, position by position.
-    HashValue copy;
-    scoreMoves(L, ply, n, moveScores[ply], shared ? copyOfEntry(copy) : entryOfPosition());
+    // Ordered as templistSort orders, position by position. With a shared
+    // table the captures are ordered without its entry: a lock taken at every
+    // quiescence node costs the threads more than the entry's first move gains.
+    scoreMoves(L, ply, n, moveScores[ply], shared ? nullptr : entryOfPosition());
     MoveOrder order;
     order.start(L, moveScores[ply], nullptr, n, orderRanges[ply]);
     for (int i = 0; i < n; i++) {
