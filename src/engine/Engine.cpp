@@ -19,7 +19,7 @@ Engine::Engine(const Settings& settings)
 
 void Engine::setThreads(int n) {
     n = n < 1 ? 1 : (n > Settings::MAX_THREADS ? Settings::MAX_THREADS : n);
-    if (n == threads()) return;
+    if (n == threads() || thinking()) return;
     // A dropped helper's moves must not stay reachable from the table.
     if (n < threads()) searchTables.table->clear();
     helpers.resize(n - 1);

@@ -99,7 +99,7 @@ public:
     bool pondering() const { return ponderSearch && !ponderClock.joinable(); }
 
     // Search threads: the main search and n - 1 helpers sharing its table
-    // (n from 1 to Settings::MAX_THREADS, clamped). Not while thinking. With
+    // (n from 1 to Settings::MAX_THREADS, clamped); ignored while thinking. With
     // one thread the search is exactly the lone search. The settings' threads
     // value is the starting count.
     void setThreads(int n);

@@ -178,6 +178,17 @@ TEST(SearchThreads, ThreadCountIsClamped) {
     engine.setThreads(2);
     EXPECT_EQ(engine.threads(), 2);
     EXPECT_EQ(engine.searchThreads().count(), 1);
+    // not while a search runs on the helpers
+    std::string error;
+    ASSERT_TRUE(engine.setPosition("startpos", error));
+    Engine::Limits limits;
+    limits.moveTime = 50;
+    engine.start(limits);
+    engine.setThreads(5);
+    EXPECT_EQ(engine.threads(), 2);
+    EXPECT_NE(engine.finish(), nullptr);
+    engine.setThreads(5);
+    EXPECT_EQ(engine.threads(), 5);
 }
 
 // Two searches on one shared table, each on its own board of the same
