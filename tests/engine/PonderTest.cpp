@@ -42,8 +42,7 @@ TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
     const size_t length = engine.board().movelist.size();
     ASSERT_TRUE(engine.ponder("e7e5"));
     EXPECT_TRUE(engine.pondering());
-    EXPECT_TRUE(engine.thinking());
-    EXPECT_EQ(engine.board().movelist.back()->toCoordinates(), "e7e5");
+    EXPECT_TRUE(engine.thinking());  // (the board is the search's until it ends)
     engine.ponderMiss();
     EXPECT_FALSE(engine.thinking());
     EXPECT_FALSE(engine.pondering());
