@@ -1,6 +1,7 @@
 // zorv-tool bench and search: the search on a fixed set of positions, and on one.
 
 #include <chrono>
+#include <ctime>
 #include <climits>
 #include <filesystem>
 #include <iostream>
@@ -155,5 +156,64 @@ int searchCommand(const Args& args) {
     limits.depth = depth;
     Move* m = engine.think(limits);
     std::cout << "bestmove " << m->toCoordinates() << std::endl;
+    return 0;
+}
+
+int threadsBenchCommand(const Args& args) {
+    int threads = 1, moveTime = -1, depth = -1, hash = Settings::DEFAULT_HASHSIZE;
+    bool ok = true;
+    for (size_t i = 0; ok && i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) ok = false;
+        else if (args[i] == "--threads") ok = parseInt(args[i + 1], threads) && threads >= 1 && threads <= Settings::MAX_THREADS;
+        else if (args[i] == "--movetime") ok = parseInt(args[i + 1], moveTime) && moveTime >= 0;
+        else if (args[i] == "--depth") ok = parseInt(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
+        else if (args[i] == "--hash") ok = parseInt(args[i + 1], hash) && hash > 0;
+        else ok = false;
+    }
+    if (!ok || (moveTime < 0) == (depth < 0)) {
+        std::cerr << "usage: zorv-tool threads-bench [--threads N] (--movetime MS | --depth D) [--hash N]"
+                  << std::endl;
+        return 2;
+    }
+    // The defaults, as in bench, with the threads asked for.
+    Settings settings("/dev/null");
+    settings.useBook = false;
+    settings.postThinking = false;
+    settings.hashsize = hash;
+    Engine engine(settings);
+    engine.setThreads(threads);
+    engine.search().setPost(false);
+    Engine::Limits limits;
+    limits.myTime = limits.opponentTime = 600000;
+    limits.moveTime = moveTime >= 0 ? moveTime : INT_MAX;
+    limits.depth = depth >= 0 ? depth : Zorv::MAX_DEPTH;
+
+    int64_t total = 0, ms = 0;
+    int index = 0;
+    const std::clock_t cpuStart = std::clock();  // the process's processor time, all threads
+    for (const char* position : BENCH_POSITIONS) {
+        index++;
+        std::string error;
+        if (!engine.setPosition(position, error)) {
+            std::cerr << "threads-bench: position " << index << ": " << error << std::endl;
+            return 1;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        engine.think(limits);
+        const int64_t t = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start).count();
+        const int64_t n = engine.search().searchedNodes();
+        ms += t;
+        total += n;
+        std::cout << "Position " << index << ": " << n << " nodes " << t << " ms depth "
+                  << engine.search().comdepth << std::endl;
+    }
+    const int64_t cpuMs = static_cast<int64_t>(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
+    std::cout << "Threads: " << threads << std::endl;
+    std::cout << "Total time (ms): " << ms << std::endl;
+    std::cout << "Processor time (ms): " << cpuMs << std::endl;
+    std::cout << "Nodes/processor second: " << (cpuMs > 0 ? total * 1000 / cpuMs : total * 1000) << std::endl;
+    std::cout << "Nodes searched: " << total << std::endl;
+    std::cout << "Nodes/second: " << (ms > 0 ? total * 1000 / ms : total * 1000) << std::endl;
     return 0;
 }

@@ -17,6 +17,7 @@ const Command COMMANDS[] = {
     {"perft", "perft \"<position>\" <depth>", perftCommand},
     {"tables", "tables <dir>", tablesCommand},
     {"bench", "bench [depth]", benchCommand},
+    {"threads-bench", "threads-bench [--threads N] (--movetime MS | --depth D) [--hash N]", threadsBenchCommand},
     {"search", "search \"<position>\" [--depth D] [--movetime MS]", searchCommand},
     {"eval", "eval \"<position>\" [--bench <calls>]", evalCommand},
     {"book", "book <out.bin> <games.pgn>...", bookCommand},

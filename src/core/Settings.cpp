@@ -79,17 +79,17 @@ void Settings::read(const std::string& path) {
 bool Settings::readLines(std::istream& in, std::string& error) {
     // Keys in the order they are tested; "resign=" is tested before "resignVal=" but
     // cannot match it, since the character after "resign" differs.
-    enum Key { HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE };
+    enum Key { HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE, THREADS };
     static const char* const KEYS[] = {"hashsize=", "contempt=", "useNullMove=", "useBook=",
                                        "postThinking=", "bookFile=", "useFutility=", "useLMR=",
-                                       "resign=", "resignVal=", "valuesAbsolute="};
+                                       "resign=", "resignVal=", "valuesAbsolute=", "threads="};
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
         lineNumber++;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         int key = -1;
-        for (int k = 0; k < 11; k++)
+        for (int k = 0; k < 12; k++)
             if (line.rfind(KEYS[k], 0) == 0) {
                 key = k;
                 break;
@@ -112,6 +112,12 @@ bool Settings::readLines(std::istream& in, std::string& error) {
                 case RESIGN: resign = parseBool(value); break;
                 case RESIGNVAL: ok = parseFloat(value, resignVal); break;
                 case ABSOLUTE: valuesAbsolute = parseBool(value); break;
+                case THREADS: {
+                    int n = 0;
+                    ok = parseInt(value, n) && n >= 1 && n <= MAX_THREADS;
+                    if (ok) threads = n;
+                    break;
+                }
             }
         if (!ok) {
             error = "line " + std::to_string(lineNumber) + ": bad value in \"" + line + "\"";

@@ -23,6 +23,9 @@ public:
     bool useLMR = true;
     bool resign = false;
     bool valuesAbsolute = false;
+    // Search threads: the main search and threads - 1 helpers on the same table.
+    static constexpr int MAX_THREADS = 64;
+    int threads = 1;
 
     // Reads ./settings.ini; never fails (problems are reported and the defaults stay).
     Settings();

@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include <chrono>
+#include <climits>
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -9,8 +11,20 @@
 Engine::Engine() : Engine(Settings()) {}
 
 Engine::Engine(const Settings& settings)
-    : conf(settings), searchTables(conf), zorv(std::make_unique<Zorv>(conf, searchTables)) {
+    : conf(settings), searchTables(conf), zorv(std::make_unique<Zorv>(conf, searchTables)),
+      helpers(conf, searchTables) {
     baseMoves = cb.movelist.size();
+    setThreads(conf.threads);
+}
+
+void Engine::setThreads(int n) {
+    n = n < 1 ? 1 : (n > Settings::MAX_THREADS ? Settings::MAX_THREADS : n);
+    if (n == threads() || thinking()) return;
+    // A dropped helper's moves must not stay reachable from the table.
+    if (n < threads()) searchTables.table->clear();
+    helpers.resize(n - 1);
+    zorv->helpers = n > 1 ? &helpers : nullptr;
+    zorv->shared = n > 1 ? &helpers.table() : nullptr;
 }
 
 Engine::~Engine() {
@@ -18,6 +32,7 @@ Engine::~Engine() {
         stop();
         worker.join();
     }
+    endPonder();
 }
 
 void Engine::newGame() {
@@ -65,6 +80,11 @@ bool Engine::takeBack() {
 }
 
 void Engine::prepare(const Limits& limits) {
+    if (helpers.count() > 0) {
+        std::vector<std::string> moves;
+        for (size_t i = baseMoves; i < cb.movelist.size(); i++) moves.push_back(cb.movelist[i]->toCoordinates());
+        helpers.sync(base, moves, cb.getHashKey());
+    }
     zorv->set(&cb, Zorv::MAX_DEPTH);
     zorv->setTime(limits.myTime, limits.opponentTime, limits.moves, limits.base, limits.inc);
     zorv->fixedMoveTime = limits.moveTime;
@@ -129,7 +149,9 @@ void Engine::start(const Limits& limits) {
 
 Move* Engine::finish() {
     zorv->stop = true;
+    if (ponderSearch && !ponderClock.joinable()) ponderAbort = true;  // still without a clock
     worker.join();
+    endPonder();
     if (failed) throw BoardError("the search could not go on: " + failure);
     return chosenMove();
 }
@@ -167,4 +189,70 @@ Engine::Result Engine::result() {
     if (cb.isDrawByInsufMat()) return Result::InsufficientMaterial;
     if (cb.isDrawByFiftyMoves()) return Result::FiftyMoves;
     return Result::Ongoing;
+}
+
+bool Engine::ponder(const std::string& expected) {
+    if (thinking()) return false;
+    Move* m = findMove(expected);
+    if (!m) return false;
+    const float lastEval = zorv->getEval();
+    cb.doMove(m);
+    ponderAbort = false;
+    ponderSearch = true;
+    zorv->abortFlag = &ponderAbort;
+    Limits limits;
+    limits.moveTime = INT_MAX;  // no clock: the hit, a miss or stop() ends it
+    try {
+        start(limits);
+    } catch (...) {
+        zorv->abortFlag = nullptr;
+        ponderSearch = false;
+        cb.undoMove();
+        throw;
+    }
+    ponderEval = lastEval;
+    return true;
+}
+
+void Engine::ponderHit(const Limits& limits) {
+    if (!pondering()) return;
+    // The budget of a search started now on this position; the search's own
+    // stopwatch started when pondering did, so the flag is set by a clock of
+    // this hit's own.
+    const int ms = limits.moveTime >= 0
+                       ? limits.moveTime
+                       : Zorv::budget(cb.positionNumber(), ponderEval, limits.myTime, limits.opponentTime,
+                                      limits.moves, limits.base, limits.inc);
+    {
+        std::lock_guard<std::mutex> hold(clockMutex);
+        clockCancelled = false;
+    }
+    ponderClock = std::thread([this, ms] {
+        std::unique_lock<std::mutex> hold(clockMutex);
+        if (!clockWake.wait_for(hold, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return clockCancelled; }))
+            ponderAbort = true;
+    });
+}
+
+void Engine::ponderMiss() {
+    if (!ponderSearch) return;
+    ponderAbort = true;
+    if (worker.joinable()) worker.join();
+    endPonder();
+    cb.undoMove();
+}
+
+void Engine::endPonder() {
+    if (ponderClock.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(clockMutex);
+            clockCancelled = true;
+        }
+        clockWake.notify_all();
+        ponderClock.join();
+    }
+    if (ponderSearch) {
+        zorv->abortFlag = nullptr;
+        ponderSearch = false;
+    }
 }

@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <iosfwd>
 #include <cstdint>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "board/Chessboard.h"
 #include "core/Settings.h"
+#include "engine/SearchThreads.h"
 #include "search/SearchTables.h"
 #include "search/Zorv.h"
 
@@ -73,9 +76,12 @@ public:
     void start(const Limits& limits);
     bool thinking() const { return worker.joinable(); }
     bool done() const { return zorv->done; }
-    void stop() { zorv->stop = true; }
-    // Ends a running think now, at the next move of any node (stop() lets the
-    // current iteration end first).
+    void stop() {
+        zorv->stop = true;
+        if (ponderSearch) ponderAbort = true;  // a pondering search has no clock to end it
+    }
+    // Ends a running think now, at the next move of any node past the first
+    // iteration.
     void halt() { zorv->halt = true; }
     // The clock's budget in ms for a think under `limits` from the board's
     // position; only while not thinking.
@@ -104,6 +110,29 @@ public:
     // least one bucket's worth; a size past the int range is clamped).
     static int tablePositionsFor(int64_t megabytes);
 
+    // Pondering: ponder() plays the expected reply (coordinate text) on the
+    // board and searches the position after it on the thinking thread with no
+    // clock (false, with nothing done, when the move is not legal here or a
+    // search runs). Then either ponderHit(): the opponent played it, and the
+    // running search goes on under the clock of `limits` from now on (the
+    // time already spent is a gift), ended by finish() as after start(); or
+    // ponderMiss(): another move came, the search is stopped and the expected
+    // move taken back, so the board is the position before it again. stop()
+    // and finish() end a pondering search at once (finish() then returns its
+    // move with the expected move still on the board).
+    bool ponder(const std::string& expected);
+    void ponderHit(const Limits& limits);
+    void ponderMiss();
+    bool pondering() const { return ponderSearch && !ponderClock.joinable(); }
+
+    // Search threads: the main search and n - 1 helpers sharing its table
+    // (n from 1 to Settings::MAX_THREADS, clamped); ignored while thinking. With
+    // one thread the search is exactly the lone search. The settings' threads
+    // value is the starting count.
+    void setThreads(int n);
+    int threads() const { return helpers.count() + 1; }
+    SearchThreads& searchThreads() { return helpers; }
+
 private:
     void prepare(const Limits& limits);
     Move* chosenMove();
@@ -112,8 +141,19 @@ private:
     SearchTables searchTables;
     Chessboard cb;
     std::unique_ptr<Zorv> zorv;
+    SearchThreads helpers;
     std::thread worker;
     std::atomic<bool> failed{false};
+    // Pondering: the flag that ends the search (the search's abort flag while
+    // pondering), and after a hit the thread that sets it when the budget is spent.
+    bool ponderSearch = false;
+    std::atomic<bool> ponderAbort{false};
+    std::thread ponderClock;
+    std::mutex clockMutex;
+    std::condition_variable clockWake;
+    bool clockCancelled = false;
+    float ponderEval = 0.0f;  // the evaluation before pondering, for the budget after a hit
+    void endPonder();
     std::string failure;
     // The text the game was set up from and the length of the board's move
     // list then: the moves since are the game's own.

@@ -44,7 +44,10 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // Transposition table. The entry also serves the move ordering below,
     // unless something was stored in between.
-    const HashValue* entry = entryOfPosition();
+    // With a shared table the entry is a copy, and other searches may store
+    // in between: it then serves the ordering as it was.
+    HashValue copy;
+    const HashValue* entry = shared ? copyOfEntry(copy) : entryOfPosition();
     const unsigned writes = tableWrites;
     if (!inNullSearch && !root) {
         const float v = probeEntry(entry, searchDepth, alpha, beta);
@@ -88,7 +91,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
-    if (tableWrites != writes) entry = entryOfPosition();
+    if (tableWrites != writes) entry = shared ? copyOfEntry(copy) : entryOfPosition();
     scoreMoves(moves, ply, n, moveScores[ply], entry);
     bool* checking = checkingMove[ply];
     for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
@@ -136,9 +139,9 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // The child's bucket is asked for before the move is made, so that it
         // arrives while the move is being made. Make the move; castling
         // changes the line's castling score.
-        htable64->prefetch(Zobrist::keyAfterSimpleMove(*m, cb->getHashKey()));
+        if (!shared) htable64->prefetch(Zobrist::keyAfterSimpleMove(*m, cb->getHashKey()));
         cb->doMove(m);
-        if (m->castle || m->promote || m->enpassant) htable64->prefetch(cb->getHashKey());
+        if (!shared && (m->castle || m->promote || m->enpassant)) htable64->prefetch(cb->getHashKey());
         if (m->castle) {
             if (cb->wturn)
                 castle -= 0.5f;
@@ -177,13 +180,14 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // Take the move back and restore the castling score of this node.
         castle = castleValue;
         cb->undoMove();
-        // Out of time or nodes, or told to stop: this move's value is dropped;
-        // at the root the moves searched so far still give a result. The
-        // first iteration always completes, so that even a clock at zero gets
-        // a move that was searched. The clock is read only now and then.
-        if (comdepth > 2 && (stop || halt || nodes + qnodes > nodeLimit ||
+        // Out of time or nodes, told to stop, or, for a helper, the main
+        // search is over: this move's value is dropped; at the root the moves
+        // searched so far still give a result. The first iteration always
+        // completes, so that even a clock at zero gets a move that was
+        // searched. The clock is read only now and then.
+        if (comdepth > 2 && (stop || halt || aborted() || nodes + qnodes > nodeLimit ||
                              (clockDue(root) && timer.elapsed() > maximumTime))) {
-            if (root) {
+            if (root && storesRoot) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,
                               alphaRaised ? HashValue::PVNODE : HashValue::ALPHANODE, runnerUp);
@@ -199,7 +203,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (v >= beta) {
             if (m->capture == u'.') killermoves.add(m, ply);
             history.add(m, static_cast<float>(i > History::min ? i : History::min), ply);
-            if (!inNullSearch) storeHash(beta, searchDepth, m, HashValue::BETANODE, bestMove);
+            if (!inNullSearch && (storesRoot || !root))
+                storeHash(beta, searchDepth, m, HashValue::BETANODE, bestMove);
             if (root) {
                 computers_move = m;
                 alphagood = true;
@@ -221,7 +226,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         }
     }
     // Store the node's result: exact when alpha was raised, an upper bound otherwise.
-    if (!inNullSearch)
+    if (!inNullSearch && (storesRoot || !root))
         storeHash(alpha, searchDepth, bestMove, alphaRaised ? HashValue::PVNODE : HashValue::ALPHANODE,
                   runnerUp);
     alphagood = true;

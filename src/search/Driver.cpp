@@ -97,6 +97,17 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     htable64->clear();
     hashpool->reset();
     history.clear();
+    if (shared) shared->full.store(false, std::memory_order_relaxed);
+
+    // The helpers search beside this one until the move is handed over
+    // (whichever way this function is left).
+    struct HelpersRun {
+        Helpers* h;
+        ~HelpersRun() {
+            if (h) h->end();
+        }
+    } helpersRun{helpers};
+    if (helpers) helpers->begin(*this);
 
     // Iterative deepening.
     const int lastDepth = depthLimit < MAX_DEPTH ? depthLimit : MAX_DEPTH;
@@ -135,4 +146,27 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         computers_move = bestSoFar = cb->legalMoves()[0];
     done = true;
     return computers_move;
+}
+
+void Zorv::searchBeside(const Zorv& main, int deeper) {
+    nodes = 0;
+    qnodes = 0;
+    timer.reset();
+    maximumTime = INT_MAX;  // the main search ends a helper's, through abortFlag
+    computers_move = bestSoFar = nullptr;
+    bookmove = false;
+    currmove = cb->movelist.empty() ? nullptr : cb->movelist.back();
+    contempt = main.contempt;
+    topcaller = cb->wturn;
+    storesRoot = false;
+    postThinking = false;
+    history.clear();
+    cb->reserve(cb->movenr + ROWS + 8);
+    const int lastDepth = main.depthLimit < MAX_DEPTH ? main.depthLimit : MAX_DEPTH;
+    for (int d = 2 + deeper; d <= lastDepth + deeper && !aborted(); d++) {
+        comdepth = d;
+        castle = 0.0f;
+        const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
+        if (v == INFINITY || v == -INFINITY) break;
+    }
 }

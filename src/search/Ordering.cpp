@@ -50,7 +50,8 @@ inline char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c -
 void Zorv::templistSort(Move* moves[], int ply, int n) {
     if (n < 1) return;
     float scores[ROW_MOVES + 1];
-    scoreMoves(moves, ply, n, scores, entryOfPosition());
+    HashValue copy;
+    scoreMoves(moves, ply, n, scores, shared ? copyOfEntry(copy) : entryOfPosition());
     if (n == 1) return;
     MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
     MoveOrder order;
@@ -64,8 +65,14 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
     const Chessboard::Count(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
     const char16_t(*board)[12] = cb->board;
 
-    Move* const H = entry ? entry->move : nullptr;
-    Move* const H2 = entry ? entry->nextBestMove : nullptr;
+    Move* H = entry ? entry->move : nullptr;
+    Move* H2 = entry ? entry->nextBestMove : nullptr;
+    if (shared) {
+        // The table's moves may belong to another search's board: this
+        // board's own objects of the same moves stand for them.
+        H = sameMove(H, moves, n);
+        H2 = sameMove(H2, moves, n);
+    }
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
     const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;

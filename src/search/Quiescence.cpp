@@ -30,8 +30,10 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     // After a promotion the stand-pat value may lie above beta; the result is
     // still kept within the window.
     if (n <= 0) return best < beta ? best : beta;
-    // Ordered as templistSort orders, position by position.
-    scoreMoves(L, ply, n, moveScores[ply], entryOfPosition());
+    // Ordered as templistSort orders, position by position. With a shared
+    // table the captures are ordered without its entry: a lock taken at every
+    // quiescence node costs the threads more than the entry's first move gains.
+    scoreMoves(L, ply, n, moveScores[ply], shared ? nullptr : entryOfPosition());
     MoveOrder order;
     order.start(L, moveScores[ply], nullptr, n, orderRanges[ply]);
     // The first move without the sort when its score is the single lowest
@@ -47,9 +49,9 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
             c = L[i];
         }
         currmove = c;
-        htable64->prefetch(Zobrist::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
+        if (!shared) htable64->prefetch(Zobrist::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
         cb->doMove(c);
-        if (c->promote || c->enpassant) htable64->prefetch(cb->getHashKey());
+        if (!shared && (c->promote || c->enpassant)) htable64->prefetch(cb->getHashKey());
         const float v = -quiscentSearch(-beta, -best, nominalDepth - 1, qdepth - 1);
         cb->undoMove();
         if (v >= beta) return beta;

@@ -39,10 +39,21 @@ std::vector<Move*> Zorv::bestline() {
     std::vector<Move*> pv(comdepth > 0 ? comdepth : 0, nullptr);
     int k = 0;
     while (k < comdepth) {
-        const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
-        if (!e || !e->move || !fits(*cb, e->move)) break;
-        pv[k] = e->move;
-        cb->doMove(e->move);
+        Move* m;
+        if (shared) {
+            // A copy under the lock, and this board's own object of its move.
+            HashValue copy;
+            const HashValue* e = copyOfEntry(copy);
+            if (!e || !e->move) break;
+            const std::vector<Move*> legal = cb->legalMoves();
+            m = sameMove(e->move, legal.data(), static_cast<int>(legal.size()));
+        } else {
+            const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
+            m = e ? e->move : nullptr;
+        }
+        if (!m || !fits(*cb, m)) break;
+        pv[k] = m;
+        cb->doMove(m);
         k++;
     }
     for (int i = 0; i < k; i++) cb->undoMove();
@@ -88,7 +99,7 @@ void Zorv::reportBookMove(const Move& m) {
 
 std::string Zorv::iterationLine(int depth, float value) {
     std::string line = std::to_string(depth) + " " + std::to_string(displayScore(value)) + " " +
-                       std::to_string(timer.elapsed() / 10) + " " + std::to_string(nodes + qnodes) + " ";
+                       std::to_string(timer.elapsed() / 10) + " " + std::to_string(searchedNodes()) + " ";
     for (const Move* m : bestline())
         if (m) line += moveText(*m) + " ";
     return line;
@@ -96,7 +107,7 @@ std::string Zorv::iterationLine(int depth, float value) {
 
 std::string Zorv::inSearchLine(const Move& m, float value, int number, int count) {
     return std::to_string(comdepth) + " " + std::to_string(displayScore(value)) + " " +
-           std::to_string(timer.elapsed() / 10) + " " + std::to_string(nodes + qnodes) + " " +
+           std::to_string(timer.elapsed() / 10) + " " + std::to_string(searchedNodes()) + " " +
            moveText(m) + "   (" + std::to_string(number) + "/" + std::to_string(count) + ")";
 }
 

@@ -2,8 +2,11 @@
 
 #include "search/Zorv.h"
 
+#include <mutex>
+
 float Zorv::probeHash(int depth, float alpha, float beta) {
-    return probeEntry(entryOfPosition(), depth, alpha, beta);
+    HashValue copy;
+    return probeEntry(shared ? copyOfEntry(copy) : entryOfPosition(), depth, alpha, beta);
 }
 
 float Zorv::probeEntry(const HashValue* e, int depth, float alpha, float beta) {
@@ -16,8 +19,56 @@ float Zorv::probeEntry(const HashValue* e, int depth, float alpha, float beta) {
     }
 }
 
+const HashValue* Zorv::copyOfEntry(HashValue& out) const {
+    const int64_t key = cb->getHashKey();
+    std::lock_guard<SharedTable::SpinLock> hold(shared->stripe(htable64->hashFunction(key)));
+    const HashValue* e = static_cast<const HashValue*>(htable64->get(key));
+    if (!e) return nullptr;
+    out = *e;
+    return &out;
+}
+
+Move* Zorv::sameMove(const Move* m, Move* const moves[], int n) {
+    if (!m) return nullptr;
+    for (int k = 0; k < n; k++)
+        if (moves[k] == m) return moves[k];
+    for (int k = 0; k < n; k++) {
+        Move* c = moves[k];
+        if (c->orow == m->orow && c->ocol == m->ocol && c->drow == m->drow && c->dcol == m->dcol &&
+            c->piece == m->piece && c->capture == m->capture && c->promotion == m->promotion &&
+            c->enpassant == m->enpassant && c->castle == m->castle)
+            return c;
+    }
+    return nullptr;
+}
+
 void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove) {
     const int64_t key = cb->getHashKey();
+    if (shared) {
+        const bool nearRoot = move != nullptr && conf->bestMovesDepth > comdepth - depth;
+        // The same steps under the bucket's lock, and the insertion lock for a new entry.
+        std::lock_guard<SharedTable::SpinLock> hold(shared->stripe(htable64->hashFunction(key)));
+        if (Hashtable64::HashEntry* entry = htable64->find(key)) {
+            HashValue* e = static_cast<HashValue*>(entry->value);
+            if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {
+                e->set(move, nextBestMove, score, depth, nodetype);
+                tableWrites++;
+            }
+            return;
+        }
+        if (!nearRoot && shared->full.load(std::memory_order_relaxed)) return;
+        std::lock_guard<SharedTable::SpinLock> insert(shared->insertion);
+        HashValue* e = hashpool->getNext();
+        if (!e) {
+            if (!shared->full.load(std::memory_order_relaxed)) shared->full.store(true, std::memory_order_relaxed);
+            if (!nearRoot) return;
+            e = hashpool->newEntry();
+        }
+        e->set(move, nextBestMove, score, depth, nodetype);
+        htable64->put(key, e);
+        tableWrites++;
+        return;
+    }
     if (Hashtable64::HashEntry* entry = htable64->find(key)) {
         HashValue* e = static_cast<HashValue*>(entry->value);
         if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {

@@ -26,9 +26,40 @@
 #include "search/KillerMoves.h"
 #include "search/MoveOrder.h"
 #include "search/SearchTables.h"
+#include "search/SharedTable.h"
 
 class Zorv {
 public:
+    // A node count: written by its own search's thread only, and read by
+    // others while that search runs (the main search adds up its helpers').
+    class NodeCount {
+    public:
+        NodeCount() = default;
+        NodeCount(const NodeCount& o) : n(o.get()) {}
+        NodeCount& operator=(const NodeCount& o) { return *this = o.get(); }
+        NodeCount& operator=(int64_t v) {
+            n.store(v, std::memory_order_relaxed);
+            return *this;
+        }
+        void operator++(int) { n.store(get() + 1, std::memory_order_relaxed); }
+        int64_t get() const { return n.load(std::memory_order_relaxed); }
+        operator int64_t() const { return get(); }
+
+    private:
+        std::atomic<int64_t> n{0};
+    };
+
+    // Searches that run beside this one on the same root and table while it
+    // searches (the engine's search threads). begin() is called once the table
+    // and the history are emptied, end() before the move is handed over;
+    // nodes() is their count so far.
+    struct Helpers {
+        virtual ~Helpers() = default;
+        virtual void begin(const Zorv& main) = 0;
+        virtual void end() = 0;
+        virtual int64_t nodes() const = 0;
+    };
+
     // The search board, handed over by set(); the search makes and takes back
     // its moves on it and leaves it as it found it.
     Chessboard* cb = nullptr;
@@ -77,10 +108,24 @@ public:
     void setPost(bool post) { postThinking = post; }
     float getEval() const { return poseval; }
     void run();  // the search thread's body
+    // A helper's search beside `main` (whose set-up it copies) on its own
+    // board, the same root position: iterations from depth 2 + deeper, with
+    // no book, no clock and no stores at the root, until abortFlag is set or
+    // the deepest iteration is done.
+    void searchBeside(const Zorv& main, int deeper);
+    bool aborted() const { return abortFlag && abortFlag->load(std::memory_order_relaxed); }
+    // Nodes of this search and its helpers.
+    int64_t searchedNodes() const { return nodes + qnodes + (helpers ? helpers->nodes() : 0); }
     Move* getMove(Chessboard* board, int myTime, int opponentTime);
     int getMaxTime(int myTime, int opponentTime);
     // The budget getMaxTime would set, without setting it.
     int clockBudget(int myTime, int opponentTime) const;
+    // getMaxTime's budget for position number `movenr` (cb->positionNumber(),
+    // which counts beyond a set-up's stored history) after an evaluation of
+    // `poseval`, with the clock values of setTime and, when not negative, the
+    // moves left before the time control; sets nothing.
+    static int budget(int64_t movenr, float poseval, int myTime, int opponentTime, int time_moves,
+                      int time_base, int time_inc, int movesLeftInPeriod = -1);
     // The opening book's answer for cb, or null (search/BookProbe.cpp).
     Move* probeBook();
 
@@ -98,6 +143,13 @@ public:
         return static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
     }
     float probeEntry(const HashValue* e, int depth, float alpha, float beta);
+    // With a shared table: a copy of the entry of cb's position taken under
+    // its lock into `out`, or null. Its moves may be another search's objects:
+    // only their squares and letters may be read (sameMove).
+    const HashValue* copyOfEntry(HashValue& out) const;
+    // The move of `moves` that is `m` or has its squares, letters and kind
+    // (the same move of another board's move table), or null.
+    static Move* sameMove(const Move* m, Move* const moves[], int n);
     unsigned tableWrites = 0;  // stores so far: an entry looked up before is still current
 
     // ---- move ordering (search/Ordering.cpp) ----
@@ -157,11 +209,19 @@ public:
     bool alphagood = false, bookmove = false, postThinking = true;
     float contempt = 0.0f, contemptBase = 0.0f;
     // Node counters (64-bit: a long analysis passes 2^31 nodes).
-    int64_t nodes = 0, qnodes = 0;
+    NodeCount nodes, qnodes;
     std::unique_ptr<SearchTables> ownTables;  // when the search has tables of its own
     Hashtable64* htable64 = nullptr;
     HashValPool* hashpool = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded
+    // Threads: the table's locks while other searches may use the table (null
+    // when this search is alone on it), the helpers this search starts, and,
+    // for a helper, the flag that ends its search and whether it stores the
+    // root's entry (a helper does not: the main search's line is the one shown).
+    SharedTable* shared = nullptr;
+    Helpers* helpers = nullptr;
+    const std::atomic<bool>* abortFlag = nullptr;
+    bool storesRoot = true;
     Move* movelists[ROWS][ROW_MOVES + 1] = {};
     bool checkingMove[ROWS][ROW_MOVES + 1] = {};
     // Per ply: the moves' ordering scores and the sort's pending ranges, so

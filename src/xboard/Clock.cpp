@@ -111,6 +111,7 @@ bool WBZorv::limitCommand(const std::vector<std::string>& w) {
         engine.resizeTable(Engine::tablePositionsFor(n));
     } else {
         cores = n;
+        engine.setThreads(n);
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "xboard/WBZorv.h"
 
+#include "core/Numbers.h"
+
 #include <atomic>
 #include <chrono>
 #include <climits>

@@ -34,11 +34,13 @@ TEST(DefaultSettingsFile, HoldsEveryKeyAtItsDefault) {
     EXPECT_EQ(file.useLMR, defaults.useLMR);
     EXPECT_EQ(file.resign, defaults.resign);
     EXPECT_EQ(file.valuesAbsolute, defaults.valuesAbsolute);
+    EXPECT_EQ(file.threads, defaults.threads);
+    EXPECT_EQ(defaults.threads, 1);
 
-    // each of the eleven keys appears once, each after a comment line
+    // each of the twelve keys appears once, each after a comment line
     const std::vector<std::string> keys = {"hashsize=", "contempt=", "useNullMove=", "useBook=",
                                            "postThinking=", "bookFile=", "useFutility=", "useLMR=",
-                                           "resign=", "resignVal=", "valuesAbsolute="};
+                                           "resign=", "resignVal=", "valuesAbsolute=", "threads="};
     std::ifstream in(path);
     std::string line, previous;
     std::multiset<std::string> seen;

@@ -69,6 +69,12 @@ TEST(Settings, KeysAndValues) {
         {"resignVal=3.5\nresign=false\nresign=TRUE\n", false,
          [](const Settings& s) { EXPECT_EQ(s.resignVal, 3.5f); EXPECT_TRUE(s.resign); }},
         {"valuesAbsolute=true\n", false, [](const Settings& s) { EXPECT_TRUE(s.valuesAbsolute); }},
+        // threads: 1 to 64; anything else is an error and keeps the value before it
+        {"threads=4\n", false, [](const Settings& s) { EXPECT_EQ(s.threads, 4); }},
+        {"threads=64\nthreads=1\n", false, [](const Settings& s) { EXPECT_EQ(s.threads, 1); }},
+        {"threads=3\nthreads=0\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 3); }},
+        {"threads=65\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 1); }},
+        {"threads=two\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 1); }},
         // comments, other keys, leading blanks and a wrong case are ignored
         {"# hashsize=5\n hashsize=5\nHashsize=5\nunknown=1\n\n", false,
          [](const Settings& s) { EXPECT_EQ(s.hashsize, 300000); }},
