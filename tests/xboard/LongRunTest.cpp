@@ -178,7 +178,10 @@ TEST(ShortClock, EverySearchOnAHundredthOfASecondAnswersALegalMove) {
     e.readUntil([](const std::string& l) { return l == STARTUP_LINE; });
     std::mt19937 rng(7);
     std::vector<double> afterMove, afterGo;
-    for (int g = 0; g < 6; g++) {
+    // Games are played until both ways have answered often enough: how long a
+    // random game lasts depends on the engine's answers, which depend on the
+    // machine's speed.
+    for (int g = 0; g < 30 && (afterMove.size() <= 50 || afterGo.size() <= 10); g++) {
         GameTracker game;
         Chessboard& cb = game.board();
         e.send("new");
