@@ -185,6 +185,8 @@ void UciZorv::uci() {
     writeLine(std::string("option name OwnBook type check default ") + check(s.useBook));
     writeLine("option name BookFile type string default " + s.book);
     writeLine(std::string("option name Ponder type check default ") + check(ponderOption));
+    writeLine("option name Threads type spin default " + std::to_string(engine.threads()) + " min 1 max " +
+              std::to_string(Settings::MAX_THREADS));
     writeLine(std::string("option name UseNullMove type check default ") + check(s.useNullMove));
     writeLine(std::string("option name UseFutility type check default ") + check(s.useFutility));
     writeLine(std::string("option name UseLMR type check default ") + check(s.useLMR));
@@ -214,7 +216,7 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
         return;
     }
     if (key != "hash" && key != "contempt" && key != "ownbook" && key != "bookfile" && key != "ponder" &&
-        key != "usenullmove" && key != "usefutility" && key != "uselmr") {
+        key != "threads" && key != "usenullmove" && key != "usefutility" && key != "uselmr") {
         bad("no such option");
         return;
     }
@@ -229,6 +231,12 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
         }
         caught([&] { engine.resizeTable(positionsFor(n)); });
         hashMb = n;
+    } else if (key == "threads") {
+        if (!parseInt(value, n) || n < 1 || n > Settings::MAX_THREADS) {
+            bad("\"" + value + "\" is not a count from 1 to " + std::to_string(Settings::MAX_THREADS));
+            return;
+        }
+        engine.setThreads(n);
     } else if (key == "contempt") {
         if (!parseInt(value, n) || n < -1000 || n > 1000) {
             bad("\"" + value + "\" is not a value from -1000 to 1000 centipawns");

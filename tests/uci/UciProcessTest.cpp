@@ -138,6 +138,7 @@ TEST(UciHandshake, IdOptionsAndUciokWithOnlyTheStartUpLinesBefore) {
         "option name OwnBook type check default false",
         "option name BookFile type string default " + runDir() + "/book106.bin",
         "option name Ponder type check default false",
+        "option name Threads type spin default 1 min 1 max 64",
         "option name UseNullMove type check default true",
         "option name UseFutility type check default true",
         "option name UseLMR type check default true",
@@ -167,7 +168,9 @@ TEST(UciOptions, GoodValuesAreTakenQuietlyBadOnesNamedAndIgnored) {
         {"setoption name Hash", true},
         {"setoption name Contempt value 1001", true},
         {"setoption name UseLMR value yes", true},
-        {"setoption name Threads value 2", true},
+        {"setoption name Threads value 2", false},
+        {"setoption name Threads value 0", true},
+        {"setoption name Threads value 65", true},
         {"setoption name BookFile value /nonexistent/book.bin", true},
         {"setoption Hash value 4", true},
     };
