@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "board/Coordinates.h"
+#include "core/Coordinates.h"
 #include "board/MoveTable.h"
 
 namespace {
