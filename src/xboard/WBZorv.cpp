@@ -445,6 +445,20 @@ bool WBZorv::awaitAndPlay(int cap) {
     return true;
 }
 
+bool WBZorv::looksLikeMove(const std::string& line) {
+    std::string castling = line;
+    while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
+    for (char& c : castling)
+        if (c == '0') c = 'O';
+    if (castling == "O-O" || castling == "O-O-O") return true;
+    if (line.size() != 4 && line.size() != 5) return false;
+    for (int i = 0; i < 4; i++) {
+        const char c = line[i];
+        if (i % 2 == 0 ? (c < 'a' || c > 'h') : (c < '1' || c > '8')) return false;
+    }
+    return line.size() == 4 || std::string("qrbnQRBN").find(line[4]) != std::string::npos;
+}
+
 bool WBZorv::isExpectedReply(const std::string& line) const {
     if (expectedReply.empty()) return false;
     std::string castling = line;
@@ -510,7 +524,12 @@ void WBZorv::ponderAfterMove() {
                 // move again, and the loop takes the line as ever.
                 engine.ponderMiss();
                 expectedReply.clear();
-                std::cerr << "Zorv: ponder miss " << line << std::endl;
+                // A move is named; a command only counted (its text may look
+                // like a result to a user interface that reads standard error).
+                if (looksLikeMove(line))
+                    std::cerr << "Zorv: ponder miss " << line << std::endl;
+                else
+                    std::cerr << "Zorv: ponder stopped" << std::endl;
                 pending.push_back(line);
                 return;
             }

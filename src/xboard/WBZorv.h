@@ -155,6 +155,8 @@ private:
     void ponderAfterMove();
     // Whether a move line names the expected reply.
     bool isExpectedReply(const std::string& line) const;
+    // Whether a line has the form of a move (coordinates or castling).
+    static bool looksLikeMove(const std::string& line);
     // Waits for the running search, taking the commands that come meanwhile:
     // `?` ends a search for a move early; the commands that change the game
     // end it and wait for the loop; time and otim are kept at once; in

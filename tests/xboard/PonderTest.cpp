@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -119,7 +120,8 @@ TEST_F(Ponder, ExpectedReplyCarriesTheSearchOnToAMove) {
     sendMove(expected);
     const Lines lines = engineMove();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), expected);  // the echo of the move, as for any move
+    // The echo of the move, as for any move (after the pondering's thinking lines).
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << joined(lines);
     EXPECT_EQ(countOf(engine->errorOutput(), "Zorv: ponder hit " + expected), 1) << engine->errorOutput();
     EXPECT_EQ(countOf(engine->errorOutput(), "Zorv: ponder miss"), 0) << engine->errorOutput();
     // and it ponders again after that move
@@ -147,6 +149,8 @@ TEST_F(Ponder, ForceEndsItWithNoMoveAndTheBoardAsAfterTheEngineMove) {
     ASSERT_FALSE(pondered(*engine, 1).empty()) << engine->errorOutput();
     engine->send("force");
     noMoveUntilPong(2);
+    EXPECT_EQ(countOf(engine->errorOutput(), "Zorv: ponder stopped"), 1) << engine->errorOutput();
+    EXPECT_EQ(countOf(engine->errorOutput(), "Zorv: ponder miss"), 0) << engine->errorOutput();
     // The position is the one after the engine's move: the tracked game's
     // moves go on from it, and "go" answers with a move legal there.
     sendMove(otherMove(""));
