@@ -75,36 +75,27 @@ bool WBZorv::deadPosition() const {
 }
 
 bool WBZorv::gameOver() {
+    const char* text = gameEndText();
+    if (!text) return false;
+    writeLine(text);
+    return true;
+}
+
+const char* WBZorv::gameEndText() {
     const int mate = cb.checkMate();
-    if (mate == 1) {
-        writeLine(cb.wturn ? "0-1 {Black mates}" : "1-0 {White mates}");
-        return true;
-    }
-    if (mate == 2) {
-        writeLine("1/2-1/2 {Stalemate}");
-        return true;
-    }
-    if (occurrences() >= 3) {
-        writeLine("1/2-1/2 {Draw by repetition}");
-        return true;
-    }
+    if (mate == 1) return cb.wturn ? "0-1 {Black mates}" : "1-0 {White mates}";
+    if (mate == 2) return "1/2-1/2 {Stalemate}";
+    if (occurrences() >= 3) return "1/2-1/2 {Draw by repetition}";
     // In force mode the engine plays neither side and never resigns. Otherwise
     // the loser is the engine's own colour: the side it last searched for, or,
     // before its first search of the game, the side to move now.
     if (resign() && program_turn != 6) {
         const bool engineWhite = engineColour >= 0 ? engineColour == 1 : cb.wturn;
-        writeLine(engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}");
-        return true;
+        return engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}";
     }
-    if (deadPosition()) {
-        writeLine("1/2-1/2 {Draw. Insufficient material}");
-        return true;
-    }
-    if (cb.isDrawByFiftyMoves()) {
-        writeLine("1/2-1/2 {Draw. 50-moves rule}");
-        return true;
-    }
-    return false;
+    if (deadPosition()) return "1/2-1/2 {Draw. Insufficient material}";
+    if (cb.isDrawByFiftyMoves()) return "1/2-1/2 {Draw. 50-moves rule}";
+    return nullptr;
 }
 
 void WBZorv::updateEvals(float e) {

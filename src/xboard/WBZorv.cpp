@@ -171,7 +171,15 @@ bool WBZorv::handle() {
         editCommand(tok);
         return true;
     }
-    if (cmd == "easy" || cmd == "hard" || cmd == "computer" || cmd == "xboard") return true;
+    if (cmd == "hard") {
+        ponderOn = true;
+        return true;
+    }
+    if (cmd == "easy") {
+        ponderOn = false;
+        return true;
+    }
+    if (cmd == "computer" || cmd == "xboard") return true;
     if (tok == "protover") {
         writeLine(std::string("feature myname=\"") + myName +
                   "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
@@ -312,6 +320,7 @@ void WBZorv::engineMovesNow() {
     updateEvals(zorv.getEval());
     if (gameOver()) return;
     std::swap(SIDE, OSIDE);
+    ponderAfterMove();
 }
 
 // Trigger B: the opponent's move has been made.
@@ -325,6 +334,7 @@ void WBZorv::opponentMoved() {
     if (!searchAndPlay(availableTime / 10)) return;
     updateEvals(zorv.getEval());
     std::swap(SIDE, OSIDE);
+    ponderAfterMove();
 }
 
 bool WBZorv::isInterruption(const std::string& tok) const {
@@ -404,6 +414,10 @@ bool WBZorv::searchAndPlay(int cap) {
     } catch (const std::system_error&) {
         throw ThreadProblem();
     }
+    return awaitAndPlay(cap);
+}
+
+bool WBZorv::awaitAndPlay(int cap) {
     Move* m = nullptr;
     try {
         // The search's own budget normally ends it first; its move is taken
@@ -417,7 +431,122 @@ bool WBZorv::searchAndPlay(int cap) {
         exitWith(1);  // the search thread may still run: leave at once
     }
     if (!m) throw BoardError("no legal move to play");
+    // The reply to ponder on: the second move of the variation, when the
+    // variation starts with the move played.
+    expectedReply.clear();
+    const std::vector<Move*> pv = zorv.bestline();
+    if (pv.size() > 1 && pv[0] && pv[1] && pv[0]->toCoordinates() == m->toCoordinates()) {
+        expectedReply = pv[1]->toCoordinates();
+        expectedCastles = pv[1]->castle;
+        expectedShort = pv[1]->dcol == 8;
+    }
     cb.doMove(m);
     writeLine("move " + toWBMove(*m));
     return true;
+}
+
+bool WBZorv::looksLikeMove(const std::string& line) {
+    std::string castling = line;
+    while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
+    for (char& c : castling)
+        if (c == '0') c = 'O';
+    if (castling == "O-O" || castling == "O-O-O") return true;
+    if (line.size() != 4 && line.size() != 5) return false;
+    for (int i = 0; i < 4; i++) {
+        const char c = line[i];
+        if (i % 2 == 0 ? (c < 'a' || c > 'h') : (c < '1' || c > '8')) return false;
+    }
+    return line.size() == 4 || std::string("qrbnQRBN").find(line[4]) != std::string::npos;
+}
+
+bool WBZorv::isExpectedReply(const std::string& line) const {
+    if (expectedReply.empty()) return false;
+    std::string castling = line;
+    while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
+    for (char& c : castling)
+        if (c == '0') c = 'O';
+    if (castling == "O-O" || castling == "O-O-O") return expectedCastles && expectedShort == (castling == "O-O");
+    std::string text = line;
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text == expectedReply;
+}
+
+void WBZorv::ponderAfterMove() {
+    while (ponderOn && program_turn != 6 && !analyzing && !expectedReply.empty()) {
+        // Not when the game is over, nor on a reply that would end it: the
+        // loop announces those as ever.
+        if (gameEndText()) return;
+        Move* reply = engine.findMove(expectedReply);
+        if (!reply) return;
+        cb.doMove(reply);
+        const bool ends = gameEndText() != nullptr;
+        cb.undoMove();
+        if (ends) return;
+        try {
+            if (!engine.ponder(expectedReply)) return;
+            std::cerr << "Zorv: ponder on " << expectedReply << std::endl;
+        } catch (const std::system_error&) {
+            throw ThreadProblem();
+        }
+        bool hit = false;
+        while (!hit) {
+            std::string line;
+            const LineReader::Status status = reader->pop(line, 50);
+            if (status == LineReader::Status::Timeout) continue;
+            if (status == LineReader::Status::End) {
+                engine.ponderMiss();
+                expectedReply.clear();
+                return;  // the loop finds the end of the input
+            }
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::vector<std::string> w = words(line);
+            if (w.empty()) continue;
+            const std::string& tok = w[0];
+            if (tok == "time" || tok == "otim") {
+                cmd = line;
+                clockCommand(w);
+                continue;
+            }
+            if (tok == "ping") {
+                int n;
+                if (w.size() != 2 || !parseInt(w[1], n))
+                    error("bad ping", line);
+                else
+                    writeLine("pong " + w[1]);
+                continue;
+            }
+            if (line == "hard" || line == "computer" || line == "xboard" || line == "?" || line == "random" ||
+                tok == "accepted" || tok == "rejected" || tok == "name" || tok == "rating")
+                continue;
+            if (!isExpectedReply(line)) {
+                // Another move or a command: the position after the engine's
+                // move again, and the loop takes the line as ever.
+                engine.ponderMiss();
+                expectedReply.clear();
+                // A move is named; a command only counted (its text may look
+                // like a result to a user interface that reads standard error).
+                if (looksLikeMove(line))
+                    std::cerr << "Zorv: ponder miss " << line << std::endl;
+                else
+                    std::cerr << "Zorv: ponder stopped" << std::endl;
+                pending.push_back(line);
+                return;
+            }
+            hit = true;
+            cmd = line;
+        }
+        // The expected move came: what parse_move and opponentMoved do, the
+        // search already under way.
+        std::cerr << "Zorv: ponder hit " << cmd << std::endl;
+        expectedReply.clear();
+        writeLine(cmd);
+        std::swap(SIDE, OSIDE);
+        timer.reset();
+        const int cap = moveTime >= 0 ? moveTime : availableTime / 10;
+        engine.ponderHit(clockLimits());
+        if (!awaitAndPlay(cap)) return;
+        updateEvals(zorv.getEval());
+        std::swap(SIDE, OSIDE);
+    }
 }

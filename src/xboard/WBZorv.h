@@ -48,6 +48,7 @@ public:
     int cores = 1;                            // "cores": accepted, one search thread for now
     bool analyzing = false;                   // analyze mode
     bool analysisDue = false;                 // the analysis is to (re)start from the position
+    bool ponderOn = false;                    // "hard": think on the opponent's time; "easy": not
 
     // The engine's colour in the game under way: the side to move when it last
     // started a search, unknown (-1) until its first search of the game.
@@ -74,6 +75,8 @@ public:
 
     // ---- game end and resignation (GameEnd.cpp) ----
     bool gameOver();
+    // The result line gameOver() would write, or null while the game goes on.
+    const char* gameEndText();
     void updateEvals(float e);
     void clearEvals();
     bool resign();
@@ -140,6 +143,20 @@ private:
     void opponentMoved();           // trigger B
     // The engine's search: false when a command ended it (its move dropped).
     bool searchAndPlay(int cap);
+    // The running search waited for (as awaitSearch) and its move played and
+    // written; false when a command ended it.
+    bool awaitAndPlay(int cap);
+    // After the engine's move, with pondering on: thinks on the reply its
+    // variation expects until the opponent moves. The expected move goes on
+    // under the clock and is played when done, then the engine ponders again;
+    // any other move or command ends the pondering, the board as after the
+    // engine's move, and waits for the loop. time, otim and ping are taken
+    // at once.
+    void ponderAfterMove();
+    // Whether a move line names the expected reply.
+    bool isExpectedReply(const std::string& line) const;
+    // Whether a line has the form of a move (coordinates or castling).
+    static bool looksLikeMove(const std::string& line);
     // Waits for the running search, taking the commands that come meanwhile:
     // `?` ends a search for a move early; the commands that change the game
     // end it and wait for the loop; time and otim are kept at once; in
@@ -155,6 +172,11 @@ private:
 
     LineReader* reader = nullptr;
     std::deque<std::string> pending;  // lines taken during a search, for the loop
+    // The reply the last search's variation expects (coordinate text, empty:
+    // none), and whether it castles to the g or the c file.
+    std::string expectedReply;
+    bool expectedCastles = false;
+    bool expectedShort = false;
 
     // What the analysis reports in "stat01" (written by the search thread).
     struct Stats {
