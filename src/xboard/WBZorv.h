@@ -45,7 +45,7 @@ public:
     std::istream* keyb = nullptr;             // the input, line by line
     Timer timer;                              // the front end's cap on the running search
     int moveTime = -1;                        // "st": ms per move (negative: the clock decides)
-    int cores = 1;                            // "cores": accepted, one search thread for now
+    int cores = 1;                            // "cores": the search threads
     bool analyzing = false;                   // analyze mode
     bool analysisDue = false;                 // the analysis is to (re)start from the position
     bool ponderOn = false;                    // "hard": think on the opponent's time; "easy": not
