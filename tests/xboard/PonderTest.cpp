@@ -214,11 +214,14 @@ TEST_F(Ponder, AGameWithPonderingOnPlaysOnlyLegalMoves) {
         sendMove(reply);
         if (over()) break;
     }
+    // The last reply is still being answered (a hit goes on as a real search):
+    // its move first, then the engine ponders again and a ping meets no move.
+    if (!over()) engineMove();
+    noMoveUntilPong(6);
     const std::string err = engine->errorOutput();
     EXPECT_GT(ponders, 10) << err;
     EXPECT_EQ(countOf(err, "Zorv: ponder hit"), hits) << err;
     EXPECT_EQ(countOf(err, "Zorv: ponder miss"), misses) << err;
-    noMoveUntilPong(6);
 }
 
 }  // namespace
