@@ -197,6 +197,8 @@ bool Engine::ponder(const std::string& expected) {
     if (!m) return false;
     const float lastEval = zorv->getEval();
     cb.doMove(m);
+    // Read now: once the search runs, the board is the search's.
+    ponderPosition = cb.positionNumber();
     ponderAbort = false;
     ponderSearch = true;
     zorv->abortFlag = &ponderAbort;
@@ -221,7 +223,7 @@ void Engine::ponderHit(const Limits& limits) {
     // this hit's own.
     const int ms = limits.moveTime >= 0
                        ? limits.moveTime
-                       : Zorv::budget(cb.positionNumber(), ponderEval, limits.myTime, limits.opponentTime,
+                       : Zorv::budget(ponderPosition, ponderEval, limits.myTime, limits.opponentTime,
                                       limits.moves, limits.base, limits.inc);
     {
         std::lock_guard<std::mutex> hold(clockMutex);

@@ -153,6 +153,7 @@ private:
     std::condition_variable clockWake;
     bool clockCancelled = false;
     float ponderEval = 0.0f;  // the evaluation before pondering, for the budget after a hit
+    int64_t ponderPosition = 0;  // the pondered position's number, for the same budget
     void endPonder();
     std::string failure;
     // The text the game was set up from and the length of the board's move
