@@ -15,6 +15,8 @@
 #include <iostream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "core/Numbers.h"
 
 WBZorv::WBZorv(Engine& e, bool ics_)
@@ -43,6 +45,15 @@ std::string upperCase(std::string s) {
 void WBZorv::writeLine(const std::string& line) {
     std::lock_guard<std::mutex> lock(outputMutex);
     std::cout << line << std::endl;
+}
+
+void WBZorv::debugLine(const std::string& line) {
+    // One write of the whole line: a user interface may read standard error
+    // and standard output from one pipe, where a line written in pieces could
+    // split a line of the protocol.
+    const std::string text = line + "\n";
+    std::cerr.flush();
+    [[maybe_unused]] const ssize_t written = ::write(2, text.data(), text.size());
 }
 
 void WBZorv::error(const std::string& kind, const std::string& line) {
@@ -485,7 +496,7 @@ void WBZorv::ponderAfterMove() {
         if (ends) return;
         try {
             if (!engine.ponder(expectedReply)) return;
-            std::cerr << "Zorv: ponder on " << expectedReply << std::endl;
+            debugLine("Zorv: ponder on " + expectedReply);
         } catch (const std::system_error&) {
             throw ThreadProblem();
         }
@@ -527,9 +538,9 @@ void WBZorv::ponderAfterMove() {
                 // A move is named; a command only counted (its text may look
                 // like a result to a user interface that reads standard error).
                 if (looksLikeMove(line))
-                    std::cerr << "Zorv: ponder miss " << line << std::endl;
+                    debugLine("Zorv: ponder miss " + line);
                 else
-                    std::cerr << "Zorv: ponder stopped" << std::endl;
+                    debugLine("Zorv: ponder stopped");
                 pending.push_back(line);
                 return;
             }
@@ -538,7 +549,7 @@ void WBZorv::ponderAfterMove() {
         }
         // The expected move came: what parse_move and opponentMoved do, the
         // search already under way.
-        std::cerr << "Zorv: ponder hit " << cmd << std::endl;
+        debugLine("Zorv: ponder hit " + cmd);
         expectedReply.clear();
         writeLine(cmd);
         std::swap(SIDE, OSIDE);

@@ -133,6 +133,8 @@ public:
     // One line to standard output, flushed, never mixed with a line of the search thread.
     static void writeLine(const std::string& line);
     static void error(const std::string& kind, const std::string& line);
+    // One line to standard error in a single write.
+    static void debugLine(const std::string& line);
 
 private:
     // What ended a search.
