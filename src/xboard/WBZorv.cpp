@@ -199,11 +199,7 @@ bool WBZorv::handle() {
     }
     if (tok == "accepted" || tok == "rejected") return true;
     if (tok == "ping") {
-        int n;
-        if (w.size() != 2 || !parseInt(w[1], n))
-            error("bad ping", cmd);
-        else
-            writeLine("pong " + w[1]);
+        answerPing(w, cmd);
         return true;
     }
     if (cmd == "new") {
@@ -393,11 +389,7 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
         }
         if (analysis && (tok == "ping" || line == ".")) {
             if (tok == "ping") {
-                int n;
-                if (w.size() != 2 || !parseInt(w[1], n))
-                    error("bad ping", line);
-                else
-                    writeLine("pong " + w[1]);
+                answerPing(w, line);
             } else {
                 writeLine(statLine());
             }
@@ -483,6 +475,14 @@ bool WBZorv::isExpectedReply(const std::string& line) const {
     return text == expectedReply;
 }
 
+void WBZorv::answerPing(const std::vector<std::string>& w, const std::string& line) {
+    int n;
+    if (w.size() != 2 || !parseInt(w[1], n))
+        error("bad ping", line);
+    else
+        writeLine("pong " + w[1]);
+}
+
 void WBZorv::ponderAfterMove() {
     while (ponderOn && program_turn != 6 && !analyzing && !expectedReply.empty()) {
         // Not when the game is over, nor on a reply that would end it: the
@@ -520,11 +520,7 @@ void WBZorv::ponderAfterMove() {
                 continue;
             }
             if (tok == "ping") {
-                int n;
-                if (w.size() != 2 || !parseInt(w[1], n))
-                    error("bad ping", line);
-                else
-                    writeLine("pong " + w[1]);
+                answerPing(w, line);
                 continue;
             }
             if (line == "hard" || line == "computer" || line == "xboard" || line == "?" || line == "random" ||

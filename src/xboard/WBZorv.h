@@ -155,6 +155,8 @@ private:
     // engine's move, and waits for the loop. time, otim and ping are taken
     // at once.
     void ponderAfterMove();
+    // "ping N" answered "pong N" now (an error line for a bad one).
+    void answerPing(const std::vector<std::string>& w, const std::string& line);
     // Whether a move line names the expected reply.
     bool isExpectedReply(const std::string& line) const;
     // Whether a line has the form of a move (coordinates or castling).
