@@ -15,12 +15,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string joined(const Lines& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += "\n  " + l;
-    return s;
-}
-
 bool isBestmove(const std::string& l) { return startsWith(l, "bestmove "); }
 
 // The words of a line.

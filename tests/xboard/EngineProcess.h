@@ -36,6 +36,13 @@ private:
 // Path of the engine binary of this build.
 std::string enginePath();
 
+// Lines for a failure message, one an indented line.
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "\n  " + l;
+    return s;
+}
+
 class EngineProcess {
 public:
     explicit EngineProcess(const std::string& workdir, const std::vector<std::string>& args = {});

@@ -24,12 +24,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-std::string joined(const Lines& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += "\n  " + l;
-    return s;
-}
-
 bool irreversible(const Move* m) { return m->piece == u'p' || m->piece == u'P' || m->capture != u'.'; }
 
 // Whether the game goes on after `m`: neither side is mated or stalemated and

@@ -22,12 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string joined(const Lines& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += "\n  " + l;
-    return s;
-}
-
 // Starts the engine and returns what it wrote before and with its start-up line.
 Lines start(EngineProcess& e) {
     return e.readUntil([](const std::string& l) { return l == STARTUP_LINE; });
