@@ -149,6 +149,9 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
 }
 
 void Zorv::searchBeside(const Zorv& main, int deeper) {
+    // A helper's last search ended by being stopped: this one starts afresh.
+    stop = false;
+    halt = false;
     nodes = 0;
     qnodes = 0;
     timer.reset();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -272,6 +273,27 @@ TEST_F(ForeignMoves, StoresFromTwoSearchesMeetInOneEntry) {
     EXPECT_EQ(e->depth, 5);
     EXPECT_EQ(e->score, 0.5f);
     EXPECT_EQ(za.probeHash(5, 0.0f, 0.4f), 0.4f);  // a lower bound at or above beta
+}
+
+// A helper is stopped whenever the main search ends; its next search must
+// still go the whole way. Alone on the table (nothing aborts it), a helper
+// that was stopped searches the same tree as a new one.
+TEST_F(ForeignMoves, AHelperStoppedBeforeSearchesTheNextRootInFull) {
+    Zorv main{s, tables};
+    main.depthLimit = 4;
+    const std::atomic<bool> running{false};
+    auto besideCount = [&](Zorv& z) {
+        tables.table->clear();
+        tables.pool->reset();
+        z.abortFlag = &running;
+        z.searchBeside(main, 0);
+        return z.nodes + z.qnodes;
+    };
+    const int64_t fresh = besideCount(za);
+    ASSERT_GT(fresh, 1000);
+    zb.stop = true;
+    zb.halt = true;
+    EXPECT_EQ(besideCount(zb), fresh);
 }
 
 }  // namespace
