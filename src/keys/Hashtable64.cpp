@@ -32,9 +32,11 @@ Hashtable64::Hashtable64(int size) {
 
 void Hashtable64::put(int64_t key, void* value) {
     HashEntry* b = &current(key).first;
-    entries++;
+    storeShared(entries, entries + 1);
     if (!b->value) {
-        *b = HashEntry{key, value, nullptr};
+        storeShared(b->key, key);
+        storeShared(b->value, value);
+        storeShared(b->next, static_cast<HashEntry*>(nullptr));
         return;
     }
     HashEntry* e;
@@ -44,9 +46,11 @@ void Hashtable64::put(int64_t key, void* value) {
         if (overflowUsed == static_cast<int>(overflow.size())) overflow.emplace_back();
         e = &overflow[overflowUsed++];
     }
-    *e = HashEntry{key, value, nullptr};
+    storeShared(e->key, key);
+    storeShared(e->value, value);
+    storeShared(e->next, static_cast<HashEntry*>(nullptr));
     while (b->next) b = b->next;
-    b->next = e;
+    storeShared(b->next, e);
 }
 
 void Hashtable64::remove(int64_t key) {

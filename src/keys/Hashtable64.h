@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/SharedWords.h"
 #include "keys/ZeroedPages.h"
 
 class Hashtable64 {
@@ -22,6 +23,14 @@ public:
     // The buckets come from zeroed memory the system hands out untouched (zero
     // is an empty bucket): a large table costs no time at start-up, and its
     // pages are only touched once the search uses them.
+    //
+    // Threads: the table takes no locks. Its users keep one writer at a time
+    // per bucket (and per word of written-bits: runs of 64 buckets). Lookups
+    // may run while another thread writes, if their caller checks afterwards
+    // that nothing was written meanwhile: the words a lookup reads are read
+    // and written whole, and a chain's links only ever point forward (to a
+    // later spare, then to later overflow entries), so a lookup amid a write
+    // still ends, on memory that stays the table's until it is destroyed.
     struct HashEntry {
         int64_t key = 0;
         void* value = nullptr;      // never null in a used entry
@@ -40,7 +49,7 @@ public:
     // Value of the first entry with the key, or null.
     void* get(int64_t key) const {
         const HashEntry* e = find(key);
-        return e ? e->value : nullptr;
+        return e ? valueOf(e) : nullptr;
     }
     bool containsKey(int64_t key) const { return find(key) != nullptr; }
     // First entry with the key, or null. The entry stays valid until the
@@ -49,16 +58,18 @@ public:
         const int h = hashFunction(key);
         if (!written(h)) return nullptr;  // spares the bucket's memory access
         Bucket& b = data[h];
-        if (b.epoch != epoch || !b.first.value) return nullptr;
-        for (HashEntry* e = &b.first; e; e = e->next)
-            if (e->key == key) return e;
+        if (loadShared(b.epoch) != epoch || !loadShared(b.first.value)) return nullptr;
+        for (HashEntry* e = &b.first; e; e = loadShared(e->next))
+            if (loadShared(e->key) == key) return e;
         return nullptr;
     }
+    // An entry's value, read whole (see below).
+    static void* valueOf(const HashEntry* e) { return loadShared(e->value); }
     // Takes the first entry with the key out of its bucket (nothing when there is none).
     void remove(int64_t key);
     // Empties every bucket.
     void clear();
-    int size() const { return entries; }
+    int size() const { return loadShared(entries); }
     // Bucket of a key: the remainder with the key's sign, made non-negative
     // (so the key modulo `mod`, rounding down).
     int hashFunction(int64_t key) const {
@@ -82,6 +93,12 @@ public:
         const int h = hashFunction(key);
         if (written(h)) __builtin_prefetch(&data[h]);
     }
+    // The same for bucket `h` and its written-bits, written or not: it reads
+    // nothing of the table, so it serves a table that other threads write.
+    void prefetchBucket(int h) const {
+        __builtin_prefetch(&writtenBits[static_cast<unsigned>(h) >> 6]);
+        __builtin_prefetch(&data[h]);
+    }
     int slots() const { return mod; }  // the bucket count
     // Entries taken from the overflow store since the last clear.
     int overflowEntries() const { return overflowUsed; }
@@ -104,15 +121,21 @@ private:
     // The bucket of a key, emptied first if it was written before the last clear.
     Bucket& current(int64_t key) {
         const int h = hashFunction(key);
-        writtenBits[static_cast<unsigned>(h) >> 6] |= uint64_t{1} << (h & 63);
+        uint64_t& bits = writtenBits[static_cast<unsigned>(h) >> 6];
+        storeShared(bits, bits | uint64_t{1} << (h & 63));
         Bucket& b = data[h];
-        if (b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
+        if (b.epoch != epoch) {
+            storeShared(b.first.key, int64_t{0});
+            storeShared(b.first.value, static_cast<void*>(nullptr));
+            storeShared(b.first.next, static_cast<HashEntry*>(nullptr));
+            storeShared(b.epoch, epoch);
+        }
         return b;
     }
     // One bit per bucket, set when the bucket is written after the last clear:
     // a bucket without it is empty, and a lookup there needs no access to the
     // buckets' memory (an eighth of a byte per bucket, mostly in cache).
-    bool written(int h) const { return (writtenBits[static_cast<unsigned>(h) >> 6] >> (h & 63)) & 1; }
+    bool written(int h) const { return (loadShared(writtenBits[static_cast<unsigned>(h) >> 6]) >> (h & 63)) & 1; }
     std::unique_ptr<uint64_t[]> writtenBits;
     std::unique_ptr<Bucket[], ZeroedPages::Release> data;
     std::unique_ptr<HashEntry[], ZeroedPages::Release> spares;  // `mod` entries for the later entries of buckets

@@ -139,9 +139,9 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // The child's bucket is asked for before the move is made, so that it
         // arrives while the move is being made. Make the move; castling
         // changes the line's castling score.
-        if (!shared) htable64->prefetch(Zobrist::keyAfterSimpleMove(*m, cb->getHashKey()));
+        prefetchEntry(Zobrist::keyAfterSimpleMove(*m, cb->getHashKey()));
         cb->doMove(m);
-        if (!shared && (m->castle || m->promote || m->enpassant)) htable64->prefetch(cb->getHashKey());
+        if (m->castle || m->promote || m->enpassant) prefetchEntry(cb->getHashKey());
         if (m->castle) {
             if (cb->wturn)
                 castle -= 0.5f;

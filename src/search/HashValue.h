@@ -3,6 +3,7 @@
 // searched to and its best and second-best moves.
 
 #include "core/Move.h"
+#include "core/SharedWords.h"
 
 struct HashValue {
     static constexpr int PVNODE = 0;     // exact score
@@ -15,11 +16,20 @@ struct HashValue {
     int depth = 0;                 // remaining depth, extensions included
     int nodetype = 0;
 
+    // Fields are written and copied whole: a shared table's entry may be
+    // copied by one thread while another writes it (the copy is then dropped).
     void set(Move* move_, Move* nextBestMove_, float score_, int depth_, int nodetype_) {
-        move = move_;
-        nextBestMove = nextBestMove_;
-        score = score_;
-        depth = depth_;
-        nodetype = nodetype_;
+        storeShared(move, move_);
+        storeShared(nextBestMove, nextBestMove_);
+        storeShared(score, score_);
+        storeShared(depth, depth_);
+        storeShared(nodetype, nodetype_);
+    }
+    void copyTo(HashValue& out) const {
+        out.move = loadShared(move);
+        out.nextBestMove = loadShared(nextBestMove);
+        out.score = loadShared(score);
+        out.depth = loadShared(depth);
+        out.nodetype = loadShared(nodetype);
     }
 };

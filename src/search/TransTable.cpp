@@ -21,11 +21,13 @@ float Zorv::probeEntry(const HashValue* e, int depth, float alpha, float beta) {
 
 const HashValue* Zorv::copyOfEntry(HashValue& out) const {
     const int64_t key = cb->getHashKey();
-    std::lock_guard<SharedTable::SpinLock> hold(shared->stripe(htable64->hashFunction(key)));
-    const HashValue* e = static_cast<const HashValue*>(htable64->get(key));
-    if (!e) return nullptr;
-    out = *e;
-    return &out;
+    bool found = false;
+    shared->stripe(htable64->hashFunction(key)).readStable([&] {
+        const HashValue* e = static_cast<const HashValue*>(htable64->get(key));
+        found = e != nullptr;
+        if (found) e->copyTo(out);
+    });
+    return found ? &out : nullptr;
 }
 
 Move* Zorv::sameMove(const Move* m, Move* const moves[], int n) {
@@ -47,7 +49,7 @@ void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nex
     if (shared) {
         const bool nearRoot = move != nullptr && conf->bestMovesDepth > comdepth - depth;
         // The same steps under the bucket's lock, and the insertion lock for a new entry.
-        std::lock_guard<SharedTable::SpinLock> hold(shared->stripe(htable64->hashFunction(key)));
+        SharedTable::Stripe::Writing hold(shared->stripe(htable64->hashFunction(key)));
         if (Hashtable64::HashEntry* entry = htable64->find(key)) {
             HashValue* e = static_cast<HashValue*>(entry->value);
             if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {

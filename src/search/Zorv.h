@@ -139,6 +139,17 @@ public:
     float probeHash(int depth, float alpha, float beta);
     void storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove);
     // The entry of cb's position, or null; and probeHash's answer from it.
+    // Asks for the table's memory of the position with `key` ahead of its
+    // probe: the bucket, and with a shared table the bucket's lock too.
+    void prefetchEntry(int64_t key) const {
+        if (!shared) {
+            htable64->prefetch(key);
+            return;
+        }
+        const int h = htable64->hashFunction(key);
+        shared->prefetch(h);
+        htable64->prefetchBucket(h);
+    }
     const HashValue* entryOfPosition() const {
         return static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
     }

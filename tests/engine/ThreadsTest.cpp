@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/Position.h"
@@ -294,6 +295,40 @@ TEST_F(ForeignMoves, AHelperStoppedBeforeSearchesTheNextRootInFull) {
     zb.stop = true;
     zb.halt = true;
     EXPECT_EQ(besideCount(zb), fresh);
+}
+
+// Probes take no lock: a copy made while another search overwrites the entry
+// must still be one whole store, never fields of two. (Under the thread
+// sanitizer, which runs this test too, a field of the entry or the table that
+// is read or written other than whole is reported as a race.)
+TEST_F(ForeignMoves, ProbesAmidStoresSeeWholeEntries) {
+    Move* odd = own(b, "g1f3");
+    Move* even = own(b, "d2d4");
+    constexpr int STORES = 200000;
+    std::atomic<bool> started{false};
+    std::thread writer([&] {
+        started = true;
+        for (int k = 1; k <= STORES; k++)  // each one deeper: each overwrites
+            zb.storeHash(static_cast<float>(k), k, k % 2 ? odd : even, k % 3, k % 2 ? even : odd);
+    });
+    while (!started) std::this_thread::yield();
+    int copies = 0, torn = 0, lastDepth = 0, backwards = 0;
+    HashValue copy;
+    for (int i = 0; i < 4 * STORES && lastDepth < STORES; i++) {
+        const HashValue* e = za.copyOfEntry(copy);
+        if (!e) continue;
+        copies++;
+        const int k = e->depth;
+        if (e->score != static_cast<float>(k) || e->nodetype != k % 3 || e->move != (k % 2 ? odd : even) ||
+            e->nextBestMove != (k % 2 ? even : odd))
+            torn++;
+        if (k < lastDepth) backwards++;
+        lastDepth = k;
+    }
+    writer.join();
+    EXPECT_GT(copies, 0);
+    EXPECT_EQ(torn, 0) << "of " << copies << " copies";
+    EXPECT_EQ(backwards, 0);
 }
 
 }  // namespace
