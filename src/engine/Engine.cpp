@@ -191,7 +191,7 @@ Engine::Result Engine::result() {
     return Result::Ongoing;
 }
 
-bool Engine::ponder(const std::string& expected) {
+bool Engine::ponder(const std::string& expected, int depth) {
     if (thinking()) return false;
     Move* m = findMove(expected);
     if (!m) return false;
@@ -204,6 +204,7 @@ bool Engine::ponder(const std::string& expected) {
     zorv->abortFlag = &ponderAbort;
     Limits limits;
     limits.moveTime = INT_MAX;  // no clock: the hit, a miss or stop() ends it
+    limits.depth = depth;
     try {
         start(limits);
     } catch (...) {

@@ -120,7 +120,9 @@ public:
     // move taken back, so the board is the position before it again. stop()
     // and finish() end a pondering search at once (finish() then returns its
     // move with the expected move still on the board).
-    bool ponder(const std::string& expected);
+    // A depth limit (the front end's fixed depth) ends the pondering search by
+    // itself once reached; its move then waits for the hit.
+    bool ponder(const std::string& expected, int depth = Zorv::MAX_DEPTH);
     void ponderHit(const Limits& limits);
     void ponderMiss();
     bool pondering() const { return ponderSearch && !ponderClock.joinable(); }

@@ -495,7 +495,7 @@ void WBZorv::ponderAfterMove() {
         cb.undoMove();
         if (ends) return;
         try {
-            if (!engine.ponder(expectedReply)) return;
+            if (!engine.ponder(expectedReply, depth)) return;
             debugLine("Zorv: ponder on " + expectedReply);
         } catch (const std::system_error&) {
             throw ThreadProblem();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
 #include <thread>
@@ -92,6 +93,22 @@ TEST_P(Ponder, StopEndsAPonderingSearch) {
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(isLegal(engine, m));
     EXPECT_EQ(engine.board().movelist.back()->toCoordinates(), "g8f6");
+}
+
+TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
+    ASSERT_TRUE(engine.ponder("e7e5", 4));
+    // Nothing ends it but the depth (the wait is only a bound on a hang).
+    for (int i = 0; i < 6000 && !engine.done(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(engine.done()) << "the pondering search went past depth 4";
+    EXPECT_EQ(engine.search().comdepth, 4);
+    EXPECT_TRUE(engine.pondering());
+    Engine::Limits limits;
+    limits.moveTime = 1000;
+    engine.ponderHit(limits);
+    Move* m = engine.finish();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(isLegal(engine, m));
+    EXPECT_EQ(engine.board().movelist.back()->toCoordinates(), "e7e5");
 }
 
 TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
