@@ -3,7 +3,6 @@
 #include "engine/SearchThreads.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/Position.h"
 
@@ -75,17 +74,9 @@ void SearchThreads::begin(const Zorv& main) {
         h.zorv->nodes = 0;
         h.zorv->qnodes = 0;
         h.zorv->cb = &h.board;
-        int deeper = (i + 1) % 2;
-        if (const char* x = std::getenv("ZEXP")) {
-            const int e = std::atoi(x);
-            if (e == 1) deeper = 1;
-            if (e == 2) deeper = 1 + int(i) % 2;
-            if (e == 3) deeper = int(i);
-            if (e == 4) deeper = 0;
-            if (e == 5) deeper = int(i) + 1;
-            if (e == 6) deeper = int(i) % 3;
-            if (e == 7) deeper = int(i) % 4;
-        }
+        // Each helper a ply or two ahead of the main search: what it stores
+        // is what the main search's next iteration asks for.
+        const int deeper = 1 + static_cast<int>(i % 2);
         h.thread = std::thread([&h, &main, deeper] {
             try {
                 h.zorv->searchBeside(main, deeper);

@@ -37,7 +37,8 @@ public:
     // afresh. Throws BoardError when a board does not reach `key`.
     void sync(const std::string& base, const std::vector<std::string>& moves, int64_t key);
 
-    // Zorv::Helpers: helper i searches one ply deeper when i is odd.
+    // Zorv::Helpers: helpers 0, 2, 4, ... search one ply deeper than the
+    // main search, helpers 1, 3, 5, ... two.
     void begin(const Zorv& main) override;
     void end() override;
     int64_t nodes() const override;

@@ -107,12 +107,14 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
             if (h) h->end();
         }
     } helpersRun{helpers};
+    iteration.store(0, std::memory_order_relaxed);
     if (helpers) helpers->begin(*this);
 
     // Iterative deepening.
     const int lastDepth = depthLimit < MAX_DEPTH ? depthLimit : MAX_DEPTH;
     for (int d = 2;;) {
         comdepth = d;
+        iteration.store(d, std::memory_order_relaxed);
         castle = 0.0f;
         const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
         if (alphagood) poseval = v;
@@ -166,10 +168,12 @@ void Zorv::searchBeside(const Zorv& main, int deeper) {
     history.clear();
     cb->reserve(cb->movenr + ROWS + 8);
     const int lastDepth = main.depthLimit < MAX_DEPTH ? main.depthLimit : MAX_DEPTH;
-    for (int d = 2 + deeper; d <= lastDepth + deeper && !aborted(); d++) {
+    for (int d = 2 + deeper; d <= lastDepth + deeper && !aborted();) {
         comdepth = d;
         castle = 0.0f;
         const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
         if (v == INFINITY || v == -INFINITY) break;
+        // An iteration the main search has already done would add nothing to the table.
+        d = std::max(d + 1, main.iteration.load(std::memory_order_relaxed) + deeper);
     }
 }

@@ -111,7 +111,9 @@ public:
     // A helper's search beside `main` (whose set-up it copies) on its own
     // board, the same root position: iterations from depth 2 + deeper, with
     // no book, no clock and no stores at the root, until abortFlag is set or
-    // the deepest iteration is done.
+    // the deepest iteration is done. After each iteration it goes on at
+    // `deeper` plies beyond the main search's iteration when the main search
+    // has gone past its own next one.
     void searchBeside(const Zorv& main, int deeper);
     bool aborted() const { return abortFlag && abortFlag->load(std::memory_order_relaxed); }
     // Nodes of this search and its helpers.
@@ -208,6 +210,8 @@ public:
     std::unique_ptr<Settings> confStore;
     const Settings* conf = nullptr;
     int comdepth = 0;
+    // The driver's running iteration, for the helpers to read.
+    std::atomic<int> iteration{0};
     int zorvsTime = 0, oppTime = 0, time_moves = 0, time_base = 0, time_inc = 0;
     bool timedGame = false;
     int maximumTime = 2147483647;
