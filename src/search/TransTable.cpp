@@ -44,48 +44,49 @@ Move* Zorv::sameMove(const Move* m, Move* const moves[], int n) {
     return nullptr;
 }
 
-void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove) {
-    const int64_t key = cb->getHashKey();
-    if (shared) {
-        const bool nearRoot = move != nullptr && conf->bestMovesDepth > comdepth - depth;
-        // The same steps under the bucket's lock, and the insertion lock for a new entry.
-        SharedTable::Stripe::Writing hold(shared->stripe(htable64->hashFunction(key)));
-        if (Hashtable64::HashEntry* entry = htable64->find(key)) {
-            HashValue* e = static_cast<HashValue*>(entry->value);
-            if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {
-                e->set(move, nextBestMove, score, depth, nodetype);
-                tableWrites++;
-            }
-            return;
-        }
-        if (!nearRoot && shared->full.load(std::memory_order_relaxed)) return;
-        std::lock_guard<SharedTable::SpinLock> insert(shared->insertion);
-        HashValue* e = hashpool->getNext();
-        if (!e) {
-            if (!shared->full.load(std::memory_order_relaxed)) shared->full.store(true, std::memory_order_relaxed);
-            if (!nearRoot) return;
-            e = hashpool->newEntry();
-        }
+inline bool Zorv::updateEntry(int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove) {
+    Hashtable64::HashEntry* entry = htable64->find(key);
+    if (!entry) return false;
+    // As deep or deeper, or a move where there was none, replaces.
+    HashValue* e = static_cast<HashValue*>(entry->value);
+    if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {
         e->set(move, nextBestMove, score, depth, nodetype);
-        htable64->put(key, e);
         tableWrites++;
-        return;
     }
-    if (Hashtable64::HashEntry* entry = htable64->find(key)) {
-        HashValue* e = static_cast<HashValue*>(entry->value);
-        if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {
-            e->set(move, nextBestMove, score, depth, nodetype);
-            tableWrites++;
-        }
-        return;
-    }
-    HashValue* e = hashpool->getNext();
-    if (!e) {
-        // Beyond the pool only positions near the root, and only with a move.
-        if (move == nullptr || conf->bestMovesDepth <= comdepth - depth) return;
-        e = hashpool->newEntry();
-    }
+    return true;
+}
+
+inline void Zorv::addEntry(HashValue* e, int64_t key, float score, int depth, Move* move, int nodetype,
+                    Move* nextBestMove) {
     e->set(move, nextBestMove, score, depth, nodetype);
     htable64->put(key, e);
     tableWrites++;
+}
+
+void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove) {
+    const int64_t key = cb->getHashKey();
+    // Beyond the pool only positions near the root, and only with a move.
+    const bool nearRoot = move != nullptr && conf->bestMovesDepth > comdepth - depth;
+    if (!shared) {
+        if (updateEntry(key, score, depth, move, nodetype, nextBestMove)) return;
+        HashValue* e = hashpool->getNext();
+        if (!e) {
+            if (!nearRoot) return;
+            e = hashpool->newEntry();
+        }
+        addEntry(e, key, score, depth, move, nodetype, nextBestMove);
+        return;
+    }
+    // The same steps under the bucket's lock, and the insertion lock for a new entry.
+    SharedTable::Stripe::Writing hold(shared->stripe(htable64->hashFunction(key)));
+    if (updateEntry(key, score, depth, move, nodetype, nextBestMove)) return;
+    if (!nearRoot && shared->full.load(std::memory_order_relaxed)) return;
+    std::lock_guard<SharedTable::SpinLock> insert(shared->insertion);
+    HashValue* e = hashpool->getNext();
+    if (!e) {
+        if (!shared->full.load(std::memory_order_relaxed)) shared->full.store(true, std::memory_order_relaxed);
+        if (!nearRoot) return;
+        e = hashpool->newEntry();
+    }
+    addEntry(e, key, score, depth, move, nodetype, nextBestMove);
 }

@@ -140,6 +140,10 @@ public:
     // ---- transposition entries (search/TransTable.cpp) ----
     float probeHash(int depth, float alpha, float beta);
     void storeHash(float score, int depth, Move* move, int nodetype, Move* nextBestMove);
+    // storeHash's steps: the entry already stored for `key` updated by the
+    // replacement rule (false when there is none), and a new entry.
+    bool updateEntry(int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove);
+    void addEntry(HashValue* e, int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove);
     // The entry of cb's position, or null; and probeHash's answer from it.
     // Asks for the table's memory of the position with `key` ahead of its
     // probe: the bucket, and with a shared table the bucket's lock too.
@@ -156,8 +160,8 @@ public:
         return static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
     }
     float probeEntry(const HashValue* e, int depth, float alpha, float beta);
-    // With a shared table: a copy of the entry of cb's position taken under
-    // its lock into `out`, or null. Its moves may be another search's objects:
+    // With a shared table: a copy of the entry of cb's position into `out`
+    // (a whole one, though other searches store meanwhile), or null. Its moves may be another search's objects:
     // only their squares and letters may be read (sameMove).
     const HashValue* copyOfEntry(HashValue& out) const;
     // The move of `moves` that is `m` or has its squares, letters and kind
