@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Words.h"
 #include "keys/Hashtable64.h"
 #include "search/HashValue.h"
 #include "search/Zorv.h"
@@ -34,17 +35,4 @@ int UciZorv::megabytesFor(int positions) {
     return static_cast<int>(mb < 1 ? 1 : (mb > MAX_HASH_MB ? MAX_HASH_MB : mb));
 }
 
-std::vector<std::string> UciZorv::words(const std::string& line) {
-    std::vector<std::string> out;
-    std::string w;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-            if (!w.empty()) out.push_back(std::move(w));
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    if (!w.empty()) out.push_back(std::move(w));
-    return out;
-}
+std::vector<std::string> UciZorv::words(const std::string& line) { return splitWords(line, " \t\r\n\f\v"); }

@@ -2,8 +2,6 @@
 
 #include "xboard/WBZorv.h"
 
-#include "core/Numbers.h"
-
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -18,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/Numbers.h"
+#include "core/Words.h"
 
 WBZorv::WBZorv(Engine& e, bool ics_)
     : engine(e), conf(e.settings()), zorv(e.search()), cb(e.board()), ics(ics_) {
@@ -72,20 +71,7 @@ void WBZorv::exitWith(int status) {
     std::_Exit(status);
 }
 
-std::vector<std::string> WBZorv::words(const std::string& line) {
-    std::vector<std::string> out;
-    std::string w;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') {
-            if (!w.empty()) out.push_back(std::move(w));
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    if (!w.empty()) out.push_back(std::move(w));
-    return out;
-}
+std::vector<std::string> WBZorv::words(const std::string& line) { return splitWords(line, " \t\r\n\f"); }
 
 // The thinking lines go through writeLine, so that they never mix with the
 // front end's own; the analysis keeps what "." reports.
