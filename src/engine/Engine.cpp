@@ -93,9 +93,9 @@ void Engine::prepare(const Limits& limits) {
     zorv->nodeLimit = limits.nodes;
 }
 
-int Engine::clockBudget(const Limits& limits) {
-    prepare(limits);
-    return zorv->clockBudget(limits.myTime, limits.opponentTime);
+int Engine::clockBudget(const Limits& limits) const {
+    return Zorv::budget(cb.positionNumber(), zorv->getEval(), limits.myTime, limits.opponentTime, limits.moves,
+                        limits.base, limits.inc, limits.movesLeft);
 }
 
 void Engine::resizeTable(int size) {

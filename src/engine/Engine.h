@@ -85,7 +85,7 @@ public:
     void halt() { zorv->halt = true; }
     // The clock's budget in ms for a think under `limits` from the board's
     // position; only while not thinking.
-    int clockBudget(const Limits& limits);
+    int clockBudget(const Limits& limits) const;
     Move* finish();
     // The same on the calling thread.
     Move* think(const Limits& limits);
