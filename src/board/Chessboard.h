@@ -121,6 +121,10 @@ public:
     // Squares of each side's pawns.
     uint64_t whitePawns() const { return wpawns; }
     uint64_t blackPawns() const { return bpawns; }
+    // Squares of the pieces of either side that slide along files and ranks
+    // (rooks, queens), and along diagonals (bishops, queens).
+    uint64_t straightSliders() const { return straight; }
+    uint64_t diagonalSliders() const { return diagonal; }
 
     // Installs an arbitrary position (tools and tests; the engine never does).
     // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
@@ -196,6 +200,11 @@ private:
         else if (isBlackPiece(c)) bpieces |= bit;
         if (c == u'p') wpawns |= bit;
         else if (c == u'P') bpawns |= bit;
+        straight &= ~bit;
+        diagonal &= ~bit;
+        const bool queen = c == u'q' || c == u'Q';
+        if (queen || c == u'r' || c == u'R') straight |= bit;
+        if (queen || c == u'b' || c == u'B') diagonal |= bit;
     }
     void computeOccupancy();
 
@@ -203,4 +212,6 @@ private:
     // set bits from the lowest is the board's row-by-row scan order.
     uint64_t wpieces = 0, bpieces = 0;
     uint64_t wpawns = 0, bpawns = 0;  // the pawns among them
+    // Rooks and queens, and bishops and queens, of both sides.
+    uint64_t straight = 0, diagonal = 0;
 };
