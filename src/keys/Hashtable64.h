@@ -102,11 +102,17 @@ private:
         uint32_t epoch;
     };
     // The bucket of a key, emptied first if it was written before the last clear.
+    // A bucket without its written-bit is empty whatever its memory holds: it
+    // is emptied without reading that memory first, so that storing into it
+    // does not wait for the memory to arrive.
     Bucket& current(int64_t key) {
         const int h = hashFunction(key);
-        writtenBits[static_cast<unsigned>(h) >> 6] |= uint64_t{1} << (h & 63);
+        uint64_t& word = writtenBits[static_cast<unsigned>(h) >> 6];
+        const uint64_t bit = uint64_t{1} << (h & 63);
+        const bool wasWritten = (word & bit) != 0;
+        word |= bit;
         Bucket& b = data[h];
-        if (b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
+        if (!wasWritten || b.epoch != epoch) b = Bucket{HashEntry{}, epoch};
         return b;
     }
     // One bit per bucket, set when the bucket is written after the last clear:
