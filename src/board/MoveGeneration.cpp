@@ -54,7 +54,8 @@ void Chessboard::generateAll(Emit&& emit) {
     const Count(*opp)[12] = wturn ? bthreats : wthreats;
     const bool inCheck = isCheck();
     const uint64_t occupied = wpieces | bpieces;
-    for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
+    const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
+    for (uint64_t mine = own; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
             // Out of check, a move from a square no enemy ray reaches cannot
@@ -112,30 +113,28 @@ void Chessboard::generateAll(Emit&& emit) {
                     }
                     break;
                 default: {  // bishop, rook, queen
-                    // Each ray from the occupancy sets: its empty squares from
-                    // the nearest outwards, then the piece that ends it when it
-                    // is an enemy (the order of stepping along the ray).
-                    const char16_t kind = upper(p);
-                    const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                    // What the piece reaches, from the occupancy sets; nothing
+                    // to do for a piece that can go nowhere. Then each ray: its
+                    // empty squares from the nearest outwards, and the piece that
+                    // ends it when that is an enemy (the order of stepping along it).
+                    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                    uint64_t reached = 0;
+                    if (alongLines) reached |= lines::straightReach(occupied, sq);
+                    if (alongDiagonals) reached |= lines::diagonalReach(occupied, sq);
+                    if (!(reached & ~own)) break;
+                    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
                     for (int i = first; i < end; i++) {
                         const int dir = (RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1;
-                        const uint64_t ray = lines::LINES.mask[dir][sq];
-                        const uint64_t blockers = ray & occupied;
-                        const bool outwardsUp = RAYS[i][0] * 8 + RAYS[i][1] > 0;
-                        uint64_t open = ray;
-                        int stop = -1;
-                        if (blockers) {
-                            stop = outwardsUp ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-                            open = ray & ~lines::LINES.mask[dir][stop] & ~(uint64_t{1} << stop);
-                        }
-                        if (outwardsUp) {
+                        const uint64_t ray = reached & lines::LINES.mask[dir][sq];
+                        uint64_t open = ray & ~occupied;
+                        if (lines::runsUp(dir)) {
                             for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
                         } else {
                             for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
                                 emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
                         }
-                        if (stop >= 0 && ((wturn ? bpieces : wpieces) >> stop & 1)) {
-                            const int r = rowOfSquare(stop), c = colOfSquare(stop);
+                        if (const uint64_t hit = ray & enemy) {
+                            const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
                             emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                         }
                     }
