@@ -15,6 +15,21 @@ constexpr char16_t WPROMOTIONS[4] = {u'q', u'r', u'n', u'b'};
 constexpr char16_t BPROMOTIONS[4] = {u'Q', u'R', u'N', u'B'};
 
 char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
+
+// The squares a knight, or a king, reaches from each square, in the order of
+// its steps above, without those off the board.
+struct Steps {
+    int8_t count[64] = {};
+    int8_t to[64][8] = {};
+    constexpr explicit Steps(const int (&steps)[8][2]) {
+        for (int sq = 0; sq < 64; sq++)
+            for (const auto& d : steps) {
+                const int r = sq / 8 + d[0], c = sq % 8 + d[1];
+                if (r >= 0 && r < 8 && c >= 0 && c < 8) to[sq][count[sq]++] = static_cast<int8_t>(r * 8 + c);
+            }
+    }
+};
+constexpr Steps KNIGHT_STEPS(KNIGHT), KING_STEPS(KING);
 }  // namespace
 
 template <class Emit>
@@ -101,15 +116,25 @@ void Chessboard::generateAll(Emit&& emit) {
                     }
                     break;
                 case u'n': case u'N':
-                    for (const auto& j : KNIGHT) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c)) emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                    for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                        const int to = KNIGHT_STEPS.to[sq][k];
+                        if ((own >> to) & 1) continue;
+                        if ((enemy >> to) & 1) {
+                            const int r = rowOfSquare(to), c = colOfSquare(to);
+                            emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                        } else {
+                            emit(t.quietMoveAt(p, sq, to), safe);
+                        }
                     }
                     break;
                 case u'k': case u'K':
-                    for (const auto& j : KING) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                    for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                        const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
+                        if (((own >> to) & 1) || opp[r][c] != 0) continue;
+                        if ((enemy >> to) & 1)
+                            emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                        else
+                            emit(t.quietMoveAt(p, sq, to), safe);
                     }
                     break;
                 default: {  // bishop, rook, queen
@@ -187,6 +212,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
         return !lesserValue(x, v) || opp[r][c] < own[r][c];
     };
     const uint64_t occupied = wpieces | bpieces;
+    const uint64_t enemy = wturn ? bpieces : wpieces;
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
@@ -216,29 +242,35 @@ int Chessboard::goodCaptures(Move* moves[]) {
                     }
                     break;
                 case u'n': case u'N':
-                    for (const auto& j : KNIGHT) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canCaptureAt(r, c) && acceptable(u'N', board[r][c], r, c))
-                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                    for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                        const int to = KNIGHT_STEPS.to[sq][k];
+                        if (!((enemy >> to) & 1)) continue;
+                        const int r = rowOfSquare(to), c = colOfSquare(to);
+                        if (acceptable(u'N', board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 case u'k': case u'K':
-                    for (const auto& j : KING) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canCaptureAt(r, c) && opp[r][c] == 0)
-                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                    for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                        const int to = KING_STEPS.to[sq][k];
+                        if (!((enemy >> to) & 1)) continue;
+                        const int r = rowOfSquare(to), c = colOfSquare(to);
+                        if (opp[r][c] == 0) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 default: {
-                    const char16_t kind = upper(p);
-                    const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                    // The enemies that end the piece's rays, in the order of its rays.
+                    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                    uint64_t reached = 0;
+                    if (alongLines) reached |= lines::straightReach(occupied, sq);
+                    if (alongDiagonals) reached |= lines::diagonalReach(occupied, sq);
+                    const uint64_t targets = reached & enemy;
+                    if (!targets) break;
+                    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
                     for (int i = first; i < end; i++) {
-                        // The first piece on the ray (none: the ray ends at the border).
-                        const int j = lines::firstOccupied(occupied, sq, RAYS[i][0], RAYS[i][1]);
-                        if (j < 0) continue;
-                        const int r = j / 12, c = j % 12;
-                        if (canMoveTo(r, c) && acceptable(p, board[r][c], r, c))
-                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                        const uint64_t hit = targets & lines::LINES.mask[(RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1][sq];
+                        if (!hit) continue;
+                        const int to = std::countr_zero(hit), r = rowOfSquare(to), c = colOfSquare(to);
+                        if (acceptable(p, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 }

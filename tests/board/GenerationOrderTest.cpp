@@ -1,7 +1,7 @@
-// The generator's order against a plain one that steps along the 12 x 12
+// The generators' order against plain ones that step along the 12 x 12
 // board square by square: en passant, castling, then the pieces by square
 // (a1 first), each piece's moves in its fixed direction order, sliders from
-// the nearest square outwards. The search's node counts depend on that order,
+// the nearest square outwards; and the quiescence search's captures alike. The search's node counts depend on that order,
 // so a generator that finds the same moves in another order is wrong too.
 
 #include <gtest/gtest.h>
@@ -108,6 +108,88 @@ std::vector<Move*> reference(Chessboard& cb) {
     return legal;
 }
 
+// The quiescence search's captures in the generator's order: en passant, then
+// by square: pawn captures (on the last rank as queen promotions, with the
+// straight queen promotion first), knight and slider captures of a piece worth
+// at least the mover or on a square the mover's side holds more often than the
+// enemy, king captures of unattacked pieces; the legal ones.
+bool worthLess(char16_t taker, char16_t taken) {
+    const char16_t x = Chessboard::isWhitePiece(taker) ? char16_t(taker - 32) : taker;
+    const char16_t y = Chessboard::isWhitePiece(taken) ? char16_t(taken - 32) : taken;
+    switch (x) {
+        case u'B': case u'N': return y == u'P';
+        case u'R': return !(y == u'R' || y == u'Q');
+        case u'Q': return y != u'Q';
+        default: return false;
+    }
+}
+
+std::vector<Move*> referenceCaptures(Chessboard& cb) {
+    std::vector<Move*> out;
+    MoveTable& t = *cb.movetable;
+    const bool w = cb.wturn;
+    const auto& b = cb.board;
+    const auto own = w ? cb.wthreats : cb.bthreats;
+    const auto opp = w ? cb.bthreats : cb.wthreats;
+    if (cb.movenr > 2) {
+        const Move* last = cb.movelist.back();
+        if (w && last->orow == 8 && last->drow == 6 && last->piece == u'P') {
+            for (int c : {last->dcol - 1, last->dcol + 1})
+                if (b[6][c] == u'p') out.push_back(t.getEnPassant(true, c, last->dcol));
+        } else if (!w && last->orow == 3 && last->drow == 5 && last->piece == u'p') {
+            for (int c : {last->dcol - 1, last->dcol + 1})
+                if (b[5][c] == u'P') out.push_back(t.getEnPassant(false, c, last->dcol));
+        }
+    }
+    for (int row = 2; row <= 9; row++)
+        for (int col = 2; col <= 9; col++) {
+            const char16_t p = b[row][col];
+            if (p == u'.' || enemyOf(w, p)) continue;
+            auto worth = [&](int r, int c) { return !worthLess(p, b[r][c]) || opp[r][c] < own[r][c]; };
+            if (p == u'p' || p == u'P') {
+                const int ahead = p == u'p' ? row + 1 : row - 1;
+                const char16_t queen = p == u'p' ? u'q' : u'Q';
+                if (ahead == (p == u'p' ? 9 : 2)) {
+                    if (b[ahead][col] == u'.') out.push_back(t.getPawnMove(row, col, ahead, col, p, u'.', queen));
+                    for (int c : {col - 1, col + 1})
+                        if (enemyOf(w, b[ahead][c])) out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], queen));
+                } else {
+                    for (int c : {col - 1, col + 1})
+                        if (enemyOf(w, b[ahead][c])) out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], u'.'));
+                }
+            } else if (p == u'n' || p == u'N') {
+                for (const auto& j : KNIGHT) {
+                    const int r = row + j[0], c = col + j[1];
+                    if (enemyOf(w, b[r][c]) && worth(r, c)) out.push_back(t.getMove(row, col, r, c, p, b[r][c]));
+                }
+            } else if (p == u'k' || p == u'K') {
+                for (const auto& j : KING) {
+                    const int r = row + j[0], c = col + j[1];
+                    if (enemyOf(w, b[r][c]) && opp[r][c] == 0) out.push_back(t.getMove(row, col, r, c, p, b[r][c]));
+                }
+            } else {
+                const char16_t kind = w ? char16_t(p - 32) : p;
+                const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                for (int i = first; i < end; i++) {
+                    int r = row + RAYS[i][0], c = col + RAYS[i][1];
+                    while (b[r][c] == u'.') r += RAYS[i][0], c += RAYS[i][1];
+                    if (enemyOf(w, b[r][c]) && worth(r, c)) out.push_back(t.getMove(row, col, r, c, p, b[r][c]));
+                }
+            }
+        }
+    std::vector<Move*> legal;
+    for (Move* m : out) {
+        EXPECT_NE(m, nullptr) << "a capture is missing from the move tables";
+        if (!m) continue;
+        cb.doMove(m);
+        const bool attacked = cb.wturn ? cb.wthreats[cb.bkingrow][cb.bkingcol] > 0
+                                       : cb.bthreats[cb.wkingrow][cb.wkingcol] > 0;
+        cb.undoMove();
+        if (!attacked) legal.push_back(m);
+    }
+    return legal;
+}
+
 std::string texts(const std::vector<Move*>& moves) {
     std::string s;
     for (const Move* m : moves) {
@@ -131,6 +213,12 @@ void compareAlongRandomGames(const std::string& position, unsigned seed, int gam
             const std::vector<Move*> got(row, row + n);
             ASSERT_EQ(texts(got), texts(expected)) << "after " << line;
             ASSERT_EQ(got, expected) << "the same moves as other objects, after " << line;
+            const std::vector<Move*> expectedCaptures = referenceCaptures(cb);
+            const int captures = cb.goodCaptures(row);
+            const std::vector<Move*> gotCaptures(row, row + captures);
+            ASSERT_EQ(texts(gotCaptures), texts(expectedCaptures)) << "captures after " << line;
+            ASSERT_EQ(gotCaptures, expectedCaptures) << "the same captures as other objects, after " << line;
+            ASSERT_EQ(cb.legalMoves(row), n);
             if (n == 0) break;
             Move* m = row[random() % n];
             line += ' ';
