@@ -76,68 +76,46 @@ void Chessboard::generateAll(Emit&& emit) {
             // Out of check, a move from a square no enemy ray reaches cannot
             // uncover the king: the first stage of the legality test, per piece.
             const bool safe = !inCheck && opp[row][col] == 0;
-            switch (p) {
-                case u'p':
-                    if (row < 8) {
-                        if (board[row + 1][col] == u'.') {
-                            emit(t.wNormalPawnMoves[row][col], safe);
-                            if (row == 3 && board[5][col] == u'.')
-                                emit(t.wDoubleAdvancePawnMoves[col], safe);
-                        }
-                        for (int c : {col - 1, col + 1})
-                            if (isBlackPiece(board[row + 1][c]))
-                                emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
-                    } else {
-                        if (board[9][col] == u'.')
-                            for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr), safe);
-                        for (int c : {col - 1, col + 1})
-                            if (isBlackPiece(board[9][c]))
-                                for (char16_t pr : WPROMOTIONS)
-                                    emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
+            // By kind, the commonest first: tests of the kind predict better
+            // than one jump through a table of all the letters.
+            if (p == u'p') {
+                if (row < 8) {
+                    if (board[row + 1][col] == u'.') {
+                        emit(t.wNormalPawnMoves[row][col], safe);
+                        if (row == 3 && board[5][col] == u'.')
+                            emit(t.wDoubleAdvancePawnMoves[col], safe);
                     }
-                    break;
-                case u'P':
-                    if (row > 3) {
-                        if (board[row - 1][col] == u'.') {
-                            emit(t.bNormalPawnMoves[row][col], safe);
-                            if (row == 8 && board[6][col] == u'.')
-                                emit(t.bDoubleAdvancePawnMoves[col], safe);
-                        }
-                        for (int c : {col - 1, col + 1})
-                            if (isWhitePiece(board[row - 1][c]))
-                                emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
-                    } else {
-                        if (board[2][col] == u'.')
-                            for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr), safe);
-                        for (int c : {col - 1, col + 1})
-                            if (isWhitePiece(board[2][c]))
-                                for (char16_t pr : BPROMOTIONS)
-                                    emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
+                    for (int c : {col - 1, col + 1})
+                        if (isBlackPiece(board[row + 1][c]))
+                            emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
+                } else {
+                    if (board[9][col] == u'.')
+                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr), safe);
+                    for (int c : {col - 1, col + 1})
+                        if (isBlackPiece(board[9][c]))
+                            for (char16_t pr : WPROMOTIONS)
+                                emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
+                }
+            } else if (p == u'P') {
+                if (row > 3) {
+                    if (board[row - 1][col] == u'.') {
+                        emit(t.bNormalPawnMoves[row][col], safe);
+                        if (row == 8 && board[6][col] == u'.')
+                            emit(t.bDoubleAdvancePawnMoves[col], safe);
                     }
-                    break;
-                case u'n': case u'N':
-                    for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
-                        const int to = KNIGHT_STEPS.to[sq][k];
-                        if ((own >> to) & 1) continue;
-                        if ((enemy >> to) & 1) {
-                            const int r = rowOfSquare(to), c = colOfSquare(to);
-                            emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                        } else {
-                            emit(t.quietMoveAt(p, sq, to), safe);
-                        }
-                    }
-                    break;
-                case u'k': case u'K':
-                    for (int k = 0; k < KING_STEPS.count[sq]; k++) {
-                        const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
-                        if (((own >> to) & 1) || opp[r][c] != 0) continue;
-                        if ((enemy >> to) & 1)
-                            emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                        else
-                            emit(t.quietMoveAt(p, sq, to), safe);
-                    }
-                    break;
-                default: {  // bishop, rook, queen
+                    for (int c : {col - 1, col + 1})
+                        if (isWhitePiece(board[row - 1][c]))
+                            emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
+                } else {
+                    if (board[2][col] == u'.')
+                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr), safe);
+                    for (int c : {col - 1, col + 1})
+                        if (isWhitePiece(board[2][c]))
+                            for (char16_t pr : BPROMOTIONS)
+                                emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
+                }
+            } else if (((straight | diagonal) >> sq) & 1) {
+                do {  // a piece with nowhere to go leaves the block early
                     // What the piece reaches, from the occupancy sets; nothing
                     // to do for a piece that can go nowhere. Then each ray: its
                     // empty squares from the nearest outwards, and the piece that
@@ -163,7 +141,26 @@ void Chessboard::generateAll(Emit&& emit) {
                             emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                         }
                     }
-                    break;
+                } while (false);
+            } else if (p == u'n' || p == u'N') {
+                for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                    const int to = KNIGHT_STEPS.to[sq][k];
+                    if ((own >> to) & 1) continue;
+                    if ((enemy >> to) & 1) {
+                        const int r = rowOfSquare(to), c = colOfSquare(to);
+                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                    } else {
+                        emit(t.quietMoveAt(p, sq, to), safe);
+                    }
+                }
+            } else if (p == u'k' || p == u'K') {
+                for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                    const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
+                    if (((own >> to) & 1) || opp[r][c] != 0) continue;
+                    if ((enemy >> to) & 1)
+                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                    else
+                        emit(t.quietMoveAt(p, sq, to), safe);
                 }
             }
         }
