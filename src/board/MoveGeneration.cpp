@@ -70,12 +70,27 @@ void Chessboard::generateAll(Emit&& emit) {
     const bool inCheck = isCheck();
     const uint64_t occupied = wpieces | bpieces;
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
+    // Out of check, only a pinned piece can uncover the king: the one piece
+    // between the king and an enemy slider on a line that slider moves along.
+    uint64_t pinned = 0;
+    if (!inCheck) {
+        const int ks = wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol);
+        for (uint64_t pinning = ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
+             pinning; pinning &= pinning - 1) {
+            const int j = std::countr_zero(pinning), dir = lines::DIRECTIONS.of[ks][j];
+            const uint64_t between =
+                lines::LINES.mask[dir][ks] & ~lines::LINES.mask[dir][j] & ~(uint64_t{1} << j) & occupied;
+            if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
+        }
+    }
     for (uint64_t mine = own; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
-            // Out of check, a move from a square no enemy ray reaches cannot
-            // uncover the king: the first stage of the legality test, per piece.
-            const bool safe = !inCheck && opp[row][col] == 0;
+            // Out of check, a move of a piece that is not pinned (and so of a
+            // piece no enemy ray reaches) cannot uncover the king; a king's steps
+            // are to unattacked squares only. The first stage of the legality
+            // test, per piece.
+            const bool safe = !inCheck && !((pinned >> sq) & 1);
             // By kind, the commonest first: tests of the kind predict better
             // than one jump through a table of all the letters.
             if (p == u'p') {
