@@ -162,6 +162,8 @@ private:
         moves[movecount++] = m;
     }
     static bool lesserValue(char16_t a, char16_t b);
+    // The side to move's pinned pieces (for a side that is not in check).
+    uint64_t pinnedPieces() const;
 
     // Generation shared by the three generators; `Emit` decides what a found move becomes.
     template <class Emit> void generateEnPassant(Emit&& emit);

@@ -32,6 +32,22 @@ struct Steps {
 constexpr Steps KNIGHT_STEPS(KNIGHT), KING_STEPS(KING);
 }  // namespace
 
+uint64_t Chessboard::pinnedPieces() const {
+    // Out of check, only a pinned piece can uncover the king: the one piece
+    // between the king and an enemy slider on a line that slider moves along.
+    const uint64_t occupied = wpieces | bpieces;
+    const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
+    const int ks = wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol);
+    uint64_t pinned = 0;
+    for (uint64_t pinning = ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
+         pinning; pinning &= pinning - 1) {
+        const int j = std::countr_zero(pinning), dir = lines::DIRECTIONS.of[ks][j];
+        const uint64_t between = lines::LINES.mask[dir][ks] & ~lines::LINES.mask[dir][j] & ~(uint64_t{1} << j) & occupied;
+        if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
+    }
+    return pinned;
+}
+
 template <class Emit>
 void Chessboard::generateEnPassant(Emit&& emit) {
     if (movenr <= 2) return;
@@ -70,19 +86,7 @@ void Chessboard::generateAll(Emit&& emit) {
     const bool inCheck = isCheck();
     const uint64_t occupied = wpieces | bpieces;
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
-    // Out of check, only a pinned piece can uncover the king: the one piece
-    // between the king and an enemy slider on a line that slider moves along.
-    uint64_t pinned = 0;
-    if (!inCheck) {
-        const int ks = wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol);
-        for (uint64_t pinning = ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
-             pinning; pinning &= pinning - 1) {
-            const int j = std::countr_zero(pinning), dir = lines::DIRECTIONS.of[ks][j];
-            const uint64_t between =
-                lines::LINES.mask[dir][ks] & ~lines::LINES.mask[dir][j] & ~(uint64_t{1} << j) & occupied;
-            if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
-        }
-    }
+    const uint64_t pinned = inCheck ? 0 : pinnedPieces();
     for (uint64_t mine = own; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
