@@ -6,35 +6,56 @@
 // that run through a square the move empties or fills. The result is the same
 // as a recount (findThreats(0)) of the new position, square for square.
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/Chessboard.h"
 #include "board/Lines.h"
 
 namespace {
-constexpr int ORTHOGONAL_STEPS[4] = {12, -12, 1, -1};
-constexpr int DIAGONAL_STEPS[4] = {13, 11, -11, -13};
-
 // Stands on a square for a moment during an update: occupied, but no piece.
 constexpr char16_t BLOCKER = u'#';
 
 bool slidesStraight(char16_t c) { return c == u'r' || c == u'R' || c == u'q' || c == u'Q'; }
 bool slidesDiagonally(char16_t c) { return c == u'b' || c == u'B' || c == u'q' || c == u'Q'; }
+
+// Adds `sign` to the counts of the playing squares in `squares` (bit = square
+// index), at once: the squares a sliding piece reaches are found from the
+// occupancy sets, not by stepping.
+void addOnSquares(Chessboard::Count* t, uint64_t squares, int sign) {
+#if defined(__SSE2__)
+    const __m128i select = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    const __m128i by = _mm_set1_epi8(static_cast<char>(sign));
+    for (int pair = 0; pair < 4; pair++) {
+        const unsigned bits = static_cast<unsigned>(squares >> (16 * pair)) & 0xFFFFu;
+        if (!bits) continue;
+        // One byte per square of rows 2 + 2 * pair and the one above, all ones where set.
+        const __m128i spread = _mm_set_epi64x(static_cast<long long>((bits >> 8) * 0x0101010101010101ULL),
+                                              static_cast<long long>((bits & 0xFFu) * 0x0101010101010101ULL));
+        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+        Chessboard::Count* row = t + (2 + 2 * pair) * 12 + 2;
+        const __m128i now = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 12)));
+        const __m128i sum = _mm_add_epi8(now, _mm_and_si128(set, by));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row), sum);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 12), _mm_unpackhi_epi64(sum, sum));
+    }
+#else
+    for (; squares; squares &= squares - 1) {
+        const int sq = std::countr_zero(squares);
+        t[rowOfSquare(sq) * 12 + colOfSquare(sq)] += static_cast<Chessboard::Count>(sign);
+    }
+#endif
+}
 }  // namespace
 
 void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
 
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
     Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
-    const char16_t* b = &board[0][0];
-    auto ray = [&](int step) {
-        int i = at + step;
-        while (b[i] == u'.') {
-            t[i] += sign;
-            i += step;
-        }
-        if (b[i] != u'+') t[i] += sign;
-    };
     switch (piece) {
         case u'p': t[at + 11] += sign; t[at + 13] += sign; break;
         case u'P': t[at - 13] += sign; t[at - 11] += sign; break;
@@ -44,12 +65,16 @@ void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
         case u'k': case u'K':
             for (int d : {12, 13, 11, 1, -1, -12, -13, -11}) t[at + d] += sign;
             break;
-        default:
-            if (slidesStraight(piece))
-                for (int step : ORTHOGONAL_STEPS) ray(step);
-            if (slidesDiagonally(piece))
-                for (int step : DIAGONAL_STEPS) ray(step);
+        default: {
+            // Each ray up to and including its first piece, or to the edge.
+            const uint64_t occupied = wpieces | bpieces;
+            const int sq = squareIndex(at / 12, at % 12);
+            uint64_t reached = 0;
+            if (slidesStraight(piece)) reached |= lines::straightReach(occupied, sq);
+            if (slidesDiagonally(piece)) reached |= lines::diagonalReach(occupied, sq);
+            addOnSquares(t, reached, sign);
             break;
+        }
     }
 }
 
@@ -57,34 +82,28 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
     // A ray reaching `at` counts there: with no count on the square (the mover's
     // own attacks are off the planes at this point) there is no ray to change.
     if ((&wthreats[0][0])[at] == 0 && (&bthreats[0][0])[at] == 0) return;
-    const char16_t* b = &board[0][0];
-    // The occupied squares are exactly the board's non-empty ones here: the
-    // update changes squares through put(), and its momentary blocker stands
-    // on a square that is still occupied.
+    // The occupied squares are exactly the board's non-empty ones here, and the
+    // sliders among them exactly its bishops, rooks and queens: the update
+    // changes squares through put(), and its momentary blocker stands on a
+    // square that is still occupied but holds no slider.
     const uint64_t occupied = wpieces | bpieces;
     const int sq = squareIndex(at / 12, at % 12);
-    auto extend = [&](int step, int drow, int dcol, bool diagonal) {
-        // The first piece behind `at`, looking against the step.
-        const int j = lines::firstOccupied(occupied, sq, -drow, -dcol);
-        if (j < 0) return;
-        const char16_t p = b[j];
-        if (diagonal ? !slidesDiagonally(p) : !slidesStraight(p)) return;
-        Count* t = isWhitePiece(p) ? &wthreats[0][0] : &bthreats[0][0];
-        int i = at + step;
-        while (b[i] == u'.') {
-            t[i] += sign;
-            i += step;
-        }
-        if (b[i] != u'+') t[i] += sign;
-    };
-    extend(12, 1, 0, false);
-    extend(-12, -1, 0, false);
-    extend(1, 0, 1, false);
-    extend(-1, 0, -1, false);
-    extend(13, 1, 1, true);
-    extend(11, 1, -1, true);
-    extend(-11, -1, 1, true);
-    extend(-13, -1, -1, true);
+    // The sliders whose rays reach `at`: each ray runs on from it up to its
+    // next piece. The squares of all of them for each side (the rays are disjoint).
+    uint64_t white = 0, black = 0;
+    for (uint64_t lined = (lines::CROSSINGS.straight[sq] & straight) | (lines::CROSSINGS.diagonal[sq] & diagonal);
+         lined; lined &= lined - 1) {
+        const int j = std::countr_zero(lined);
+        // A slider on a line through `at` whose ray gets there: nothing stands between.
+        const int towards = lines::DIRECTIONS.of[sq][j];
+        const uint64_t between = lines::LINES.mask[towards][sq] & ~lines::LINES.mask[towards][j];
+        if (occupied & between & ~(uint64_t{1} << j)) continue;
+        const int dir = 8 - towards;  // on from `at`, away from the slider
+        const uint64_t on = lines::reach(occupied, sq, dir, lines::runsUp(dir));
+        ((wpieces >> j) & 1 ? white : black) |= on;
+    }
+    if (white) addOnSquares(&wthreats[0][0], white, sign);
+    if (black) addOnSquares(&bthreats[0][0], black, sign);
 }
 
 void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, char16_t taken) {
@@ -95,6 +114,9 @@ void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, cha
         // While the origin opens, the destination holds a piece that is neither
         // the taken one nor the mover: no ray may be extended on their behalf.
         board[to / 12][to % 12] = BLOCKER;
+        const uint64_t bit = uint64_t{1} << squareIndex(to / 12, to % 12);
+        straight &= ~bit;
+        diagonal &= ~bit;
     }
     putAt(from, u'.');
     shiftRaysThrough(from, +1);

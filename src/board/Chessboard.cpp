@@ -73,7 +73,7 @@ void Chessboard::layOutStartPosition() {
 }
 
 void Chessboard::computeOccupancy() {
-    wpieces = bpieces = wpawns = bpawns = 0;
+    wpieces = bpieces = wpawns = bpawns = straight = diagonal = 0;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) put(row, col, board[row][col]);
 }

@@ -121,6 +121,10 @@ public:
     // Squares of each side's pawns.
     uint64_t whitePawns() const { return wpawns; }
     uint64_t blackPawns() const { return bpawns; }
+    // Squares of the pieces of either side that slide along files and ranks
+    // (rooks, queens), and along diagonals (bishops, queens).
+    uint64_t straightSliders() const { return straight; }
+    uint64_t diagonalSliders() const { return diagonal; }
 
     // Installs an arbitrary position (tools and tests; the engine never does).
     // `squares` lists rank 8 to rank 1, files a to h, as board letters. The
@@ -153,15 +157,13 @@ private:
         const char16_t c = board[row][col];
         return c == u'.' || (c != u'+' && (wturn ? isBlackPiece(c) : isWhitePiece(c)));
     }
-    bool canCaptureAt(int row, int col) const {
-        const char16_t c = board[row][col];
-        return c != u'.' && c != u'+' && (wturn ? isBlackPiece(c) : isWhitePiece(c));
-    }
     void addMove(Move* moves[], Move* m) {
         if (potentialCheckAfterMove(m) && checkAfterMove(m)) return;
         moves[movecount++] = m;
     }
     static bool lesserValue(char16_t a, char16_t b);
+    // The side to move's pinned pieces (for a side that is not in check).
+    uint64_t pinnedPieces() const;
 
     // Generation shared by the three generators; `Emit` decides what a found move becomes.
     template <class Emit> void generateEnPassant(Emit&& emit);
@@ -196,6 +198,11 @@ private:
         else if (isBlackPiece(c)) bpieces |= bit;
         if (c == u'p') wpawns |= bit;
         else if (c == u'P') bpawns |= bit;
+        straight &= ~bit;
+        diagonal &= ~bit;
+        const bool queen = c == u'q' || c == u'Q';
+        if (queen || c == u'r' || c == u'R') straight |= bit;
+        if (queen || c == u'b' || c == u'B') diagonal |= bit;
     }
     void computeOccupancy();
 
@@ -203,4 +210,6 @@ private:
     // set bits from the lowest is the board's row-by-row scan order.
     uint64_t wpieces = 0, bpieces = 0;
     uint64_t wpawns = 0, bpawns = 0;  // the pawns among them
+    // Rooks and queens, and bishops and queens, of both sides.
+    uint64_t straight = 0, diagonal = 0;
 };

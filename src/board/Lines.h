@@ -36,4 +36,58 @@ inline int firstOccupied(uint64_t occupied, int sq, int drow, int dcol) {
     return (hit / 8 + 2) * 12 + hit % 8 + 2;
 }
 
+// The squares (bit = square index) from `sq` along line `dir` ((drow + 1) * 3
+// + dcol + 1) up to and including the first occupied one, or to the edge: what
+// a sliding piece on `sq` reaches in that direction. `up` says whether the
+// direction runs towards higher square indexes.
+inline uint64_t reach(uint64_t occupied, int sq, int dir, bool up) {
+    const uint64_t ray = LINES.mask[dir][sq];
+    const uint64_t on = occupied & ray;
+    if (up) return ray & (((on & (0 - on)) << 1) - 1);
+    return ray & ~((uint64_t{1} << (63 - std::countl_zero(on | 1))) - 1);
+}
+
+// Direction indexes of `reach` and whether each runs up.
+inline constexpr int NORTH = 7, SOUTH = 1, EAST = 5, WEST = 3;
+inline constexpr int NORTHEAST = 8, NORTHWEST = 6, SOUTHEAST = 2, SOUTHWEST = 0;
+
+// The direction index of the line from square `from` to square `to`, or -1
+// when they share no file, rank or diagonal (or are the same square).
+struct Directions {
+    std::array<std::array<int8_t, 64>, 64> of{};  // [from][to]
+    constexpr Directions() {
+        for (int from = 0; from < 64; from++)
+            for (int to = 0; to < 64; to++) {
+                const int dr = to / 8 - from / 8, dc = to % 8 - from % 8;
+                const bool line = (dr || dc) && (dr == 0 || dc == 0 || dr == dc || dr == -dc);
+                of[from][to] = static_cast<int8_t>(line ? ((dr > 0) - (dr < 0) + 1) * 3 + (dc > 0) - (dc < 0) + 1 : -1);
+            }
+    }
+};
+inline constexpr Directions DIRECTIONS;
+// The squares of the files and ranks, and of the diagonals, through a square
+// (the square itself excluded).
+struct Crossings {
+    std::array<uint64_t, 64> straight{}, diagonal{};
+    constexpr Crossings() {
+        for (int sq = 0; sq < 64; sq++) {
+            straight[sq] = LINES.mask[7][sq] | LINES.mask[1][sq] | LINES.mask[5][sq] | LINES.mask[3][sq];
+            diagonal[sq] = LINES.mask[8][sq] | LINES.mask[6][sq] | LINES.mask[2][sq] | LINES.mask[0][sq];
+        }
+    }
+};
+inline constexpr Crossings CROSSINGS;
+// Whether direction index `dir` runs towards higher square indexes.
+inline constexpr bool runsUp(int dir) { return dir > 4; }
+
+// What a rook, or a bishop, on `sq` reaches.
+inline uint64_t straightReach(uint64_t occupied, int sq) {
+    return reach(occupied, sq, NORTH, true) | reach(occupied, sq, SOUTH, false) |
+           reach(occupied, sq, EAST, true) | reach(occupied, sq, WEST, false);
+}
+inline uint64_t diagonalReach(uint64_t occupied, int sq) {
+    return reach(occupied, sq, NORTHEAST, true) | reach(occupied, sq, NORTHWEST, true) |
+           reach(occupied, sq, SOUTHEAST, false) | reach(occupied, sq, SOUTHWEST, false);
+}
+
 }  // namespace lines

@@ -15,7 +15,38 @@ constexpr char16_t WPROMOTIONS[4] = {u'q', u'r', u'n', u'b'};
 constexpr char16_t BPROMOTIONS[4] = {u'Q', u'R', u'N', u'B'};
 
 char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
+
+// The squares a knight, or a king, reaches from each square, in the order of
+// its steps above, without those off the board.
+struct Steps {
+    int8_t count[64] = {};
+    int8_t to[64][8] = {};
+    constexpr explicit Steps(const int (&steps)[8][2]) {
+        for (int sq = 0; sq < 64; sq++)
+            for (const auto& d : steps) {
+                const int r = sq / 8 + d[0], c = sq % 8 + d[1];
+                if (r >= 0 && r < 8 && c >= 0 && c < 8) to[sq][count[sq]++] = static_cast<int8_t>(r * 8 + c);
+            }
+    }
+};
+constexpr Steps KNIGHT_STEPS(KNIGHT), KING_STEPS(KING);
 }  // namespace
+
+uint64_t Chessboard::pinnedPieces() const {
+    // Out of check, only a pinned piece can uncover the king: the one piece
+    // between the king and an enemy slider on a line that slider moves along.
+    const uint64_t occupied = wpieces | bpieces;
+    const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
+    const int ks = wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol);
+    uint64_t pinned = 0;
+    for (uint64_t pinning = ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
+         pinning; pinning &= pinning - 1) {
+        const int j = std::countr_zero(pinning), dir = lines::DIRECTIONS.of[ks][j];
+        const uint64_t between = lines::LINES.mask[dir][ks] & ~lines::LINES.mask[dir][j] & ~(uint64_t{1} << j) & occupied;
+        if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
+    }
+    return pinned;
+}
 
 template <class Emit>
 void Chessboard::generateEnPassant(Emit&& emit) {
@@ -53,74 +84,102 @@ void Chessboard::generateAll(Emit&& emit) {
     }
     const Count(*opp)[12] = wturn ? bthreats : wthreats;
     const bool inCheck = isCheck();
-    for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
+    const uint64_t occupied = wpieces | bpieces;
+    const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
+    const uint64_t pinned = inCheck ? 0 : pinnedPieces();
+    for (uint64_t mine = own; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
-            // Out of check, a move from a square no enemy ray reaches cannot
-            // uncover the king: the first stage of the legality test, per piece.
-            const bool safe = !inCheck && opp[row][col] == 0;
-            switch (p) {
-                case u'p':
-                    if (row < 8) {
-                        if (board[row + 1][col] == u'.') {
-                            emit(t.wNormalPawnMoves[row][col], safe);
-                            if (row == 3 && board[5][col] == u'.')
-                                emit(t.wDoubleAdvancePawnMoves[col], safe);
-                        }
-                        for (int c : {col - 1, col + 1})
-                            if (isBlackPiece(board[row + 1][c]))
-                                emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
-                    } else {
-                        if (board[9][col] == u'.')
-                            for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr), safe);
-                        for (int c : {col - 1, col + 1})
-                            if (isBlackPiece(board[9][c]))
-                                for (char16_t pr : WPROMOTIONS)
-                                    emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
+            // Out of check, a move of a piece that is not pinned (and so of a
+            // piece no enemy ray reaches) cannot uncover the king; a king's steps
+            // are to unattacked squares only. The first stage of the legality
+            // test, per piece.
+            const bool safe = !inCheck && !((pinned >> sq) & 1);
+            // By kind, the commonest first: tests of the kind predict better
+            // than one jump through a table of all the letters.
+            if (p == u'p') {
+                if (row < 8) {
+                    if (board[row + 1][col] == u'.') {
+                        emit(t.wNormalPawnMoves[row][col], safe);
+                        if (row == 3 && board[5][col] == u'.')
+                            emit(t.wDoubleAdvancePawnMoves[col], safe);
                     }
-                    break;
-                case u'P':
-                    if (row > 3) {
-                        if (board[row - 1][col] == u'.') {
-                            emit(t.bNormalPawnMoves[row][col], safe);
-                            if (row == 8 && board[6][col] == u'.')
-                                emit(t.bDoubleAdvancePawnMoves[col], safe);
-                        }
-                        for (int c : {col - 1, col + 1})
-                            if (isWhitePiece(board[row - 1][c]))
-                                emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
-                    } else {
-                        if (board[2][col] == u'.')
-                            for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr), safe);
-                        for (int c : {col - 1, col + 1})
-                            if (isWhitePiece(board[2][c]))
-                                for (char16_t pr : BPROMOTIONS)
-                                    emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
+                    for (int c : {col - 1, col + 1})
+                        if (isBlackPiece(board[row + 1][c]))
+                            emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
+                } else {
+                    if (board[9][col] == u'.')
+                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr), safe);
+                    for (int c : {col - 1, col + 1})
+                        if (isBlackPiece(board[9][c]))
+                            for (char16_t pr : WPROMOTIONS)
+                                emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
+                }
+            } else if (p == u'P') {
+                if (row > 3) {
+                    if (board[row - 1][col] == u'.') {
+                        emit(t.bNormalPawnMoves[row][col], safe);
+                        if (row == 8 && board[6][col] == u'.')
+                            emit(t.bDoubleAdvancePawnMoves[col], safe);
                     }
-                    break;
-                case u'n': case u'N':
-                    for (const auto& j : KNIGHT) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c)) emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                    }
-                    break;
-                case u'k': case u'K':
-                    for (const auto& j : KING) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canMoveTo(r, c) && opp[r][c] == 0) emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                    }
-                    break;
-                default: {  // bishop, rook, queen
-                    const char16_t kind = upper(p);
-                    const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                    for (int c : {col - 1, col + 1})
+                        if (isWhitePiece(board[row - 1][c]))
+                            emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
+                } else {
+                    if (board[2][col] == u'.')
+                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr), safe);
+                    for (int c : {col - 1, col + 1})
+                        if (isWhitePiece(board[2][c]))
+                            for (char16_t pr : BPROMOTIONS)
+                                emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
+                }
+            } else if (((straight | diagonal) >> sq) & 1) {
+                do {  // a piece with nowhere to go leaves the block early
+                    // What the piece reaches, from the occupancy sets; nothing
+                    // to do for a piece that can go nowhere. Then each ray: its
+                    // empty squares from the nearest outwards, and the piece that
+                    // ends it when that is an enemy (the order of stepping along it).
+                    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                    uint64_t reached = 0;
+                    if (alongLines) reached |= lines::straightReach(occupied, sq);
+                    if (alongDiagonals) reached |= lines::diagonalReach(occupied, sq);
+                    if (!(reached & ~own)) break;
+                    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
                     for (int i = first; i < end; i++) {
-                        const int dr = RAYS[i][0], dc = RAYS[i][1];
-                        for (int r = row + dr, c = col + dc; canMoveTo(r, c); r += dr, c += dc) {
+                        const int dir = (RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1;
+                        const uint64_t ray = reached & lines::LINES.mask[dir][sq];
+                        uint64_t open = ray & ~occupied;
+                        if (lines::runsUp(dir)) {
+                            for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
+                        } else {
+                            for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
+                                emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
+                        }
+                        if (const uint64_t hit = ray & enemy) {
+                            const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
                             emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                            if (board[r][c] != u'.') break;
                         }
                     }
-                    break;
+                } while (false);
+            } else if (p == u'n' || p == u'N') {
+                for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                    const int to = KNIGHT_STEPS.to[sq][k];
+                    if ((own >> to) & 1) continue;
+                    if ((enemy >> to) & 1) {
+                        const int r = rowOfSquare(to), c = colOfSquare(to);
+                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                    } else {
+                        emit(t.quietMoveAt(p, sq, to), safe);
+                    }
+                }
+            } else if (p == u'k' || p == u'K') {
+                for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                    const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
+                    if (((own >> to) & 1) || opp[r][c] != 0) continue;
+                    if ((enemy >> to) & 1)
+                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                    else
+                        emit(t.quietMoveAt(p, sq, to), safe);
                 }
             }
         }
@@ -169,6 +228,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
         return !lesserValue(x, v) || opp[r][c] < own[r][c];
     };
     const uint64_t occupied = wpieces | bpieces;
+    const uint64_t enemy = wturn ? bpieces : wpieces;
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
@@ -198,29 +258,35 @@ int Chessboard::goodCaptures(Move* moves[]) {
                     }
                     break;
                 case u'n': case u'N':
-                    for (const auto& j : KNIGHT) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canCaptureAt(r, c) && acceptable(u'N', board[r][c], r, c))
-                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                    for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                        const int to = KNIGHT_STEPS.to[sq][k];
+                        if (!((enemy >> to) & 1)) continue;
+                        const int r = rowOfSquare(to), c = colOfSquare(to);
+                        if (acceptable(u'N', board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 case u'k': case u'K':
-                    for (const auto& j : KING) {
-                        const int r = row + j[0], c = col + j[1];
-                        if (canCaptureAt(r, c) && opp[r][c] == 0)
-                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                    for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                        const int to = KING_STEPS.to[sq][k];
+                        if (!((enemy >> to) & 1)) continue;
+                        const int r = rowOfSquare(to), c = colOfSquare(to);
+                        if (opp[r][c] == 0) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 default: {
-                    const char16_t kind = upper(p);
-                    const int first = kind == u'B' ? 4 : 0, end = kind == u'R' ? 4 : 8;
+                    // The enemies that end the piece's rays, in the order of its rays.
+                    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                    uint64_t reached = 0;
+                    if (alongLines) reached |= lines::straightReach(occupied, sq);
+                    if (alongDiagonals) reached |= lines::diagonalReach(occupied, sq);
+                    const uint64_t targets = reached & enemy;
+                    if (!targets) break;
+                    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
                     for (int i = first; i < end; i++) {
-                        // The first piece on the ray (none: the ray ends at the border).
-                        const int j = lines::firstOccupied(occupied, sq, RAYS[i][0], RAYS[i][1]);
-                        if (j < 0) continue;
-                        const int r = j / 12, c = j % 12;
-                        if (canMoveTo(r, c) && acceptable(p, board[r][c], r, c))
-                            addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                        const uint64_t hit = targets & lines::LINES.mask[(RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1][sq];
+                        if (!hit) continue;
+                        const int to = std::countr_zero(hit), r = rowOfSquare(to), c = colOfSquare(to);
+                        if (acceptable(p, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
                 }

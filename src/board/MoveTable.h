@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Coordinates.h"
 #include "core/Move.h"
 
 class MoveTable {
@@ -46,6 +47,12 @@ public:
             if (kind >= 0) return captureByLetter[p][from][to][kind];
         }
         return getMove(orow, ocol, drow, dcol, piece, capture);
+    }
+    // pieceMove of a quiet move, from and to given as square indexes.
+    Move* quietMoveAt(char16_t piece, int from, int to) {
+        const int p = piece & 127;
+        if (piece < 128 && quietByLetter[p]) return quietByLetter[p][from][to];
+        return getMove(rowOfSquare(from), colOfSquare(from), rowOfSquare(to), colOfSquare(to), piece, u'.');
     }
     // getPawnMove of a pawn capture that is not a promotion, for the generators.
     Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {

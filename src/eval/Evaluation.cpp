@@ -156,12 +156,17 @@ float Evaluation::evaluation() {
     }
     int wbishops = 0, bbishops = 0;
     bool wconnected = false, bconnected = false;
-    // The occupied squares in the scan order (lowest square index first); the
-    // kings add nothing here.
+    // The occupied squares in the scan order (lowest square index first),
+    // without those that add nothing here: the kings, the queens, and the pawns
+    // off the pushed centre squares (White's on files c to f from rank 3 up,
+    // Black's on those files from rank 6 down).
     const uint64_t kings =
         (board[b.wkingrow][b.wkingcol] == u'k' ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
         (board[b.bkingrow][b.bkingcol] == u'K' ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
-    for (uint64_t occupied = (b.whitePieces() | b.blackPieces()) & ~kings; occupied; occupied &= occupied - 1) {
+    constexpr uint64_t WHITE_PUSHED = 0x3C3C3C3C3C3C0000ULL, BLACK_PUSHED = 0x00003C3C3C3C3C3CULL;
+    const uint64_t idle = kings | (b.straightSliders() & b.diagonalSliders()) | (b.whitePawns() & ~WHITE_PUSHED) |
+                          (b.blackPawns() & ~BLACK_PUSHED);
+    for (uint64_t occupied = (b.whitePieces() | b.blackPieces()) & ~idle; occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
         const int row = rowOfSquare(sq), col = colOfSquare(sq);
         const int i = row * 12 + col;

@@ -119,12 +119,17 @@ private:
         uint32_t epoch;
     };
     // The bucket of a key, emptied first if it was written before the last clear.
+    // A bucket without its written-bit is empty whatever its memory holds: it
+    // is emptied without reading that memory first, so that storing into it
+    // does not wait for the memory to arrive.
     Bucket& current(int64_t key) {
         const int h = hashFunction(key);
-        uint64_t& bits = writtenBits[static_cast<unsigned>(h) >> 6];
-        storeShared(bits, bits | uint64_t{1} << (h & 63));
+        uint64_t& word = writtenBits[static_cast<unsigned>(h) >> 6];
+        const uint64_t bit = uint64_t{1} << (h & 63);
+        const bool wasWritten = (word & bit) != 0;
+        storeShared(word, word | bit);
         Bucket& b = data[h];
-        if (b.epoch != epoch) {
+        if (!wasWritten || b.epoch != epoch) {
             storeShared(b.first.key, int64_t{0});
             storeShared(b.first.value, static_cast<void*>(nullptr));
             storeShared(b.first.next, static_cast<HashEntry*>(nullptr));

@@ -125,6 +125,12 @@ bool consistent(Chessboard& cb, const std::string& where) {
                 ADD_FAILURE() << where << ": occupancy differs on row " << r << " col " << c;
                 return false;
             }
+            const bool straight = p == u'r' || p == u'R' || p == u'q' || p == u'Q';
+            const bool diagonal = p == u'b' || p == u'B' || p == u'q' || p == u'Q';
+            if (((cb.straightSliders() & bit) != 0) != straight || ((cb.diagonalSliders() & bit) != 0) != diagonal) {
+                ADD_FAILURE() << where << ": slider sets differ on row " << r << " col " << c;
+                return false;
+            }
         }
     if (wm != cb.whiteMaterial || bm != cb.blackMaterial || kings != 2) {
         ADD_FAILURE() << where << ": material or king squares differ";

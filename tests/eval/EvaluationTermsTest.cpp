@@ -119,6 +119,39 @@ TEST_F(EvaluationTerms, SquareScan) {
 }
 
 // The total, the bishop pair, the pawns still home.
+// A lone pawn on every square it can stand on, for both sides: the square
+// scan adds its push term exactly on files c to f, from rank 3 up for White
+// and from rank 6 down for Black, and nothing anywhere else.
+TEST_F(EvaluationTerms, PawnPushOnEverySquare) {
+    for (int rank = 2; rank <= 7; rank++)
+        for (int file = 0; file < 8; file++) {
+            const std::string square = std::string(1, char('a' + file)) + char('0' + rank);
+            for (bool white : {true, false}) {
+                // The kings in the corners of the far wing, out of the pawn's reach.
+                const int kingFile = file < 4 ? 7 : 0;
+                std::string rows[8];
+                for (int r = 8; r >= 1; r--) {
+                    std::string row(8, '1');
+                    if (r == 8) row[kingFile] = 'k';
+                    if (r == 1) row[kingFile] = 'K';
+                    if (r == rank) row[file] = white ? 'P' : 'p';
+                    rows[8 - r] = row;
+                }
+                std::string fen;
+                for (int r = 0; r < 8; r++) fen += rows[r] + (r < 7 ? "/" : "");
+                fen += " w - - 0 1";
+                Trace t;
+                evaluateTraced(fen, true, t);
+                ASSERT_FALSE(HasFatalFailure()) << fen;
+                const bool centre = file >= 2 && file <= 5;
+                float expected = t.S3;
+                if (white && centre && rank >= 3) expected = t.S3 + 0.07f * static_cast<float>(rank - 2);
+                if (!white && centre && rank <= 6) expected = t.S3 - 0.07f * static_cast<float>(7 - rank);
+                EXPECT_EQ(t.S, expected) << (white ? "white" : "black") << " pawn " << square;
+            }
+        }
+}
+
 TEST_F(EvaluationTerms, BishopPairAndPawnsHome) {
     const TermCase cases[] = {
         // White Bc1 Bf1 (6), Black three bishops (9): M = 15, F = 1.75.
