@@ -95,8 +95,10 @@ public:
     // Asks for a bucket's stripe ahead of a probe.
     void prefetch(int bucket) { __builtin_prefetch(&stripe(bucket)); }
 
-    SpinLock insertion;
-    std::atomic<bool> full{false};
+    // Each on a line of its own: the insertion lock is written at every new
+    // entry, while `full` and the stripes' address are read at every probe.
+    alignas(64) SpinLock insertion;
+    alignas(64) std::atomic<bool> full{false};
 
 private:
     std::unique_ptr<Stripe[]> stripes;
