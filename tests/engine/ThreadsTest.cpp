@@ -95,9 +95,12 @@ TEST(SearchThreads, HundredsOfMovesWithFourThreadsAreLegal) {
         "startpos moves e2e4 c7c5 g1f3 d7d6",
         "8/P5k1/8/8/8/8/6Kp/8 w - - 0 60",  // promotions on both sides
     };
+    // The games go as the threads' timing has it (some end soon): as many
+    // as it takes for the moves, each start in turn.
     int played = 0;
     int64_t helperNodes = 0;
-    for (const char* start : starts) played += selfPlay(engine, start, 60, 15, true, helperNodes);
+    for (int game = 0; played < 250 && game < 30; game++)
+        played += selfPlay(engine, starts[game % 6], 60, 15, true, helperNodes);
     EXPECT_GE(played, 250);
     EXPECT_GT(helperNodes, 0) << "the helpers never searched";
 }
