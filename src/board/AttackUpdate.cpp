@@ -69,10 +69,7 @@ void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
             // Each ray up to and including its first piece, or to the edge.
             const uint64_t occupied = wpieces | bpieces;
             const int sq = squareIndex(at / 12, at % 12);
-            uint64_t reached = 0;
-            if (slidesStraight(piece)) reached |= lines::straightReach(occupied, sq);
-            if (slidesDiagonally(piece)) reached |= lines::diagonalReach(occupied, sq);
-            addOnSquares(t, reached, sign);
+            addOnSquares(t, lines::sliderReach(occupied, sq, slidesStraight(piece), slidesDiagonally(piece)), sign);
             break;
         }
     }
@@ -96,8 +93,7 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
         const int j = std::countr_zero(lined);
         // A slider on a line through `at` whose ray gets there: nothing stands between.
         const int towards = lines::DIRECTIONS.of[sq][j];
-        const uint64_t between = lines::LINES.mask[towards][sq] & ~lines::LINES.mask[towards][j];
-        if (occupied & between & ~(uint64_t{1} << j)) continue;
+        if (occupied & lines::between(sq, j, towards)) continue;
         const int dir = 8 - towards;  // on from `at`, away from the slider
         const uint64_t on = lines::reach(occupied, sq, dir, lines::runsUp(dir));
         ((wpieces >> j) & 1 ? white : black) |= on;

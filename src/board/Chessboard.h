@@ -153,10 +153,6 @@ public:
 private:
     friend struct ChessboardInternals;  // tests
 
-    bool canMoveTo(int row, int col) const {
-        const char16_t c = board[row][col];
-        return c == u'.' || (c != u'+' && (wturn ? isBlackPiece(c) : isWhitePiece(c)));
-    }
     void addMove(Move* moves[], Move* m) {
         if (potentialCheckAfterMove(m) && checkAfterMove(m)) return;
         moves[movecount++] = m;

@@ -79,6 +79,11 @@ struct Crossings {
 inline constexpr Crossings CROSSINGS;
 // Whether direction index `dir` runs towards higher square indexes.
 inline constexpr bool runsUp(int dir) { return dir > 4; }
+// The squares strictly between `from` and `to`, where `dir` is the direction
+// from one to the other (DIRECTIONS.of[from][to]).
+inline uint64_t between(int from, int to, int dir) {
+    return LINES.mask[dir][from] & ~LINES.mask[dir][to] & ~(uint64_t{1} << to);
+}
 
 // What a rook, or a bishop, on `sq` reaches.
 inline uint64_t straightReach(uint64_t occupied, int sq) {
@@ -88,6 +93,13 @@ inline uint64_t straightReach(uint64_t occupied, int sq) {
 inline uint64_t diagonalReach(uint64_t occupied, int sq) {
     return reach(occupied, sq, NORTHEAST, true) | reach(occupied, sq, NORTHWEST, true) |
            reach(occupied, sq, SOUTHEAST, false) | reach(occupied, sq, SOUTHWEST, false);
+}
+// What a piece on `sq` reaches that slides along files and ranks, and/or along diagonals.
+inline uint64_t sliderReach(uint64_t occupied, int sq, bool alongLines, bool alongDiagonals) {
+    uint64_t reached = 0;
+    if (alongLines) reached |= straightReach(occupied, sq);
+    if (alongDiagonals) reached |= diagonalReach(occupied, sq);
+    return reached;
 }
 
 }  // namespace lines

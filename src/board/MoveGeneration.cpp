@@ -1,5 +1,6 @@
 // Chessboard: move generation.
 
+#include <array>
 #include <bit>
 #include <iostream>
 
@@ -11,6 +12,12 @@ constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1
 constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
 // Queen rays: the rook's four, then the bishop's four.
 constexpr int RAYS[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
+// The rays' direction indexes of lines::reach, in the order above.
+constexpr std::array<int, 8> RAY_DIRECTIONS = [] {
+    std::array<int, 8> d{};
+    for (int i = 0; i < 8; i++) d[i] = (RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1;
+    return d;
+}();
 constexpr char16_t WPROMOTIONS[4] = {u'q', u'r', u'n', u'b'};
 constexpr char16_t BPROMOTIONS[4] = {u'Q', u'R', u'N', u'B'};
 
@@ -41,8 +48,8 @@ uint64_t Chessboard::pinnedPieces() const {
     uint64_t pinned = 0;
     for (uint64_t pinning = ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
          pinning; pinning &= pinning - 1) {
-        const int j = std::countr_zero(pinning), dir = lines::DIRECTIONS.of[ks][j];
-        const uint64_t between = lines::LINES.mask[dir][ks] & ~lines::LINES.mask[dir][j] & ~(uint64_t{1} << j) & occupied;
+        const int j = std::countr_zero(pinning);
+        const uint64_t between = lines::between(ks, j, lines::DIRECTIONS.of[ks][j]) & occupied;
         if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
     }
     return pinned;
@@ -134,19 +141,16 @@ void Chessboard::generateAll(Emit&& emit) {
                                 emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
                 }
             } else if (((straight | diagonal) >> sq) & 1) {
-                do {  // a piece with nowhere to go leaves the block early
-                    // What the piece reaches, from the occupancy sets; nothing
-                    // to do for a piece that can go nowhere. Then each ray: its
-                    // empty squares from the nearest outwards, and the piece that
-                    // ends it when that is an enemy (the order of stepping along it).
-                    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
-                    uint64_t reached = 0;
-                    if (alongLines) reached |= lines::straightReach(occupied, sq);
-                    if (alongDiagonals) reached |= lines::diagonalReach(occupied, sq);
-                    if (!(reached & ~own)) break;
-                    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
+                // What the piece reaches, from the occupancy sets; nothing to
+                // do for a piece that can go nowhere. Then each ray: its empty
+                // squares from the nearest outwards, and the piece that ends it
+                // when that is an enemy (the order of stepping along it).
+                const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
+                const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
+                if (reached & ~own)
                     for (int i = first; i < end; i++) {
-                        const int dir = (RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1;
+                        const int dir = RAY_DIRECTIONS[i];
                         const uint64_t ray = reached & lines::LINES.mask[dir][sq];
                         uint64_t open = ray & ~occupied;
                         if (lines::runsUp(dir)) {
@@ -160,7 +164,6 @@ void Chessboard::generateAll(Emit&& emit) {
                             emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                         }
                     }
-                } while (false);
             } else if (p == u'n' || p == u'N') {
                 for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                     const int to = KNIGHT_STEPS.to[sq][k];
@@ -276,14 +279,11 @@ int Chessboard::goodCaptures(Move* moves[]) {
                 default: {
                     // The enemies that end the piece's rays, in the order of its rays.
                     const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
-                    uint64_t reached = 0;
-                    if (alongLines) reached |= lines::straightReach(occupied, sq);
-                    if (alongDiagonals) reached |= lines::diagonalReach(occupied, sq);
-                    const uint64_t targets = reached & enemy;
+                    const uint64_t targets = lines::sliderReach(occupied, sq, alongLines, alongDiagonals) & enemy;
                     if (!targets) break;
                     const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
                     for (int i = first; i < end; i++) {
-                        const uint64_t hit = targets & lines::LINES.mask[(RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1][sq];
+                        const uint64_t hit = targets & lines::LINES.mask[RAY_DIRECTIONS[i]][sq];
                         if (!hit) continue;
                         const int to = std::countr_zero(hit), r = rowOfSquare(to), c = colOfSquare(to);
                         if (acceptable(p, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
