@@ -93,11 +93,13 @@ std::vector<Move*> candidates(Chessboard& cb) {
     return out;
 }
 
-// The legal ones among the candidates, in their order: the mover's king is not attacked after the move.
-std::vector<Move*> reference(Chessboard& cb) {
+// The legal ones among `moves`, in their order: the mover's king is not
+// attacked after the move. `what` names the moves when one is missing from the
+// move tables.
+std::vector<Move*> legalAmong(Chessboard& cb, const std::vector<Move*>& moves, const char* what) {
     std::vector<Move*> legal;
-    for (Move* m : candidates(cb)) {
-        EXPECT_NE(m, nullptr) << "a candidate is missing from the move tables";
+    for (Move* m : moves) {
+        EXPECT_NE(m, nullptr) << "a " << what << " is missing from the move tables";
         if (!m) continue;
         cb.doMove(m);
         const bool attacked = cb.wturn ? cb.wthreats[cb.bkingrow][cb.bkingcol] > 0
@@ -107,6 +109,8 @@ std::vector<Move*> reference(Chessboard& cb) {
     }
     return legal;
 }
+
+std::vector<Move*> reference(Chessboard& cb) { return legalAmong(cb, candidates(cb), "candidate"); }
 
 // The quiescence search's captures in the generator's order: en passant, then
 // by square: pawn captures (on the last rank as queen promotions, with the
@@ -177,17 +181,7 @@ std::vector<Move*> referenceCaptures(Chessboard& cb) {
                 }
             }
         }
-    std::vector<Move*> legal;
-    for (Move* m : out) {
-        EXPECT_NE(m, nullptr) << "a capture is missing from the move tables";
-        if (!m) continue;
-        cb.doMove(m);
-        const bool attacked = cb.wturn ? cb.wthreats[cb.bkingrow][cb.bkingcol] > 0
-                                       : cb.bthreats[cb.wkingrow][cb.wkingcol] > 0;
-        cb.undoMove();
-        if (!attacked) legal.push_back(m);
-    }
-    return legal;
+    return legalAmong(cb, out, "capture");
 }
 
 std::string texts(const std::vector<Move*>& moves) {
