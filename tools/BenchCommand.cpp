@@ -68,6 +68,9 @@ Move* searchWithDriver(Zorv& zorv, Chessboard& cb, int moveTime, int depth) {
     return zorv.getMove(&cb, zorv.zorvsTime, zorv.oppTime);
 }
 
+// A count per second over `ms` milliseconds, a time under a millisecond counting as one.
+int64_t perSecond(int64_t count, int64_t ms) { return count * 1000 / (ms > 0 ? ms : 1); }
+
 }  // namespace
 
 int benchCommand(const Args& args) {
@@ -112,11 +115,11 @@ int benchCommand(const Args& args) {
     }
     std::cout << "Total time (ms): " << ms << std::endl;
     std::cout << "Nodes searched: " << total << std::endl;
-    std::cout << "Nodes/second: " << (ms > 0 ? total * 1000 / ms : total * 1000) << std::endl;
+    std::cout << "Nodes/second: " << perSecond(total, ms) << std::endl;
     // The count other engines print: a position handed from the main search to
     // the quiescence search is one position, not two.
     std::cout << "Positions visited: " << once << std::endl;
-    std::cout << "Positions/second: " << (ms > 0 ? once * 1000 / ms : once * 1000) << std::endl;
+    std::cout << "Positions/second: " << perSecond(once, ms) << std::endl;
     return 0;
 }
 
@@ -212,8 +215,8 @@ int threadsBenchCommand(const Args& args) {
     std::cout << "Threads: " << threads << std::endl;
     std::cout << "Total time (ms): " << ms << std::endl;
     std::cout << "Processor time (ms): " << cpuMs << std::endl;
-    std::cout << "Nodes/processor second: " << (cpuMs > 0 ? total * 1000 / cpuMs : total * 1000) << std::endl;
+    std::cout << "Nodes/processor second: " << perSecond(total, cpuMs) << std::endl;
     std::cout << "Nodes searched: " << total << std::endl;
-    std::cout << "Nodes/second: " << (ms > 0 ? total * 1000 / ms : total * 1000) << std::endl;
+    std::cout << "Nodes/second: " << perSecond(total, ms) << std::endl;
     return 0;
 }
