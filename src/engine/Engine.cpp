@@ -100,8 +100,8 @@ int Engine::clockBudget(const Limits& limits) const {
 
 void Engine::resizeTable(int size) {
     searchTables.resize(size);
-    zorv->htable64 = searchTables.table.get();
-    zorv->hashpool = searchTables.pool.get();
+    // The helpers pick the new table up when they next start (SearchThreads::begin).
+    zorv->useTables();
 }
 
 void Engine::clearTable() {
@@ -114,7 +114,7 @@ bool Engine::loadBook(const std::string& path, std::ostream& out, std::ostream& 
     if (!b) return false;
     searchTables.book = std::move(b);
     conf.book = path;
-    zorv->book = searchTables.bookTable();
+    zorv->useTables();
     return true;
 }
 
@@ -191,7 +191,7 @@ Engine::Result Engine::result() {
     return Result::Ongoing;
 }
 
-bool Engine::ponder(const std::string& expected, int depth) {
+bool Engine::ponder(const std::string& expected, Limits limits) {
     if (thinking()) return false;
     Move* m = findMove(expected);
     if (!m) return false;
@@ -202,9 +202,11 @@ bool Engine::ponder(const std::string& expected, int depth) {
     ponderAbort = false;
     ponderSearch = true;
     zorv->abortFlag = &ponderAbort;
-    Limits limits;
-    limits.moveTime = INT_MAX;  // no clock: the hit, a miss or stop() ends it
-    limits.depth = depth;
+    // The game's clocks as they stand (the contempt is set from them as for
+    // any search of the engine's move), but no budget: the hit, a miss or
+    // stop() ends it.
+    limits.moveTime = INT_MAX;
+    limits.nodes = INT64_MAX;
     try {
         start(limits);
     } catch (...) {

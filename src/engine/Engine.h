@@ -23,19 +23,21 @@
 #include "search/SearchTables.h"
 #include "search/Zorv.h"
 
+// The limits of one think. The clock values are the engine's budget
+// inputs: its own and the opponent's remaining time, moves per period
+// (0: the whole game), the period's time and the increment, all in ms.
+struct ThinkLimits {
+    int myTime = 0, opponentTime = 0;
+    int moves = 0, base = 0, inc = 0;
+    int moveTime = -1;             // a fixed budget in ms instead of the clock's (negative: none)
+    int depth = Zorv::MAX_DEPTH;   // deepest iteration
+    int movesLeft = -1;            // moves left in the period when the front end knows them
+    int64_t nodes = INT64_MAX;     // node budget
+};
+
 class Engine {
 public:
-    // The limits of one think. The clock values are the engine's budget
-    // inputs: its own and the opponent's remaining time, moves per period
-    // (0: the whole game), the period's time and the increment, all in ms.
-    struct Limits {
-        int myTime = 0, opponentTime = 0;
-        int moves = 0, base = 0, inc = 0;
-        int moveTime = -1;             // a fixed budget in ms instead of the clock's (negative: none)
-        int depth = Zorv::MAX_DEPTH;   // deepest iteration
-        int movesLeft = -1;            // moves left in the period when the front end knows them
-        int64_t nodes = INT64_MAX;     // node budget
-    };
+    using Limits = ThinkLimits;
 
     // How the game stands by the rules the engine announces.
     enum class Result { Ongoing, WhiteMates, BlackMates, Stalemate, Repetition, InsufficientMaterial, FiftyMoves };
@@ -112,17 +114,19 @@ public:
 
     // Pondering: ponder() plays the expected reply (coordinate text) on the
     // board and searches the position after it on the thinking thread with no
-    // clock (false, with nothing done, when the move is not legal here or a
-    // search runs). Then either ponderHit(): the opponent played it, and the
-    // running search goes on under the clock of `limits` from now on (the
-    // time already spent is a gift), ended by finish() as after start(); or
-    // ponderMiss(): another move came, the search is stopped and the expected
-    // move taken back, so the board is the position before it again. stop()
-    // and finish() end a pondering search at once (finish() then returns its
-    // move with the expected move still on the board).
-    // A depth limit (the front end's fixed depth) ends the pondering search by
-    // itself once reached; its move then waits for the hit.
-    bool ponder(const std::string& expected, int depth = Zorv::MAX_DEPTH);
+    // budget (false, with nothing done, when the move is not legal here or a
+    // search runs). `limits` are the game's clocks as they stand (they set the
+    // contempt, as for the search of the engine's move) and the front end's
+    // fixed depth, which ends the pondering search by itself once reached (its
+    // move then waits for the hit); their budgets are not used. Then either
+    // ponderHit(): the opponent played it, and the running search goes on
+    // under the clock of `limits` from now on (the time already spent is a
+    // gift), ended by finish() as after start(); or ponderMiss(): another move
+    // came, the search is stopped and the expected move taken back, so the
+    // board is the position before it again. stop() and finish() end a
+    // pondering search at once (finish() then returns its move with the
+    // expected move still on the board).
+    bool ponder(const std::string& expected, Limits limits = Limits());
     void ponderHit(const Limits& limits);
     void ponderMiss();
     bool pondering() const { return ponderSearch && !ponderClock.joinable(); }

@@ -73,7 +73,11 @@ void SearchThreads::begin(const Zorv& main) {
         Helper& h = *helpers[i];
         h.zorv->nodes = 0;
         h.zorv->qnodes = 0;
+        // The main search's settings (the pruning switches may have changed since).
+        *h.zorv->confStore = *main.conf;
         h.zorv->cb = &h.board;
+        // The engine's table as it is now: it may have been replaced since this helper last searched.
+        h.zorv->useTables();
         // Each helper a ply or two ahead of the main search: what it stores
         // is what the main search's next iteration asks for.
         const int deeper = 1 + static_cast<int>(i % 2);

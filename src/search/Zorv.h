@@ -230,6 +230,14 @@ public:
     // Node counters (64-bit: a long analysis passes 2^31 nodes).
     NodeCount nodes, qnodes;
     std::unique_ptr<SearchTables> ownTables;  // when the search has tables of its own
+    // The tables the search works with, and its own copies of their current
+    // objects (a resize replaces them: useTables() picks up the new ones).
+    SearchTables* tables = nullptr;
+    void useTables() {
+        htable64 = tables->table.get();
+        hashpool = tables->pool.get();
+        book = tables->bookTable();
+    }
     Hashtable64* htable64 = nullptr;
     HashValPool* hashpool = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded

@@ -481,7 +481,7 @@ void WBZorv::ponderAfterMove() {
         cb.undoMove();
         if (ends) return;
         try {
-            if (!engine.ponder(expectedReply, depth)) return;
+            if (!engine.ponder(expectedReply, clockLimits())) return;
             debugLine("Zorv: ponder on " + expectedReply);
         } catch (const std::system_error&) {
             throw ThreadProblem();

@@ -23,6 +23,12 @@ Settings quietSettings(int threads) {
     return s;
 }
 
+Engine::Limits depthFour() {
+    Engine::Limits limits;
+    limits.depth = 4;
+    return limits;
+}
+
 bool isLegal(Engine& engine, const Move* m) {
     for (Move* c : engine.board().legalMoves())
         if (c == m) return true;
@@ -96,7 +102,7 @@ TEST_P(Ponder, StopEndsAPonderingSearch) {
 }
 
 TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
-    ASSERT_TRUE(engine.ponder("e7e5", 4));
+    ASSERT_TRUE(engine.ponder("e7e5", depthFour()));
     // Nothing ends it but the depth (the wait is only a bound on a hang).
     for (int i = 0; i < 6000 && !engine.done(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(engine.done()) << "the pondering search went past depth 4";
