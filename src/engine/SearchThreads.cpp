@@ -26,6 +26,10 @@ void SearchThreads::resize(int n) {
     }
 }
 
+void SearchThreads::forgetGame() {
+    for (auto& h : helpers) h->zorv->forgetGame();
+}
+
 void SearchThreads::sync(const std::string& base, const std::vector<std::string>& moves, int64_t key) {
     for (auto& hp : helpers) {
         Helper& h = *hp;

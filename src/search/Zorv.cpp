@@ -49,3 +49,10 @@ void Zorv::resetState() {
     contempt = contemptBase = conf->contempt;
     postThinking = conf->postThinking;
 }
+
+void Zorv::forgetGame() {
+    killermoves.clear();
+    currmove = nullptr;
+    poseval = 0.0f;
+    contempt = contemptBase;
+}
