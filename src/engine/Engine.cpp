@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <exception>
@@ -9,6 +10,13 @@
 #include <sstream>
 
 #include "board/Position.h"
+
+namespace {
+
+// The time between two progress records of a running iteration.
+constexpr int PROGRESS_MS = 1000;
+
+}  // namespace
 
 Engine::Engine() : Engine(Settings()) {}
 
@@ -30,7 +38,7 @@ void Engine::deliver(const ThinkingRecord& r) {
     if (muted) return;
     if (frontListener)
         frontListener(r);
-    else
+    else if (r.kind != ThinkingRecord::Kind::Progress)
         std::cout << Zorv::lineText(r) << std::endl;
 }
 
@@ -128,6 +136,16 @@ void Engine::prepare(const Limits& limits) {
     zorv->movesLeftInPeriod = limits.movesLeft;
     zorv->nodeLimit = limits.nodes;
     zorv->bookAllowed = limits.book;
+    zorv->lines = std::clamp(limits.lines, 1, Zorv::MAX_LINES);
+    zorv->rootMoves.clear();
+    for (const std::string& text : limits.rootMoves)
+        if (Move* m = findMove(text)) zorv->rootMoves.push_back(m);
+    zorv->rootMove = nullptr;
+    {
+        // Progress lines only for a front end that listens (a second apart).
+        std::lock_guard<std::mutex> hold(reportMutex);
+        zorv->progressPeriod = frontListener ? PROGRESS_MS : 0;
+    }
     if (limits.lastMoveLeadsToRoot) zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
 }
 

@@ -34,13 +34,18 @@ struct ThinkLimits {
     int myTime = 0, opponentTime = 0;
     int moves = 0, base = 0, inc = 0;
     int moveTime = -1;             // a fixed budget in ms instead of the clock's (negative: none)
-    int depth = Zorv::MAX_DEPTH;   // deepest iteration
+    int depth = Zorv::MAX_DEPTH;   // deepest iteration (at most Zorv::DEPTH_CEILING)
     int movesLeft = -1;            // moves left in the period when the front end knows them
     int64_t nodes = INT64_MAX;     // node budget
     bool book = true;              // whether the book may answer (when it is on)
     // The game's last move as the move that led to the root (a front end that
     // hands over whole positions); otherwise the search keeps its own.
     bool lastMoveLeadsToRoot = false;
+    // Analysis: the root lines to search and report (MultiPV; the first is
+    // played), and the root moves to choose from (coordinate texts; empty,
+    // or none of them legal: every move).
+    int lines = 1;
+    std::vector<std::string> rootMoves;
 };
 
 class Engine {

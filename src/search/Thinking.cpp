@@ -97,6 +97,7 @@ ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
                                1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()))
                          : 0;
     r.whiteToMove = cb->wturn;
+    r.seldepth = seldepth;
     if (value == INFINITY || value == -INFINITY) {
         const int moves = mateDistance(*cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);
         r.mate = value > 0 ? moves : -moves;
@@ -112,6 +113,45 @@ void Zorv::reportIteration(int depth, float value) {
         listener(r);
     else
         std::cout << lineText(r) << std::endl;
+}
+
+void Zorv::reportLines(int depth) {
+    for (size_t k = 0; k < rootLines.size(); k++) {
+        ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, rootLines[k].value);
+        r.line = rootLines[k].moves;
+        r.lineNumber = static_cast<int>(k) + 1;
+        if (listener)
+            listener(r);
+        else
+            std::cout << lineText(r) << std::endl;
+    }
+}
+
+bool Zorv::clockExpired() {
+    const int64_t t = timer.elapsed();
+    if (progressPeriod > 0 && t >= nextProgress) {
+        nextProgress = t + progressPeriod;
+        if (postThinking && listener) reportProgress(t);
+    }
+    return t > maximumTime;
+}
+
+void Zorv::reportProgress(int64_t ms) {
+    // Mid-tree: the board is not at the root, so nothing here reads it.
+    ThinkingRecord r;
+    r.kind = ThinkingRecord::Kind::Progress;
+    r.depth = comdepth;
+    r.ms = ms;
+    r.nodes = searchedNodes();
+    r.hashPermille = htable64->slots() > 0
+                         ? static_cast<int>(std::min<int64_t>(
+                               1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()))
+                         : 0;
+    r.seldepth = seldepth;
+    if (rootMove) r.line.push_back(*rootMove);
+    r.number = rootMoveNumber;
+    r.count = rootMoveCount;
+    listener(r);
 }
 
 void Zorv::reportRootMove(const Move& m, float value, int number, int count) {
@@ -136,6 +176,8 @@ void Zorv::reportBookMove(const Move& m) {
 
 std::string Zorv::lineText(const ThinkingRecord& r) {
     switch (r.kind) {
+        case ThinkingRecord::Kind::Progress:
+            return "";  // no thinking line of its own
         case ThinkingRecord::Kind::BookMove:
             return "1 1 1 1 " + r.line[0].toString() + " (" + realText(r.line[0].score) + ")";
         case ThinkingRecord::Kind::RootMove:

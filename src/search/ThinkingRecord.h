@@ -13,6 +13,7 @@ struct ThinkingRecord {
         Iteration,  // an iteration's end: its value and variation
         RootMove,   // a root move that raised the value during a deeper iteration
         BookMove,   // the opening book's answer, no search
+        Progress,   // during an iteration: the figures so far and the root move being searched
     };
     Kind kind = Kind::Iteration;
     int depth = 0;         // the iteration searched (or being searched)
@@ -23,8 +24,12 @@ struct ThinkingRecord {
     int64_t nodes = 0;     // of every search thread
     int hashPermille = 0;  // the part of the table in use, in thousandths
     bool whiteToMove = true;  // at the root
-    // Iteration: the variation from the root. RootMove: the root move alone.
-    // BookMove: the book's move (its score is the book's weight).
+    // Iteration: the variation from the root. RootMove, Progress: the root
+    // move alone (Progress: none before the first). BookMove: the book's move
+    // (its score is the book's weight).
     std::vector<Move> line;
-    int number = 0, count = 0;  // RootMove: the move's number among the root's count of moves
+    // RootMove, Progress: the root move's number among the root's count of moves.
+    int number = 0, count = 0;
+    int lineNumber = 1;  // Iteration: the line's rank among the root lines (MultiPV), 1 the best
+    int seldepth = 0;    // the deepest ply reached in the iteration
 };
