@@ -154,8 +154,10 @@ int Engine::clockBudget(const Limits& limits) const {
                         limits.base, limits.inc, limits.movesLeft);
 }
 
-void Engine::resizeTable(int size) {
-    searchTables.resize(size);
+void Engine::resizeTable(int size) { resizeTable(size, std::cout); }
+
+void Engine::resizeTable(int size, std::ostream& out) {
+    searchTables.resize(size, out);
     // The helpers pick the new table up when they next start (SearchThreads::begin).
     zorv->useTables();
 }

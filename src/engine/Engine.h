@@ -132,6 +132,7 @@ public:
     // Changes between thinks. A table of `size` positions (the rules of
     // SearchTables::resize), the search working with it from then on.
     void resizeTable(int size);
+    void resizeTable(int size, std::ostream& out);  // its error line to `out`
     void clearTable();
     // The book of `path` (its loading lines written to `out`, the reasons to
     // `err`); false, keeping the book in use, when it cannot be read.

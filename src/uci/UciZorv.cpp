@@ -12,6 +12,7 @@
 
 #include "core/Numbers.h"
 #include "core/OutputSink.h"
+#include "engine/EngineOptions.h"
 #include "core/Timer.h"
 #include "search/Zorv.h"
 
@@ -26,12 +27,6 @@ constexpr int NO_CLOCK_MS = 600000;
 // names no limit at all (nor infinite, nor ponder).
 constexpr int64_t MAX_MOVETIME_MS = 86400000;
 constexpr int DEFAULT_MOVETIME_MS = 10000;
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 std::string joined(const std::vector<std::string>& w, size_t from, size_t to) {
     std::string s;
@@ -52,26 +47,18 @@ bool parseInt64(const std::string& s, int64_t& out) {
     return true;
 }
 
-// "true" or "false" in any case.
-bool parseCheck(const std::string& s, bool& out) {
-    const std::string l = lower(s);
-    if (l != "true" && l != "false") return false;
-    out = l == "true";
-    return true;
-}
-
 const char* KNOWN_COMMANDS[] = {"uci", "debug", "isready", "setoption", "register", "ucinewgame",
                                 "position", "go", "stop", "ponderhit", "quit"};
 
 }  // namespace
 
-UciZorv::UciZorv(Engine& e) : engine(e), hashMb(megabytesFor(e.settings().hashsize)) {
+UciZorv::UciZorv(Engine& e) : engine(e), options(e) {
     engine.setPost(true);
-    engine.setListener([](const ThinkingRecord& r) {
+    engine.setListener([this](const ThinkingRecord& r) {
         if (r.kind == ThinkingRecord::Kind::BookMove)
             infoString("book move " + r.line[0].toCoordinates());
         else
-            writeLine(infoLine(r));
+            writeLine(infoLine(r, searchLines > 1));
     });
 }
 
@@ -168,23 +155,21 @@ bool UciZorv::handle(const std::string& line) {
 }
 
 void UciZorv::uci() {
-    const Settings& s = engine.settings();
-    const auto check = [](bool b) { return b ? "true" : "false"; };
     writeLine(std::string("id name ") + myName);
     writeLine(std::string("id author ") + myAuthor);
-    writeLine("option name Hash type spin default " + std::to_string(hashMb) + " min 1 max " +
-              std::to_string(MAX_HASH_MB));
-    writeLine("option name Clear Hash type button");
-    writeLine("option name Contempt type spin default " +
-              std::to_string(static_cast<int>(std::lround(s.contempt * 100.0f))) + " min -1000 max 1000");
-    writeLine(std::string("option name OwnBook type check default ") + check(s.useBook));
-    writeLine("option name BookFile type string default " + s.book);
-    writeLine(std::string("option name Ponder type check default ") + check(ponderOption));
-    writeLine("option name Threads type spin default " + std::to_string(engine.threads()) + " min 1 max " +
-              std::to_string(Settings::MAX_THREADS));
-    writeLine(std::string("option name UseNullMove type check default ") + check(s.useNullMove));
-    writeLine(std::string("option name UseFutility type check default ") + check(s.useFutility));
-    writeLine(std::string("option name UseLMR type check default ") + check(s.useLMR));
+    for (const EngineOptions::Option& o : EngineOptions::all()) {
+        std::string line = std::string("option name ") + o.name + " type ";
+        switch (o.kind) {
+            case EngineOptions::Kind::Spin:
+                line += "spin default " + options.value(o) + " min " + std::to_string(o.min) + " max " +
+                        std::to_string(o.max);
+                break;
+            case EngineOptions::Kind::Check: line += "check default " + options.value(o); break;
+            case EngineOptions::Kind::String: line += "string default " + options.value(o); break;
+            case EngineOptions::Kind::Button: line += "button"; break;
+        }
+        writeLine(line);
+    }
     writeLine("uciok");
 }
 
@@ -197,74 +182,16 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
     size_t v = 2;
     while (v < w.size() && w[v] != "value") v++;
     const std::string name = joined(w, 2, v);
-    const std::string key = lower(name);
-    const bool hasValue = v < w.size();
     const std::string value = joined(w, v + 1, w.size());
-    const auto bad = [&](const std::string& why) {
+    std::string why;
+    std::ostringstream reasons;
+    bool ok = false;
+    caught([&] { ok = options.set(name, value, why, std::cout, reasons); });
+    if (!ok) {
+        std::istringstream lines(reasons.str());
+        for (std::string l; std::getline(lines, l);)
+            if (!l.empty()) infoString(l);
         infoString("setoption " + name + ": " + why + "; nothing changed");
-    };
-    Settings s = engine.settings();
-    bool flag = false;
-    int n = 0;
-    if (key == "clear hash") {
-        engine.clearTable();
-        return;
-    }
-    if (key != "hash" && key != "contempt" && key != "ownbook" && key != "bookfile" && key != "ponder" &&
-        key != "threads" && key != "usenullmove" && key != "usefutility" && key != "uselmr") {
-        bad("no such option");
-        return;
-    }
-    if (!hasValue || value.empty()) {
-        bad("a value is needed");
-        return;
-    }
-    if (key == "hash") {
-        if (!parseInt(value, n) || n < 1 || n > MAX_HASH_MB) {
-            bad("\"" + value + "\" is not a size from 1 to " + std::to_string(MAX_HASH_MB) + " MB");
-            return;
-        }
-        caught([&] { engine.resizeTable(positionsFor(n)); });
-        hashMb = n;
-    } else if (key == "threads") {
-        if (!parseInt(value, n) || n < 1 || n > Settings::MAX_THREADS) {
-            bad("\"" + value + "\" is not a count from 1 to " + std::to_string(Settings::MAX_THREADS));
-            return;
-        }
-        engine.setThreads(n);
-    } else if (key == "contempt") {
-        if (!parseInt(value, n) || n < -1000 || n > 1000) {
-            bad("\"" + value + "\" is not a value from -1000 to 1000 centipawns");
-            return;
-        }
-        s.contempt = static_cast<float>(n) / 100.0f;
-        engine.configure(s);
-    } else if (key == "bookfile") {
-        std::ostringstream reasons;
-        bool loaded = false;
-        caught([&] { loaded = engine.loadBook(value, std::cout, reasons); });
-        if (!loaded) {
-            std::istringstream lines(reasons.str());
-            for (std::string l; std::getline(lines, l);)
-                if (!l.empty()) infoString(l);
-            bad("cannot read the book " + value);
-        }
-    } else {
-        if (!parseCheck(value, flag)) {
-            bad("\"" + value + "\" is neither true nor false");
-            return;
-        }
-        if (key == "ownbook") {
-            std::ostringstream reasons;
-            bool ok = false;
-            caught([&] { ok = engine.useBook(flag, std::cout, reasons); });
-            if (!ok) bad("cannot read the book " + s.book);
-        } else if (key == "ponder") {
-            ponderOption = flag;
-        } else {
-            (key == "usenullmove" ? s.useNullMove : key == "usefutility" ? s.useFutility : s.useLMR) = flag;
-            engine.configure(s);
-        }
     }
 }
 
@@ -286,6 +213,7 @@ void UciZorv::go(const std::vector<std::string>& w) {
     int64_t wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1, depth = -1, mate = -1;
     int64_t nodes = -1;
     bool wtimeSet = false, btimeSet = false, limited = false;
+    std::vector<std::string> searchmoves;
     infinite = false;
     bool ponder = false;
     // Each number is clamped into its range (a value outside it is named in
@@ -301,7 +229,8 @@ void UciZorv::go(const std::vector<std::string>& w) {
         {"wtime", &wtime, 0, INT_MAX, &wtimeSet},        {"btime", &btime, 0, INT_MAX, &btimeSet},
         {"winc", &winc, 0, INT_MAX, nullptr},            {"binc", &binc, 0, INT_MAX, nullptr},
         {"movestogo", &movestogo, 1, INT_MAX, nullptr},  {"movetime", &movetime, 0, MAX_MOVETIME_MS, nullptr},
-        {"depth", &depth, 1, Zorv::MAX_DEPTH, nullptr},  {"mate", &mate, 1, Zorv::MAX_DEPTH / 2, nullptr},
+        {"depth", &depth, 1, Zorv::DEPTH_CEILING, nullptr},
+        {"mate", &mate, 1, Zorv::DEPTH_CEILING / 2, nullptr},
         {"nodes", &nodes, 1, INT64_MAX, nullptr}};
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& t = w[i];
@@ -314,9 +243,8 @@ void UciZorv::go(const std::vector<std::string>& w) {
             continue;
         }
         if (t == "searchmoves") {
-            // Every move is searched: skip the moves of the list.
-            while (i + 1 < w.size() && engine.findMove(w[i + 1])) i++;
-            infoString("go searchmoves is not supported: every move is searched");
+            // The root moves to choose from: the legal moves that follow.
+            while (i + 1 < w.size() && engine.findMove(w[i + 1])) searchmoves.push_back(w[++i]);
             continue;
         }
         const Number* num = nullptr;
@@ -359,6 +287,11 @@ void UciZorv::go(const std::vector<std::string>& w) {
     const bool clock = white ? wtimeSet : btimeSet;
     Engine::Limits limits;
     limits.lastMoveLeadsToRoot = true;
+    limits.lines = options.lines();
+    limits.rootMoves = searchmoves;
+    limits.book = !options.analyseMode();
+    // Thinking without an end of its own goes as deep as the search can.
+    if (infinite) limits.depth = Zorv::DEPTH_CEILING;
     limits.myTime = limits.opponentTime = NO_CLOCK_MS;
     if (clock) {
         limits.myTime = static_cast<int>(white ? wtime : btime);
@@ -389,6 +322,7 @@ void UciZorv::go(const std::vector<std::string>& w) {
     else if (!clock)
         limits.moveTime = INT_MAX;
     ponderBudget = -1;
+    searchLines = limits.lines;
     if (ponder) {
         ponderBudget = limits.moveTime == INT_MAX ? -1
                        : limits.moveTime >= 0    ? limits.moveTime
@@ -425,16 +359,28 @@ void UciZorv::watch() {
     if (engine.done() && !holding) finishSearch();
 }
 
-std::string UciZorv::infoLine(const ThinkingRecord& r) {
+std::string UciZorv::infoLine(const ThinkingRecord& r, bool numbered) {
+    const auto figures = [&r] {
+        return " time " + std::to_string(r.ms) + " nodes " + std::to_string(r.nodes) + " nps " +
+               std::to_string(r.ms > 0 ? r.nodes * 1000 / r.ms : r.nodes * 1000) + " hashfull " +
+               std::to_string(r.hashPermille);
+    };
+    if (r.kind == ThinkingRecord::Kind::Progress) {
+        std::string line = "info depth " + std::to_string(r.depth) + " seldepth " + std::to_string(r.seldepth) +
+                           figures();
+        if (!r.line.empty())
+            line += " currmove " + r.line[0].toCoordinates() + " currmovenumber " + std::to_string(r.number);
+        return line;
+    }
     // A mate's distance by the search's mate search where it found one, from
     // the line's length otherwise.
     int plies = static_cast<int>(r.line.size());
     if (r.mate != 0) plies = r.mate > 0 ? 2 * r.mate - 1 : -2 * r.mate;
-    std::string line = "info depth " + std::to_string(r.depth) + " score " + scoreText(r.value, plies);
+    std::string line = "info depth " + std::to_string(r.depth);
+    if (numbered) line += " multipv " + std::to_string(r.lineNumber);
+    line += " score " + scoreText(r.value, plies);
     if (r.kind == ThinkingRecord::Kind::RootMove) line += " lowerbound";
-    line += " time " + std::to_string(r.ms) + " nodes " + std::to_string(r.nodes) + " nps " +
-            std::to_string(r.ms > 0 ? r.nodes * 1000 / r.ms : r.nodes * 1000) + " hashfull " +
-            std::to_string(r.hashPermille);
+    line += figures();
     if (!r.line.empty()) {
         line += " pv";
         for (const Move& m : r.line) {
