@@ -41,7 +41,7 @@ const std::vector<EngineOptions::Option>& EngineOptions::all() {
         {"Contempt", Kind::Spin, -1000, 1000},
         {"OwnBook", Kind::Check},
         {"BookFile", Kind::String},
-        {"Ponder", Kind::Check},
+        {"Ponder", Kind::Check, 0, 0, true},
         {"Threads", Kind::Spin, 1, Settings::MAX_THREADS},
         {"UseNullMove", Kind::Check},
         {"UseFutility", Kind::Check},

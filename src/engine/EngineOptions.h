@@ -16,7 +16,9 @@ public:
         const char* name;
         Kind kind;
         int min = 0, max = 0;  // spin
-        bool uciOnly = false;  // a name of the UCI protocol's own (UCI_...)
+        // Only for UCI: the protocol's own names (UCI_...), and what xboard
+        // has commands of its own for (pondering: hard and easy).
+        bool uciOnly = false;
     };
     static constexpr int MAX_HASH_MB = 65536;
     static constexpr int MAX_LINES = 32;

@@ -19,7 +19,7 @@
 #include "core/OutputSink.h"
 #include "core/Words.h"
 
-WBZorv::WBZorv(Engine& e, bool ics_) : engine(e), conf(e.settings()), cb(e.board()), ics(ics_) {
+WBZorv::WBZorv(Engine& e, bool ics_) : engine(e), conf(e.settings()), cb(e.board()), ics(ics_), options(e) {
     engine.setPost(post);
     installListener();
 }
@@ -76,8 +76,16 @@ void WBZorv::installListener() {
             std::lock_guard<std::mutex> lock(statsMutex);
             stats.nodes = r.nodes;
             if (r.kind == ThinkingRecord::Kind::Iteration) {
-                stats.depth = r.depth + 1;
-                stats.number = 0;
+                if (r.lineNumber == 1) {
+                    stats.depth = r.depth + 1;
+                    stats.number = 0;
+                }
+            } else if (r.kind == ThinkingRecord::Kind::Progress) {
+                stats.depth = r.depth;
+                stats.number = r.number;
+                stats.count = r.count;
+                if (!r.line.empty()) stats.move = r.line[0].toCoordinates();
+                return;  // no thinking line of its own
             } else {
                 stats.depth = r.depth;
                 stats.number = r.number;
@@ -168,9 +176,23 @@ bool WBZorv::handle() {
     }
     if (cmd == "computer" || cmd == "xboard") return true;
     if (tok == "protover") {
+        int version = 0;
+        if (w.size() >= 2 && parseInt(w[1], version) && version >= 2) protover = version;
         writeLine(std::string("feature myname=\"") + myName +
                   "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
-                  " draw=1 done=1");
+                  " draw=1 exclude=1");
+        for (const std::string& f : optionFeatures()) writeLine(f);
+        writeLine("feature done=1");
+        return true;
+    }
+    if (tok == "option") {
+        optionCommand(cmd);
+        if (analyzing) analysisDue = true;
+        return true;
+    }
+    if (tok == "exclude" || tok == "include") {
+        rootMoveCommand(w);
+        if (analyzing) analysisDue = true;
         return true;
     }
     if (tok == "accepted" || tok == "rejected") return true;
@@ -179,6 +201,7 @@ bool WBZorv::handle() {
         return true;
     }
     if (cmd == "new") {
+        excluded.clear();
         clearEvals();
         init_xboard();
         program_turn = 1;
@@ -197,6 +220,7 @@ bool WBZorv::handle() {
         return true;
     }
     if (upperCase(tok) == "RESULT") {
+        excluded.clear();
         engine.newGame();
         engineColour = -1;
         // The game is over: nothing is played until "new" or "go".
@@ -235,16 +259,19 @@ bool WBZorv::handle() {
         return true;
     }
     if (cmd == "undo") {
+        excluded.clear();
         engine.takeBack();
         analysisDue = true;
         return true;
     }
     if (cmd == "remove") {
+        excluded.clear();
         removeTwo();
         analysisDue = true;
         return true;
     }
     if (tok == "setboard") {
+        excluded.clear();
         const size_t at = cmd.find("setboard");
         setBoard(cmd.substr(at + 8));
         analysisDue = true;
@@ -282,6 +309,7 @@ bool WBZorv::handle() {
     if (analyzing) {
         // The position follows the user interface; nobody moves for it.
         if (parse_move(cmd)) {
+            excluded.clear();
             std::swap(SIDE, OSIDE);
             analysisDue = true;
         } else {
@@ -290,6 +318,7 @@ bool WBZorv::handle() {
     } else if (SIDE == program_turn) {
         engineMovesNow();
     } else if (parse_move(cmd)) {
+        excluded.clear();
         opponentMoved();
     } else {
         writeLine("wrong move or unknown command: " + tok);

@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/Timer.h"
 #include "engine/Engine.h"
+#include "engine/EngineOptions.h"
 #include "search/Zorv.h"
 
 class WBZorv {
@@ -51,6 +52,15 @@ public:
     bool analyzing = false;                   // analyze mode
     bool analysisDue = false;                 // the analysis is to (re)start from the position
     bool ponderOn = false;                    // "hard": think on the opponent's time; "easy": not
+    int protover = 1;                         // the protocol version "protover" named (1: none)
+    // Whether a clock ("time", "otim", "level", "st") or a depth ("sd") was
+    // given since the start: with protocol 2, a depth and no clock at all
+    // searches to that depth whatever the time.
+    bool clockGiven = false, depthGiven = false;
+    // Moves the root may not play ("exclude"; coordinate texts), until the
+    // position changes or "include all".
+    std::vector<std::string> excluded;
+    EngineOptions options;
 
     // The engine's colour in the game under way: the side to move when it last
     // started a search, unknown (-1) until its first search of the game.
@@ -95,8 +105,9 @@ public:
     // Handles a "time", "otim" or "level" line; a malformed one writes an
     // "Error" line naming it and changes no clock value.
     void clockCommand(const std::vector<std::string>& words);
-    // The limits the front end hands to the engine's searches: its clock and depth.
-    Engine::Limits clockLimits() const;
+    // The limits the front end hands to the engine's searches: its clock and
+    // depth, the root lines and the moves excluded from the root.
+    Engine::Limits clockLimits();
 
     // "level" values: a count, then minutes or minutes:seconds (seconds may
     // have a fraction), then seconds (may have a fraction). Milliseconds out.
@@ -129,6 +140,17 @@ public:
     // ---- analyze mode (Analysis.cpp) ----
     void analyze();
     std::string statLine();
+    // "exclude MOVE|all", "include MOVE|all": the root's moves; false (an
+    // error line written) for a move that is not legal here.
+    bool rootMoveCommand(const std::vector<std::string>& words);
+    // The root moves the exclusions leave (empty: all), and whether they leave none.
+    std::vector<std::string> rootChoice(bool& none);
+
+    // ---- options (Options.cpp) ----
+    // The "feature option=" lines of the engine's options.
+    std::vector<std::string> optionFeatures() const;
+    // "option NAME=VALUE" or "option NAME" (a button).
+    void optionCommand(const std::string& line);
 
     // ---- helpers ----
     static std::vector<std::string> words(const std::string& line);

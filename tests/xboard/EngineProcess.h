@@ -85,7 +85,8 @@ private:
 };
 
 // The feature line of the engine.
-extern const std::string FEATURE_LINE;
+extern const std::string FEATURE_LINE;   // the first line of the reply to protover
+extern const std::string FEATURES_DONE;  // its last
 extern const std::string STARTUP_LINE;
 
 bool startsWith(const std::string& s, const std::string& prefix);

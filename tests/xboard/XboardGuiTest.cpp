@@ -110,11 +110,15 @@ TEST(XboardGui, FeatureLineNamesTheEngineFirstAndEndsTheNegotiation) {
     EngineProcess engine(dir.path());
     engine.send("xboard");
     engine.send("protover 2");
-    const std::vector<std::string> lines = engine.readUntilPrefix("feature ");
+    std::vector<std::string> lines = engine.readUntilPrefix("feature ");
     ASSERT_FALSE(lines.empty());
-    const std::string& f = lines.back();
+    const std::string f = lines.back();
     EXPECT_TRUE(startsWith(f, "feature myname=\"Zorv v1.06a\" ")) << f;
-    EXPECT_EQ(f.substr(f.size() - 7), " done=1") << f;
+    // The options follow, each a feature line of its own, and done=1 ends the negotiation.
+    lines = engine.readUntil([](const std::string& l) { return !startsWith(l, "feature option=\""); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "feature done=1");
     for (const char* feature : {" setboard=1", " ping=1", " analyze=1", " sigint=0", " memory=1"})
         EXPECT_NE(f.find(feature), std::string::npos) << feature << " missing in " << f;
     EXPECT_EQ(f.find("colors"), std::string::npos) << f;
