@@ -123,6 +123,25 @@ TEST(MatchScript, EndingsAndWhoIsToBlame) {
               "unfinished|True|None\n");
 }
 
+TEST(MatchScript, GameAnEngineDiedInAndItsRecord) {
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
+    // The game an engine was in at the end of a debug log: the last one begun,
+    // or the next once xboard has sent that engine the result.
+    const std::string out = pythonLib(
+        "log = ['New game (1): a-b (w)', '10 >first : go', '20 >first : result 1-0 {x}',\n"
+        "       '20 >second: result 1-0 {x}', 'New game (2): b-a (w)', '30 >first : e2e4']\n"
+        "for n, who in ((0, 'first'), (2, 'first'), (3, 'first'), (3, 'second'), (4, 'second'), (6, 'first')):\n"
+        "    print(m.game_in_progress('\\n'.join(log[:n]), who))\n"
+        "g = m.parse_pgn('[White \\\"A\\\"]\\n[Black \\\"Zorv\\\"]\\n[Result \\\"1-0\\\"]\\n\\n'\n"
+        "                '1. e4 {+0.10/5 0.2}\\n{White wins on time} 1-0\\n')[0]\n"
+        "m.mark_crash(g, 'Zorv exited mid-game', '1-0')\n"
+        "again = m.parse_pgn(g.raw)[0]\n"
+        "print('%s|%s|%s|%s' % (again.result, again.termination, again.moves, m.classify(again.termination, again.result)))");
+    EXPECT_EQ(out,
+              "1\n1\n2\n1\n2\n2\n"
+              "1-0|Zorv exited mid-game|['e4']|('crash', True, 'black')\n");
+}
+
 TEST(MatchScript, ResultLinesAgainstXboard) {
     if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
     // Game 1: Zorv mated and wrote nothing (the opponent's line does not count);
@@ -206,6 +225,8 @@ TEST(MatchScript, EngineThatDiesInTheSecondGameOfASession) {
         "  game 2: crash by Zorv Crasher {Zorv Crasher exited mid-game} from " + WHITE_TO_MOVE,
         "Endings: crash 1, resignation 2",
     });
+    // Only Fairy-Max moved (first in games 1 and 3, from Black to move).
+    EXPECT_EQ(out.find("Zorv time per move"), std::string::npos) << out;
 }
 
 // The opponent dies at its first turn of game 2, the game's first move (it
