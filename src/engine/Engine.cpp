@@ -1,3 +1,5 @@
+// Engine: the game, the thinking thread, pondering and the tables. Declared in engine/Engine.h.
+
 #include "engine/Engine.h"
 
 #include <chrono>
@@ -15,6 +17,34 @@ Engine::Engine(const Settings& settings)
       helpers(conf, searchTables) {
     baseMoves = cb.movelist.size();
     setThreads(conf.threads);
+    zorv->listener = [this](const ThinkingRecord& r) { deliver(r); };
+}
+
+void Engine::setListener(std::function<void(const ThinkingRecord&)> listener) {
+    std::lock_guard<std::mutex> hold(reportMutex);
+    frontListener = std::move(listener);
+}
+
+void Engine::deliver(const ThinkingRecord& r) {
+    std::lock_guard<std::mutex> hold(reportMutex);
+    if (muted) return;
+    if (frontListener)
+        frontListener(r);
+    else
+        std::cout << Zorv::lineText(r) << std::endl;
+}
+
+void Engine::drop() {
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = true;
+    }
+    stop();
+}
+
+void Engine::forgetGame() {
+    zorv->forgetGame();
+    helpers.forgetGame();
 }
 
 void Engine::setThreads(int n) {
@@ -39,16 +69,16 @@ void Engine::newGame() {
     cb.reset();
     base = "startpos";
     baseMoves = cb.movelist.size();
+    forgetGame();
 }
 
 bool Engine::setPosition(const std::string& text, std::string& error) {
     std::string before = base;
-    if (cb.movelist.size() > baseMoves) {
+    std::vector<std::string> playedMoves;
+    for (size_t i = baseMoves; i < cb.movelist.size(); i++) playedMoves.push_back(cb.movelist[i]->toCoordinates());
+    if (!playedMoves.empty()) {
         before += " moves";
-        for (size_t i = baseMoves; i < cb.movelist.size(); i++) {
-            before.push_back(' ');
-            before.append(cb.movelist[i]->toCoordinates());
-        }
+        for (const std::string& m : playedMoves) before += " " + m;
     }
     if (!setUpPosition(cb, text, error)) {
         std::string ignored;
@@ -57,15 +87,21 @@ bool Engine::setPosition(const std::string& text, std::string& error) {
     }
     // The game starts at the position before the text's moves: they are its own.
     std::istringstream words(text);
-    std::string w;
-    base.clear();
+    std::string w, newBase;
     while (words >> w && w != "moves") {
-        if (!base.empty()) base.push_back(' ');
-        base.append(w);
+        if (!newBase.empty()) newBase.push_back(' ');
+        newBase.append(w);
     }
-    size_t played = 0;
-    while (words >> w) played++;
-    baseMoves = cb.movelist.size() - played;
+    std::vector<std::string> moves;
+    while (words >> w) moves.push_back(w);
+    // The game goes on when the position starts where it did and the moves
+    // played so far are the first of its moves (a front end that sends the
+    // whole game before every search).
+    bool continues = newBase == base && playedMoves.size() <= moves.size();
+    for (size_t i = 0; continues && i < playedMoves.size(); i++) continues = playedMoves[i] == moves[i];
+    base = newBase;
+    baseMoves = cb.movelist.size() - moves.size();
+    if (!continues) forgetGame();
     return true;
 }
 
@@ -91,6 +127,8 @@ void Engine::prepare(const Limits& limits) {
     zorv->depthLimit = limits.depth;
     zorv->movesLeftInPeriod = limits.movesLeft;
     zorv->nodeLimit = limits.nodes;
+    zorv->bookAllowed = limits.book;
+    if (limits.lastMoveLeadsToRoot) zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
 }
 
 int Engine::clockBudget(const Limits& limits) const {
@@ -100,8 +138,8 @@ int Engine::clockBudget(const Limits& limits) const {
 
 void Engine::resizeTable(int size) {
     searchTables.resize(size);
-    zorv->htable64 = searchTables.table.get();
-    zorv->hashpool = searchTables.pool.get();
+    // The helpers pick the new table up when they next start (SearchThreads::begin).
+    zorv->useTables();
 }
 
 void Engine::clearTable() {
@@ -114,7 +152,7 @@ bool Engine::loadBook(const std::string& path, std::ostream& out, std::ostream& 
     if (!b) return false;
     searchTables.book = std::move(b);
     conf.book = path;
-    zorv->book = searchTables.bookTable();
+    zorv->useTables();
     return true;
 }
 
@@ -125,6 +163,18 @@ bool Engine::useBook(bool on, std::ostream& out, std::ostream& err) {
     return true;
 }
 
+void Engine::configure(const Settings& settings) {
+    const int hashsize = conf.hashsize, threadCount = conf.threads;
+    const std::string book = conf.book;
+    const bool useBook = conf.useBook;
+    conf = settings;
+    conf.hashsize = hashsize;
+    conf.threads = threadCount;
+    conf.book = book;
+    conf.useBook = useBook;
+    applySettings();
+}
+
 void Engine::applySettings() {
     *zorv->confStore = conf;
     zorv->contempt = zorv->contemptBase = conf.contempt;
@@ -132,6 +182,10 @@ void Engine::applySettings() {
 
 void Engine::start(const Limits& limits) {
     prepare(limits);
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = false;
+    }
     failed = false;
     worker = std::thread([this] {
         try {
@@ -174,8 +228,21 @@ Move* Engine::chosenMove() {
     return legal[0];
 }
 
+std::vector<Move*> Engine::variation() {
+    std::vector<Move*> line;
+    for (Move* m : zorv->bestline()) {
+        if (!m) break;
+        line.push_back(m);
+    }
+    return line;
+}
+
 Move* Engine::think(const Limits& limits) {
     prepare(limits);
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = false;
+    }
     zorv->run();
     zorv->done = true;
     return chosenMove();
@@ -191,7 +258,7 @@ Engine::Result Engine::result() {
     return Result::Ongoing;
 }
 
-bool Engine::ponder(const std::string& expected, int depth) {
+bool Engine::ponder(const std::string& expected, Limits limits) {
     if (thinking()) return false;
     Move* m = findMove(expected);
     if (!m) return false;
@@ -202,9 +269,11 @@ bool Engine::ponder(const std::string& expected, int depth) {
     ponderAbort = false;
     ponderSearch = true;
     zorv->abortFlag = &ponderAbort;
-    Limits limits;
-    limits.moveTime = INT_MAX;  // no clock: the hit, a miss or stop() ends it
-    limits.depth = depth;
+    // The game's clocks as they stand (the contempt is set from them as for
+    // any search of the engine's move), but no budget: the hit, a miss or
+    // stop() ends it.
+    limits.moveTime = INT_MAX;
+    limits.nodes = INT64_MAX;
     try {
         start(limits);
     } catch (...) {
@@ -239,6 +308,10 @@ void Engine::ponderHit(const Limits& limits) {
 
 void Engine::ponderMiss() {
     if (!ponderSearch) return;
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = true;
+    }
     ponderAbort = true;
     if (worker.joinable()) worker.join();
     endPonder();

@@ -27,6 +27,7 @@
 #include "search/MoveOrder.h"
 #include "search/SearchTables.h"
 #include "search/SharedTable.h"
+#include "search/ThinkingRecord.h"
 
 class Zorv {
 public:
@@ -101,6 +102,10 @@ public:
     // Back to the values of a new object (counters, flags, clock, moves,
     // killers, history, table); the table and the settings are kept.
     void resetState();
+    // A new game: what a search carries over to the next (the killers, the
+    // move that led to the root, the last evaluation, the clock's contempt)
+    // back to a new object's.
+    void forgetGame();
 
     // ---- driver (search/Driver.cpp) ----
     void set(Chessboard* board, int depth);  // clears stop and done
@@ -184,19 +189,16 @@ public:
 
     // ---- where the thinking goes ----
     // Called on the search thread when postThinking is set: after each
-    // iteration (its depth and value), for a root move that raises alpha at
-    // the deeper iterations (the move, its value, its number and the count),
-    // and for the book's move. An unset one writes the thinking line of
-    // iterationLine, inSearchLine or bookLine on standard output.
-    struct Listener {
-        std::function<void(int depth, float value)> iteration;
-        std::function<void(const Move& m, float value, int number, int count)> rootMove;
-        std::function<void(const Move& m)> bookMove;
-    };
-    Listener listener;
+    // iteration, for a root move that raises alpha at the deeper iterations,
+    // and for the book's move, with a record of the line. Unset, the search
+    // writes the line's thinking text (lineText) on standard output.
+    std::function<void(const ThinkingRecord&)> listener;
     void reportIteration(int depth, float value);
     void reportRootMove(const Move& m, float value, int number, int count);
     void reportBookMove(const Move& m);
+    // The record of a line: its kind, iteration and value, and the search's
+    // figures now (time, nodes of every thread, table use, a mate's distance).
+    ThinkingRecord record(ThinkingRecord::Kind kind, int depth, float value);
 
     // ---- thinking output (search/Thinking.cpp) ----
     // The stored line from cb's position: comdepth slots, the unused ones null;
@@ -207,6 +209,8 @@ public:
     std::string iterationLine(int depth, float value);
     std::string inSearchLine(const Move& m, float value, int number, int count);
     static std::string bookLine(const Move& m);
+    // The thinking text of a record: iterationLine, inSearchLine or bookLine.
+    static std::string lineText(const ThinkingRecord& r);
     // Shortest text that reads back to the same float: 3.0, 0.25, 1.0E7, 1.0E-4.
     static std::string realText(float v);
 
@@ -230,6 +234,14 @@ public:
     // Node counters (64-bit: a long analysis passes 2^31 nodes).
     NodeCount nodes, qnodes;
     std::unique_ptr<SearchTables> ownTables;  // when the search has tables of its own
+    // The tables the search works with, and its own copies of their current
+    // objects (a resize replaces them: useTables() picks up the new ones).
+    SearchTables* tables = nullptr;
+    void useTables() {
+        htable64 = tables->table.get();
+        hashpool = tables->pool.get();
+        book = tables->bookTable();
+    }
     Hashtable64* htable64 = nullptr;
     HashValPool* hashpool = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded
@@ -270,6 +282,7 @@ public:
     int movesLeftInPeriod = -1;
     int64_t nodeLimit = INT64_MAX;
     std::atomic<bool> halt{false};
+    bool bookAllowed = true;  // whether this search may take the book's move
     // ---- end of search -----------------------------------------------------
 
     // ---- speed figures -----------------------------------------------------

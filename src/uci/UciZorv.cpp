@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/Numbers.h"
+#include "core/OutputSink.h"
 #include "core/Timer.h"
 #include "search/Zorv.h"
 
@@ -21,11 +22,10 @@ constexpr int POLL_MS = 5;
 // The clocks of a think without a clock: long enough to leave the contempt
 // and the budget's rules for short clocks out of it.
 constexpr int NO_CLOCK_MS = 600000;
-// The mate search behind a mate score's distance: its deepest try and its nodes.
-constexpr int MATE_SEARCH_MOVES = 6;
-constexpr int64_t MATE_SEARCH_NODES = 200000;
-
-std::mutex outputMutex;
+// The longest fixed time of a think (a day), and the time of a "go" that
+// names no limit at all (nor infinite, nor ponder).
+constexpr int64_t MAX_MOVETIME_MS = 86400000;
+constexpr int DEFAULT_MOVETIME_MS = 10000;
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -66,21 +66,16 @@ const char* KNOWN_COMMANDS[] = {"uci", "debug", "isready", "setoption", "registe
 }  // namespace
 
 UciZorv::UciZorv(Engine& e) : engine(e), hashMb(megabytesFor(e.settings().hashsize)) {
-    Zorv& zorv = engine.search();
-    zorv.setPost(true);
-    zorv.listener.iteration = [this](int depth, float value) {
-        writeLine(infoLine(depth, value, principalVariation(), nullptr));
-    };
-    zorv.listener.rootMove = [this](const Move& m, float value, int, int) {
-        writeLine(infoLine(engine.search().comdepth, value, {&m}, "lowerbound"));
-    };
-    zorv.listener.bookMove = [](const Move& m) { infoString("book move " + m.toCoordinates()); };
+    engine.setPost(true);
+    engine.setListener([](const ThinkingRecord& r) {
+        if (r.kind == ThinkingRecord::Kind::BookMove)
+            infoString("book move " + r.line[0].toCoordinates());
+        else
+            writeLine(infoLine(r));
+    });
 }
 
-void UciZorv::writeLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-}
+void UciZorv::writeLine(const std::string& line) { OutputSink::writeLine(line); }
 
 void UciZorv::infoString(const std::string& text) { writeLine("info string " + text); }
 
@@ -208,7 +203,7 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
     const auto bad = [&](const std::string& why) {
         infoString("setoption " + name + ": " + why + "; nothing changed");
     };
-    Settings& s = engine.settings();
+    Settings s = engine.settings();
     bool flag = false;
     int n = 0;
     if (key == "clear hash") {
@@ -243,7 +238,7 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
             return;
         }
         s.contempt = static_cast<float>(n) / 100.0f;
-        engine.applySettings();
+        engine.configure(s);
     } else if (key == "bookfile") {
         std::ostringstream reasons;
         bool loaded = false;
@@ -268,7 +263,7 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
             ponderOption = flag;
         } else {
             (key == "usenullmove" ? s.useNullMove : key == "usefutility" ? s.useFutility : s.useLMR) = flag;
-            engine.applySettings();
+            engine.configure(s);
         }
     }
 }
@@ -290,9 +285,12 @@ void UciZorv::position(const std::vector<std::string>& w) {
 void UciZorv::go(const std::vector<std::string>& w) {
     int64_t wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1, depth = -1, mate = -1;
     int64_t nodes = -1;
-    bool wtimeSet = false, btimeSet = false;
+    bool wtimeSet = false, btimeSet = false, limited = false;
     infinite = false;
     bool ponder = false;
+    // Each number is clamped into its range (a value outside it is named in
+    // an info string); a word that is not a number is refused and the limit
+    // counts as not given.
     struct Number {
         const char* name;
         int64_t* value;
@@ -300,10 +298,10 @@ void UciZorv::go(const std::vector<std::string>& w) {
         bool* set;
     };
     const Number numbers[] = {
-        {"wtime", &wtime, INT_MIN, INT_MAX, &wtimeSet}, {"btime", &btime, INT_MIN, INT_MAX, &btimeSet},
-        {"winc", &winc, 0, INT_MAX, nullptr},           {"binc", &binc, 0, INT_MAX, nullptr},
-        {"movestogo", &movestogo, 1, INT_MAX, nullptr}, {"movetime", &movetime, 0, INT_MAX, nullptr},
-        {"depth", &depth, 1, INT_MAX, nullptr},         {"mate", &mate, 1, INT_MAX, nullptr},
+        {"wtime", &wtime, 0, INT_MAX, &wtimeSet},        {"btime", &btime, 0, INT_MAX, &btimeSet},
+        {"winc", &winc, 0, INT_MAX, nullptr},            {"binc", &binc, 0, INT_MAX, nullptr},
+        {"movestogo", &movestogo, 1, INT_MAX, nullptr},  {"movetime", &movetime, 0, MAX_MOVETIME_MS, nullptr},
+        {"depth", &depth, 1, Zorv::MAX_DEPTH, nullptr},  {"mate", &mate, 1, Zorv::MAX_DEPTH / 2, nullptr},
         {"nodes", &nodes, 1, INT64_MAX, nullptr}};
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& t = w[i];
@@ -336,25 +334,36 @@ void UciZorv::go(const std::vector<std::string>& w) {
             infoString(std::string("go: ") + num->name + " without a value ignored");
             continue;
         }
-        if (!parseInt64(w[i + 1], v) || v < num->min || v > num->max) {
-            infoString(std::string("go: bad value ") + w[i + 1] + " for " + num->name + " ignored");
-            i++;
-            continue;
-        }
         i++;
-        *num->value = v;
+        if (!parseInt64(w[i], v)) {
+            // A number past the 64-bit range is still a number: clamp it too.
+            const std::string& text = w[i];
+            const bool digits = text.size() > 1 && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
+                                text.find_first_not_of("0123456789", 1) == std::string::npos;
+            if (!digits) {
+                infoString(std::string("go: bad value ") + text + " for " + num->name + " ignored");
+                continue;
+            }
+            v = text[0] == '-' ? INT64_MIN : INT64_MAX;
+        }
+        const int64_t held = std::clamp(v, num->min, num->max);
+        if (held != v)
+            infoString(std::string("go: ") + num->name + " " + w[i] + " taken as " + std::to_string(held));
+        *num->value = held;
         if (num->set) *num->set = true;
+        if (num->value != &winc && num->value != &binc && num->value != &movestogo) limited = true;
     }
 
-    Chessboard& cb = engine.board();
+    const Chessboard& cb = engine.board();
     const bool white = cb.wturn;
     const bool clock = white ? wtimeSet : btimeSet;
     Engine::Limits limits;
+    limits.lastMoveLeadsToRoot = true;
     limits.myTime = limits.opponentTime = NO_CLOCK_MS;
     if (clock) {
-        limits.myTime = static_cast<int>(std::max<int64_t>(0, white ? wtime : btime));
+        limits.myTime = static_cast<int>(white ? wtime : btime);
         const bool oppSet = white ? btimeSet : wtimeSet;
-        limits.opponentTime = oppSet ? static_cast<int>(std::max<int64_t>(0, white ? btime : wtime)) : limits.myTime;
+        limits.opponentTime = oppSet ? static_cast<int>(white ? btime : wtime) : limits.myTime;
         limits.inc = static_cast<int>(white ? winc : binc);
         if (movestogo > 0) {
             // The moves left are the period's; its time is unknown, the clock's is
@@ -366,9 +375,14 @@ void UciZorv::go(const std::vector<std::string>& w) {
             limits.base = limits.myTime;
         }
     }
-    if (depth > 0) limits.depth = static_cast<int>(std::min<int64_t>(depth, Zorv::MAX_DEPTH));
-    if (mate > 0) limits.depth = static_cast<int>(std::min<int64_t>(2 * mate, Zorv::MAX_DEPTH));
+    if (depth > 0) limits.depth = static_cast<int>(depth);
+    if (mate > 0) limits.depth = static_cast<int>(2 * mate);
     if (nodes > 0) limits.nodes = nodes;
+    // A go that limits nothing (only the other side's clock, say) thinks for a fixed time.
+    if (!limited && !clock && !infinite && !ponder) {
+        infoString("go: no limit given; thinking for " + std::to_string(DEFAULT_MOVETIME_MS) + " ms");
+        movetime = DEFAULT_MOVETIME_MS;
+    }
     // A fixed time, the clock's budget, or none (depth, nodes, infinite, ponder).
     if (movetime >= 0)
         limits.moveTime = static_cast<int>(movetime);
@@ -382,8 +396,6 @@ void UciZorv::go(const std::vector<std::string>& w) {
     }
     if (infinite || ponder) limits.moveTime = INT_MAX;
 
-    Zorv& zorv = engine.search();
-    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
     deadline = -1;
     engine.start(limits);
     // The search checks its budget between moves; a quarter of the clock is the
@@ -413,39 +425,21 @@ void UciZorv::watch() {
     if (engine.done() && !holding) finishSearch();
 }
 
-std::vector<const Move*> UciZorv::principalVariation() {
-    std::vector<const Move*> pv;
-    for (const Move* m : engine.search().bestline()) {
-        if (!m) break;
-        pv.push_back(m);
-    }
-    return pv;
-}
-
-std::string UciZorv::infoLine(int depth, float value, const std::vector<const Move*>& pv,
-                              const char* bound) const {
-    Zorv& zorv = engine.search();
-    const int64_t ms = zorv.timer.elapsed();
-    const int64_t n = zorv.nodes + zorv.qnodes;
-    const Hashtable64& table = *zorv.htable64;
-    const int64_t full = table.slots() > 0 ? static_cast<int64_t>(table.size()) * 1000 / table.slots() : 0;
-    // A mate's distance by a mate search where it can be had cheaply, from
+std::string UciZorv::infoLine(const ThinkingRecord& r) {
+    // A mate's distance by the search's mate search where it found one, from
     // the line's length otherwise.
-    int plies = static_cast<int>(pv.size());
-    if ((value == Zorv::INFINITY || value == -Zorv::INFINITY) && zorv.cb) {
-        const int moves = mateDistance(*zorv.cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);
-        if (moves > 0) plies = value > 0 ? 2 * moves - 1 : 2 * moves;
-    }
-    std::string line = "info depth " + std::to_string(depth) + " score " + scoreText(value, plies);
-    if (bound) line += std::string(" ") + bound;
-    line += " time " + std::to_string(ms) + " nodes " + std::to_string(n) + " nps " +
-            std::to_string(ms > 0 ? n * 1000 / ms : n * 1000) + " hashfull " +
-            std::to_string(std::min<int64_t>(full, 1000));
-    if (!pv.empty()) {
+    int plies = static_cast<int>(r.line.size());
+    if (r.mate != 0) plies = r.mate > 0 ? 2 * r.mate - 1 : -2 * r.mate;
+    std::string line = "info depth " + std::to_string(r.depth) + " score " + scoreText(r.value, plies);
+    if (r.kind == ThinkingRecord::Kind::RootMove) line += " lowerbound";
+    line += " time " + std::to_string(r.ms) + " nodes " + std::to_string(r.nodes) + " nps " +
+            std::to_string(r.ms > 0 ? r.nodes * 1000 / r.ms : r.nodes * 1000) + " hashfull " +
+            std::to_string(r.hashPermille);
+    if (!r.line.empty()) {
         line += " pv";
-        for (const Move* m : pv) {
+        for (const Move& m : r.line) {
             line.push_back(' ');
-            line.append(m->toCoordinates());
+            line.append(m.toCoordinates());
         }
     }
     return line;
@@ -461,7 +455,7 @@ void UciZorv::finishSearch() {
     }
     // The search has reported its last iteration (a finished or a cut one)
     // already; the move to ponder on is the second of the line it leaves.
-    const std::vector<const Move*> pv = principalVariation();
+    const std::vector<Move*> pv = engine.variation();
     const bool agrees = !pv.empty() && pv[0]->toCoordinates() == m->toCoordinates();
     std::string best = "bestmove " + m->toCoordinates();
     if (agrees && pv.size() > 1) best += " ponder " + pv[1]->toCoordinates();

@@ -13,6 +13,7 @@
 #include "board/Chessboard.h"
 #include "core/Move.h"
 #include "engine/Engine.h"
+#include "search/ThinkingRecord.h"
 #include "uci/InputQueue.h"
 
 class UciZorv {
@@ -34,10 +35,6 @@ public:
     // rounded), or "mate N" for the search's mate values, N in moves derived
     // from the principal variation's length in plies (negative when mated).
     static std::string scoreText(float value, int pvLength);
-    // The moves to the mate in cb's position (MateDistance.cpp): the fewest
-    // the side to move needs (`winning`), or the most it can hold out; 0 when
-    // no mate within `maxMoves` is found within `budget` nodes.
-    static int mateDistance(Chessboard& cb, bool winning, int maxMoves, int64_t budget);
     // Table sizes: the positions that fit in `mb` megabytes, and the
     // megabytes (at least 1, rounded) a table of `positions` takes.
     static int positionsFor(int mb);
@@ -58,9 +55,8 @@ private:
     void watch();
     void finishSearch();
 
-    std::string infoLine(int depth, float value, const std::vector<const Move*>& pv,
-                         const char* bound) const;
-    std::vector<const Move*> principalVariation();
+    // The info line of a record of the thinking.
+    static std::string infoLine(const ThinkingRecord& r);
     // Writes a line (whole, flushed) from either thread.
     static void writeLine(const std::string& line);
     static void infoString(const std::string& text);
