@@ -218,6 +218,7 @@ int EngineProcess::waitExit(std::vector<std::string>* rest, int timeoutMs) {
         if (r == child) {
             reaped = true;
             status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            signalled = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) return -1;
