@@ -1,8 +1,5 @@
 #pragma once
-// The distance of a mate in a position, by a plain mate search. The search's
-// mate value carries no distance, and its stored line stops where every move
-// of the losing side loses (no move raises the window there), so both front
-// ends that show mates in moves ask this search.
+// The distance of a mate: the search's mate value carries none.
 
 #include <cstdint>
 

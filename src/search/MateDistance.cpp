@@ -1,7 +1,11 @@
-// The distance of a mate: a plain mate search from the position, deepening one
-// move at a time, within a node budget. Declared in board/MateSearch.h.
+// The distance of a mate the search found. Declared in search/MateDistance.h.
+//
+// The search's mate value carries no distance, and its stored line stops
+// where every move of the losing side loses (no move raises the window
+// there). The distance is found by a plain mate search from the position,
+// deepening one move at a time, within a node budget.
 
-#include "board/MateSearch.h"
+#include "search/MateDistance.h"
 
 #include <vector>
 
