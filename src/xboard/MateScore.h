@@ -2,7 +2,7 @@
 // The xboard form of a mate score in a thinking line: 100000 + N for a mate in
 // N moves of the side the score is told for, -100000 - N when it is mated in N
 // moves; xboard shows these as #N and #-N. A mate in moves is what the board's
-// mate search gives (board/MateSearch.h); without it, the mating line's length
+// mate search gives (search/MateDistance.h); without it, the mating line's length
 // in plies tells.
 
 #include <climits>

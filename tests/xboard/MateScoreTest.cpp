@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "TestSupport.h"
-#include "board/MateSearch.h"
+#include "search/MateDistance.h"
 #include "xboard/MateScore.h"
 
 namespace {
