@@ -414,6 +414,22 @@ TEST(UciBadInput, NamedInAnInfoStringAndThePositionStays) {
     }
 }
 
+// A FEN's move number of any size is taken (the position before it was
+// another, so a kept one would give a move that is illegal here).
+TEST(UciPosition, MoveNumberOfAnySizeIsTaken) {
+    Uci u;
+    u.handshake();
+    for (const char* number : {"2000000000", "2147483647", "2147483648", "99999999999999999999999"}) {
+        SCOPED_TRACE(number);
+        u.e->send("position " + BLACK_CASTLES);
+        const std::string position = std::string("fen 8/8/8/4k3/8/8/4P3/4K3 w - - 5 ") + number;
+        u.e->send("position " + position);
+        const Lines complaints = u.ready();
+        EXPECT_TRUE(complaints.empty()) << joined(complaints);
+        u.search(position, "go depth 4");
+    }
+}
+
 TEST(UciBadInput, GoWithGarbageNumbersSearchesWithTheRest) {
     const char* cases[] = {"go depth x", "go depth", "go wtime 10s btime 1000 depth 3", "go nodes -5 depth 3",
                            "go movetime 99999999999 depth 3", "go movestogo 0 depth 3", "go bogus depth 3"};
