@@ -157,8 +157,15 @@ int searchCommand(const Args& args) {
     limits.myTime = limits.opponentTime = 600000;
     limits.moveTime = moveTime;
     limits.depth = depth;
+    const auto start = std::chrono::steady_clock::now();
     Move* m = engine.think(limits);
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::cout << "bestmove " << m->toCoordinates() << std::endl;
+    // As the bench counts them: a horizon node is one position, not two.
+    const int64_t once = zorv.nodes + zorv.qnodes - zorv.horizonNodes;
+    std::cout << "Positions visited: " << once << std::endl;
+    std::cout << "Positions/second: " << perSecond(once, ms) << std::endl;
     return 0;
 }
 
