@@ -14,6 +14,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     nodes++;
     const int ply = comdepth - nominalDepth;
     const bool root = ply == 0;
+    if (ply >= seldepth) seldepth = ply + 1;
 
     // Repetition after a quiet move (not at the root, which must produce a move).
     Move* const last = currmove;
@@ -24,7 +25,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     if (last && last->capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
 
     // No row for this ply: the node is scored as a horizon node.
-    if (ply >= ROWS) {
+    if (ply >= rowLimit) {
         const float e = evaluation();
         return e <= alpha ? alpha : (e >= beta ? beta : e);
     }
@@ -86,8 +87,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // Moves; none is mate or stalemate.
     Move** moves = movelists[ply];
-    const int n = cb->legalMoves(moves);
+    int n = cb->legalMoves(moves);
     if (n == 0) return inCheck ? -INFINITY : 0.0f;
+    // The root's moves cut to the ones it may search (a choice of root moves,
+    // the lines already found); the driver never asks for none.
+    if (root && rootFiltered) n = filterRoot(moves, n);
 
     // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
@@ -156,6 +160,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             checks = checking[i];
         }
         currmove = m;
+        if (root) {
+            rootMove = m;
+            rootMoveNumber = i + 1;
+            rootMoveCount = n;
+        }
         // Futility at the last ply: a quiet move that cannot bring the score
         // up to alpha is skipped.
         if (futile && !m->promote && !checks) {
@@ -212,7 +221,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // completes, so that even a clock at zero gets a move that was
         // searched. The clock is read only now and then.
         if (comdepth > 2 && (stop || halt || aborted() || nodes + qnodes > nodeLimit ||
-                             (clockDue(root) && timer.elapsed() > maximumTime))) {
+                             (clockDue(root) && clockExpired()))) {
             if (root && storesRoot) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,
@@ -243,7 +252,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             alpha = v;
             if (root) {
                 computers_move = m;
-                if (i > 0 && postThinking && comdepth > 2)
+                if (i > 0 && postThinking && comdepth > 2 && lines == 1)
                     reportRootMove(*m, alpha, i + 1, n);
             }
             bestMove = m;

@@ -12,26 +12,24 @@ void WBZorv::analyze() {
         stats = Stats();
     }
     // Nothing to think about in a finished game.
-    if (cb.legalMoves().empty()) return;
+    if (engine.legalMoves().empty()) return;
     Engine::Limits limits;
     limits.moveTime = INT_MAX;  // until told otherwise
     limits.depth = Zorv::MAX_DEPTH;
-    // Thinking lines are what analysis is for.
-    const bool wasPosting = zorv.postThinking;
-    zorv.setPost(true);
     // The book would answer at once and end the thinking.
-    const Hashtable64* book = zorv.book;
-    zorv.book = nullptr;
+    limits.book = false;
+    // Thinking lines are what analysis is for.
+    const bool wasPosting = engine.posting();
+    engine.setPost(true);
     analysisTimer.reset();
     engine.start(limits);
     // A command that ended the analysis has already stopped the search.
     awaitSearch(0, true);
     if (engine.thinking()) {
-        engine.stop();
+        engine.drop();
         engine.finish();
     }
-    zorv.setPost(wasPosting);
-    zorv.book = book;
+    engine.setPost(wasPosting);
 }
 
 std::string WBZorv::statLine() {

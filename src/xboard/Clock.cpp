@@ -102,6 +102,11 @@ bool WBZorv::limitCommand(const std::vector<std::string>& w) {
         error("bad " + tok + " value", cmd);
         return false;
     }
+    // The same rule as UCI's Threads: 1 to the most the engine runs.
+    if (tok == "cores" && n > Settings::MAX_THREADS) {
+        error("bad cores value", cmd + " (at most " + std::to_string(Settings::MAX_THREADS) + ")");
+        return false;
+    }
     if (tok == "st") {
         moveTime = static_cast<int>(ms);
     } else if (tok == "sd") {

@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include "core/Numbers.h"
+#include "core/OutputSink.h"
 #include "core/Words.h"
 
-WBZorv::WBZorv(Engine& e, bool ics_)
-    : engine(e), conf(e.settings()), zorv(e.search()), cb(e.board()), ics(ics_) {
-    zorv.setPost(post);
+WBZorv::WBZorv(Engine& e, bool ics_) : engine(e), conf(e.settings()), cb(e.board()), ics(ics_) {
+    engine.setPost(post);
     installListener();
 }
 
@@ -31,8 +31,6 @@ struct ThreadProblem {};
 // Step of the wait for the search thread, in milliseconds.
 constexpr int64_t POLL_MS = 5;
 
-std::mutex outputMutex;
-
 std::string upperCase(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -41,10 +39,7 @@ std::string upperCase(std::string s) {
 
 }  // namespace
 
-void WBZorv::writeLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-}
+void WBZorv::writeLine(const std::string& line) { OutputSink::writeLine(line); }
 
 void WBZorv::debugLine(const std::string& line) {
     // One write of the whole line: a user interface may read standard error
@@ -76,27 +71,22 @@ std::vector<std::string> WBZorv::words(const std::string& line) { return splitWo
 // The thinking lines go through writeLine, so that they never mix with the
 // front end's own; the analysis keeps what "." reports.
 void WBZorv::installListener() {
-    zorv.listener.iteration = [this](int iteration, float value) {
-        {
+    engine.setListener([this](const ThinkingRecord& r) {
+        if (r.kind != ThinkingRecord::Kind::BookMove) {
             std::lock_guard<std::mutex> lock(statsMutex);
-            stats.depth = iteration + 1;
-            stats.number = 0;
-            stats.nodes = zorv.nodes + zorv.qnodes;
+            stats.nodes = r.nodes;
+            if (r.kind == ThinkingRecord::Kind::Iteration) {
+                stats.depth = r.depth + 1;
+                stats.number = 0;
+            } else {
+                stats.depth = r.depth;
+                stats.number = r.number;
+                stats.count = r.count;
+                stats.move = r.line[0].toCoordinates();
+            }
         }
-        writeLine(zorv.iterationLine(iteration, value));
-    };
-    zorv.listener.rootMove = [this](const Move& m, float value, int number, int count) {
-        {
-            std::lock_guard<std::mutex> lock(statsMutex);
-            stats.depth = zorv.comdepth;
-            stats.number = number;
-            stats.count = count;
-            stats.move = m.toCoordinates();
-            stats.nodes = zorv.nodes + zorv.qnodes;
-        }
-        writeLine(zorv.inSearchLine(m, value, number, count));
-    };
-    zorv.listener.bookMove = [](const Move& m) { writeLine(Zorv::bookLine(m)); };
+        writeLine(Zorv::lineText(r));
+    });
 }
 
 void WBZorv::init_xboard() {
@@ -209,12 +199,14 @@ bool WBZorv::handle() {
     if (upperCase(tok) == "RESULT") {
         engine.newGame();
         engineColour = -1;
+        // The game is over: nothing is played until "new" or "go".
+        program_turn = NEITHER_SIDE;
         if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
         return true;
     }
     if (cmd == "quit") return false;
     if (cmd == "force") {
-        program_turn = 6;
+        program_turn = NEITHER_SIDE;
         return true;
     }
     if (cmd == "white") {
@@ -239,7 +231,7 @@ bool WBZorv::handle() {
     }
     if (cmd == "post") {
         post = true;
-        zorv.setPost(true);
+        engine.setPost(true);
         return true;
     }
     if (cmd == "undo") {
@@ -263,7 +255,7 @@ bool WBZorv::handle() {
         return true;
     }
     if (cmd == "nopost") {
-        zorv.setPost(false);
+        engine.setPost(false);
         post = false;
         return true;
     }
@@ -305,27 +297,25 @@ bool WBZorv::handle() {
     return true;
 }
 
-// Trigger A: the engine is to move now ("go", or any other line at its turn).
 void WBZorv::engineMovesNow() {
     if (gameOver()) return;
     timer.reset();
     if (!searchAndPlay(availableTime / 4)) return;
-    updateEvals(zorv.getEval());
+    updateEvals(engine.evaluation());
     if (gameOver()) return;
     std::swap(SIDE, OSIDE);
     ponderAfterMove();
 }
 
-// Trigger B: the opponent's move has been made.
 void WBZorv::opponentMoved() {
     std::swap(SIDE, OSIDE);
     // In force mode the engine only follows the game: it claims nothing.
-    if (program_turn == 6) return;
+    if (program_turn == NEITHER_SIDE) return;
     if (gameOver()) return;
     if (SIDE != program_turn) return;
     timer.reset();
     if (!searchAndPlay(availableTime / 10)) return;
-    updateEvals(zorv.getEval());
+    updateEvals(engine.evaluation());
     std::swap(SIDE, OSIDE);
     ponderAfterMove();
 }
@@ -337,7 +327,6 @@ bool WBZorv::isInterruption(const std::string& tok) const {
 }
 
 WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
-    bool inputOpen = true;
     for (;;) {
         if (engine.done()) break;
         int64_t step = analysis ? 50 : POLL_MS;
@@ -347,16 +336,14 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
             if (left < step) step = left;
         }
         std::string line;
-        LineReader::Status status = LineReader::Status::Timeout;
-        if (inputOpen)
-            status = reader->pop(line, step);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(step));
+        const LineReader::Status status = reader->pop(line, step);
         if (status == LineReader::Status::End) {
-            // No more commands: a search for a move still ends with its move.
-            inputOpen = false;
-            if (analysis) break;
-            continue;
+            // No more commands: nobody is left to read the move. The search
+            // ends now and the loop finds the end of the input.
+            engine.drop();
+            engine.finish();
+            inputEnded = true;
+            return Outcome::Interrupted;
         }
         if (status != LineReader::Status::Line) continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -384,7 +371,7 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
         // In analysis every other command may change the position: the
         // analysis starts again once the loop has handled it.
         if (analysis || isInterruption(tok)) {
-            engine.stop();
+            engine.drop();
             engine.finish();
             pending.push_back(line);
             return Outcome::Interrupted;
@@ -423,13 +410,13 @@ bool WBZorv::awaitAndPlay(int cap) {
     // The reply to ponder on: the second move of the variation, when the
     // variation starts with the move played.
     expectedReply.clear();
-    const std::vector<Move*> pv = zorv.bestline();
+    const std::vector<Move*> pv = engine.variation();
     if (pv.size() > 1 && pv[0] && pv[1] && pv[0]->toCoordinates() == m->toCoordinates()) {
         expectedReply = pv[1]->toCoordinates();
         expectedCastles = pv[1]->castle;
         expectedShort = pv[1]->dcol == 8;
     }
-    cb.doMove(m);
+    engine.play(m);
     writeLine("move " + toWBMove(*m));
     return true;
 }
@@ -469,19 +456,32 @@ void WBZorv::answerPing(const std::vector<std::string>& w, const std::string& li
         writeLine("pong " + w[1]);
 }
 
+bool WBZorv::answerPendingPings() {
+    while (!pending.empty()) {
+        const std::vector<std::string> w = words(pending.front());
+        if (w.empty() || w[0] != "ping") return false;
+        answerPing(w, pending.front());
+        pending.pop_front();
+    }
+    return true;
+}
+
 void WBZorv::ponderAfterMove() {
-    while (ponderOn && program_turn != 6 && !analyzing && !expectedReply.empty()) {
+    while (ponderOn && program_turn != NEITHER_SIDE && !analyzing && !expectedReply.empty()) {
+        // Pings that came during the search are answered now that the move is
+        // out; any other line that came is the loop's, and nothing is pondered.
+        if (!answerPendingPings()) return;
         // Not when the game is over, nor on a reply that would end it: the
         // loop announces those as ever.
         if (gameEndText()) return;
         Move* reply = engine.findMove(expectedReply);
         if (!reply) return;
-        cb.doMove(reply);
+        engine.play(reply);
         const bool ends = gameEndText() != nullptr;
-        cb.undoMove();
+        engine.takeBack();
         if (ends) return;
         try {
-            if (!engine.ponder(expectedReply, depth)) return;
+            if (!engine.ponder(expectedReply, clockLimits())) return;
             debugLine("Zorv: ponder on " + expectedReply);
         } catch (const std::system_error&) {
             throw ThreadProblem();
@@ -539,7 +539,7 @@ void WBZorv::ponderAfterMove() {
         const int cap = moveTime >= 0 ? moveTime : availableTime / 10;
         engine.ponderHit(clockLimits());
         if (!awaitAndPlay(cap)) return;
-        updateEvals(zorv.getEval());
+        updateEvals(engine.evaluation());
         std::swap(SIDE, OSIDE);
     }
 }

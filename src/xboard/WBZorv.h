@@ -30,13 +30,15 @@ public:
     explicit WBZorv(Engine& engine, bool ics = false);
 
     Engine& engine;
-    Settings& conf;
-    Zorv& zorv;
-    Chessboard& cb;
+    const Settings& conf;  // the engine's, read only
+    const Chessboard& cb;  // the engine's game, read only: it changes through the engine
+    // program_turn's value when the engine moves for neither side (force mode,
+    // and after a result until "new" or "go").
+    static constexpr int NEITHER_SIDE = 6;
     bool post = true;
     bool ics = false;
     float evals[3] = {0.0f, 0.0f, 0.0f};  // the engine's last three evaluations, oldest first
-    int program_turn = 6;  // the value of SIDE at which the engine moves; 6: never
+    int program_turn = NEITHER_SIDE;  // the value of SIDE at which the engine moves
     int SIDE = 0, OSIDE = 1;  // turn parity of the moves made through the front end
     int availableTime = 0, opponentTime = 0;  // milliseconds
     int moves = 0, base = 0, inc = 0;         // "level": moves per period, ms, ms
@@ -130,7 +132,7 @@ public:
 
     // ---- helpers ----
     static std::vector<std::string> words(const std::string& line);
-    // One line to standard output, flushed, never mixed with a line of the search thread.
+    // One protocol line (OutputSink), never mixed with a line of the search thread.
     static void writeLine(const std::string& line);
     static void error(const std::string& kind, const std::string& line);
     // One line to standard error in a single write.
@@ -141,8 +143,8 @@ private:
     enum class Outcome { Finished, Interrupted };
 
     // Search triggers and the hand-off to the search thread (WBZorv.cpp).
-    void engineMovesNow();          // trigger A
-    void opponentMoved();           // trigger B
+    void engineMovesNow();          // the engine is to move: "go", or any line at its turn
+    void opponentMoved();           // the opponent's move has been made
     // The engine's search: false when a command ended it (its move dropped).
     bool searchAndPlay(int cap);
     // The running search waited for (as awaitSearch) and its move played and
@@ -167,6 +169,10 @@ private:
     // analysis ping and "." are answered at once; everything else waits
     // until the search is over.
     Outcome awaitSearch(int64_t cap, bool analysis);
+    // Pings that came during the engine's search, answered now that its move
+    // is out; false when other lines wait for the loop.
+    bool answerPendingPings();
+    bool inputEnded = false;  // the end of the input came during a search
     // The next line for the command loop; false at the end of the input.
     bool nextLine(std::string& line);
     bool isInterruption(const std::string& tok) const;

@@ -136,6 +136,8 @@ TEST(UciHandshake, IdOptionsAndUciokWithOnlyTheStartUpLinesBefore) {
         "option name UseNullMove type check default true",
         "option name UseFutility type check default true",
         "option name UseLMR type check default true",
+        "option name MultiPV type spin default 1 min 1 max 32",
+        "option name UCI_AnalyseMode type check default false",
     };
     const Lines got(l.begin() + static_cast<long>(id) + 2, l.end() - 1);
     EXPECT_EQ(got, options) << joined(got);
