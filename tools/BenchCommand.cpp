@@ -158,8 +158,16 @@ int searchCommand(const Args& args) {
     limits.myTime = limits.opponentTime = 600000;
     limits.moveTime = moveTime;
     limits.depth = depth;
+    const auto start = std::chrono::steady_clock::now();
     Move* m = engine.think(limits);
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::cout << "bestmove " << m->toCoordinates() << std::endl;
+    // As the bench counts them (a horizon node is one position, not two), on
+    // standard error: the move stays the last line of the output.
+    const int64_t once = zorv.nodes + zorv.qnodes - zorv.horizonNodes;
+    std::cerr << "Positions visited: " << once << std::endl;
+    std::cerr << "Positions/second: " << perSecond(once, ms) << std::endl;
     return 0;
 }
 

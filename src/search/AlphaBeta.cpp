@@ -96,11 +96,39 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
     if (tableWrites != writes) entry = shared ? copyOfEntry(copy) : entryOfPosition();
-    scoreMoves(moves, ply, n, moveScores[ply], entry);
     bool* checking = checkingMove[ply];
     for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
+    Move* H = entry ? entry->move : nullptr;
+    Move* H2 = entry ? entry->nextBestMove : nullptr;
+    if (shared) {
+        // Another search's objects of the moves stand for this board's (scoreMoves).
+        H = sameMove(H, moves, n);
+        H2 = sameMove(H2, moves, n);
+    }
+    // The table's best move comes first when it is among the moves and no
+    // other score can reach its own: the moves are then scored only when a
+    // second one is wanted. The scoring reads nothing the first move's search
+    // changes (the history and killers of this ply, this position's attack
+    // counts; the check flags as they were copied here), so the order is
+    // the same as if they were scored now.
+    int first = -1;
+    if (H && n > 1 && tableMoveSortsFirst())
+        for (int k = 0; k < n; k++)
+            if (moves[k] == H) first = k;
+    bool scored = false;
     MoveOrder order;
-    order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
+    auto score = [&] {
+        scoreMovesWith(moves, ply, n, moveScores[ply], H, H2, checking);
+        order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
+        scored = true;
+    };
+    if (first < 0) {
+        score();
+        // The first move without the sort when its score is the single
+        // lowest (search/FirstInOrder.h); the sort runs only once a second
+        // move is wanted.
+        first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
+    }
 
     // The best move and its runner-up (the table keeps both), and whether
     // futility applies at this node.
@@ -109,10 +137,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     bool alphaRaised = false, castleAdjusted = false;
     const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ev.ENDGAME;
 
-    // Search the moves in order. The first move is taken without the sort
-    // when its score is the single lowest (search/FirstInOrder.h); the sort
-    // runs only once a second move is wanted.
-    const int first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
+    // Search the moves in order.
     for (int i = 0; i < n; i++) {
         Move* m;
         bool checks;
@@ -121,6 +146,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             checks = checking[first];
         } else {
             if (i == 1 && first >= 0) {
+                if (!scored) score();
 #ifdef ZORV_CHECK_FIRST
                 Move* const picked = moves[first];
                 order.settle(0);

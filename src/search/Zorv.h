@@ -189,6 +189,13 @@ public:
     // The scoring of templistSort alone, with `entry` the position's table
     // entry (or null): writes each move's score and scores[k].
     void scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry);
+    // The same with the table's moves given (null for none) and the check
+    // flags read from checks[k] instead of the moves (when checks is not null).
+    void scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks);
+    // Whether the table's best move always scores below every other move
+    // (-100 against more than -100) under the present weights: then it is the
+    // first in order without the others being scored.
+    bool tableMoveSortsFirst() const;
     static void QuickSort(Move* a[], int lo, int hi);
     static void swap(Move* a[], int i, int j) {
         Move* t = a[i];
