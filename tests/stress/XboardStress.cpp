@@ -448,7 +448,7 @@ void XboardStress::awaitMove() {
 void XboardStress::opponentMove() {
     ponderCheck();
     const std::vector<std::string> legal = game.legalMoves();
-    std::string mv = !expected.empty() && chance(60) ? expected : legal[rng() % legal.size()];
+    std::string mv = ponderMaybe && !expected.empty() && chance(60) ? expected : legal[rng() % legal.size()];
     timeMs = uniform(3, 30) * 100;
     command("time " + std::to_string(timeMs / 10));
     command("otim " + std::to_string(uniform(3, 30) * 10));
