@@ -325,6 +325,41 @@ def check_result_lines(games, lines):
     return agree, disagree
 
 
+# ------------------------------------------------------- an engine that died
+
+def game_in_progress(debug_text, which="first"):
+    """Number (from 1, per xboard run) of the game an engine was in when the
+    debug log ends: the last game xboard began, or the next one when xboard
+    has already sent that engine the last game's result (an engine that dies
+    between games dies in the game that comes)."""
+    game, ended = 0, False
+    sent_result = ">%s: result" % which.ljust(6)
+    for raw in debug_text.splitlines():
+        m = _GAME_START.match(raw)
+        if m:
+            game, ended = int(m.group(1)), False
+        elif sent_result in raw:
+            ended = True
+    return max(1, game + 1 if ended else game)
+
+
+def mark_crash(game, termination, result):
+    """Records a game that xboard ended in its own way (most often on time,
+    since a dead engine's clock runs out) as lost by the engine that died:
+    the new closing comment follows xboard's, which stays in the text."""
+    game.result = result
+    game.termination = termination
+    game.tags["Result"] = result
+    if game.raw is not None:
+        raw = re.sub(r'^\[Result "[^"]*"\]$', '[Result "%s"]' % result, game.raw, count=1, flags=re.M)
+        body = raw.rstrip()
+        for r in RESULTS:
+            if body.endswith(r):
+                body = body[:-len(r)].rstrip()
+                break
+        game.raw = "%s\n{%s} %s\n" % (body, termination, result)
+
+
 # ----------------------------------------------------------------- summary
 
 class Tally:
@@ -337,7 +372,7 @@ class Tally:
         self.as_white = [0, 0, 0]   # wins, draws, losses with White
         self.as_black = [0, 0, 0]
         self.endings = {}           # kind -> count
-        self.abnormal = []          # (game number, kind, culprit name, termination)
+        self.abnormal = []          # (game number, kind, culprit name, termination, start FEN or None)
         self.abnormal_by = {}       # culprit name -> count
         self.engine_seconds = []    # the engine's time per move
         self.plies = []
@@ -383,8 +418,12 @@ def tally(games, engine, numbers=None):
             names = {"white": [g.white], "black": [g.black], "both": [g.white, g.black]}.get(culprit, ["unknown"])
             for name in names:
                 t.abnormal_by[name] = t.abnormal_by.get(name, 0) + 1
-            t.abnormal.append((number, kind, "/".join(names), g.termination))
-        first = 0 if white else 1
+            t.abnormal.append((number, kind, "/".join(names), g.termination, g.tags.get("FEN")))
+        # The engine's moves: the even-numbered plies when its side moves
+        # first, which from a position with Black to move is Black.
+        fen = g.tags.get("FEN", "").split()
+        black_starts = len(fen) > 1 and fen[1] == "b"
+        first = 0 if white != black_starts else 1
         for j in range(first, len(g.moves), 2):
             s = move_seconds(g.comments[j])
             if s is not None:
@@ -410,8 +449,8 @@ def summary_lines(t):
     out.append("Abnormal endings: %d" % len(t.abnormal))
     for name in sorted(t.names | t.opponents | set(t.abnormal_by), key=str.lower):
         out.append("  by %s: %d" % (name, t.abnormal_by.get(name, 0)))
-    for number, kind, who, term in t.abnormal:
-        out.append("  game %d: %s by %s {%s}" % (number, kind, who, term))
+    for number, kind, who, term, fen in t.abnormal:
+        out.append("  game %d: %s by %s {%s}%s" % (number, kind, who, term, " from " + fen if fen else ""))
     out.append("Endings: " + ", ".join("%s %d" % (k, v) for k, v in sorted(t.endings.items())))
     if t.plies:
         out.append("Game length in single moves: mean %.0f, shortest %d, longest %d" % (

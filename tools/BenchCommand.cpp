@@ -10,6 +10,7 @@
 #include "board/Position.h"
 #include "core/Numbers.h"
 #include "engine/Engine.h"
+#include "engine/EngineAccess.h"
 #include "search/Zorv.h"
 
 namespace {
@@ -145,20 +146,28 @@ int searchCommand(const Args& args) {
         std::cerr << "search: " << error << std::endl;
         return 2;
     }
-    Chessboard& cb = engine.board();
+    Chessboard& cb = EngineAccess::board(engine);
     if (cb.legalMoves().empty()) {
         std::cerr << "search: no legal move in this position" << std::endl;
         return 2;
     }
-    Zorv& zorv = engine.search();
+    Zorv& zorv = EngineAccess::search(engine);
     zorv.setPost(true);
     zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
     Engine::Limits limits;
     limits.myTime = limits.opponentTime = 600000;
     limits.moveTime = moveTime;
     limits.depth = depth;
+    const auto start = std::chrono::steady_clock::now();
     Move* m = engine.think(limits);
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::cout << "bestmove " << m->toCoordinates() << std::endl;
+    // As the bench counts them (a horizon node is one position, not two), on
+    // standard error: the move stays the last line of the output.
+    const int64_t once = zorv.nodes + zorv.qnodes - zorv.horizonNodes;
+    std::cerr << "Positions visited: " << once << std::endl;
+    std::cerr << "Positions/second: " << perSecond(once, ms) << std::endl;
     return 0;
 }
 
@@ -185,7 +194,7 @@ int threadsBenchCommand(const Args& args) {
     settings.hashsize = hash;
     Engine engine(settings);
     engine.setThreads(threads);
-    engine.search().setPost(false);
+    EngineAccess::search(engine).setPost(false);
     Engine::Limits limits;
     limits.myTime = limits.opponentTime = 600000;
     limits.moveTime = moveTime >= 0 ? moveTime : INT_MAX;
@@ -205,11 +214,11 @@ int threadsBenchCommand(const Args& args) {
         engine.think(limits);
         const int64_t t = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - start).count();
-        const int64_t n = engine.search().searchedNodes();
+        const int64_t n = EngineAccess::search(engine).searchedNodes();
         ms += t;
         total += n;
         std::cout << "Position " << index << ": " << n << " nodes " << t << " ms depth "
-                  << engine.search().comdepth << std::endl;
+                  << EngineAccess::search(engine).comdepth << std::endl;
     }
     const int64_t cpuMs = static_cast<int64_t>(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     std::cout << "Threads: " << threads << std::endl;

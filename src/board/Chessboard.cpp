@@ -106,7 +106,8 @@ void Chessboard::reset() {
     castleStatus.clear();
     castleStatus.push_back(&cStats[15]);
     computeMaterial();
-    // hashKey[0] already holds the start position's key.
+    // A set-up position may have left zero keys of its made-up history here.
+    hashKey[0] = Zobrist::hashKey(board, true);
 }
 
 std::string Chessboard::toString() const {

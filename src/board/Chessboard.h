@@ -105,7 +105,12 @@ public:
     }
     bool potentialCheckAfterMove(const Move* m);
     bool checkAfterMove(Move* m);
+    // For a side in check: whether the move leaves its king attacked; when it
+    // does not, the move's check flag is set to whether it attacks the other
+    // king. Read from the occupancy sets; checkAfterMoveMade finds the same by
+    // making the move and taking it back.
     bool checkAfterMoveOld(Move* m);
+    bool checkAfterMoveMade(Move* m);
     int checkMate();
     bool potentialCheckmate(int row, int col);
 

@@ -1,3 +1,5 @@
+// Positions from text: FEN set-up, move lists and the coordinate text of a move.
+
 #include "board/Position.h"
 
 #include "core/Numbers.h"
@@ -6,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +20,18 @@ Move* findMove(Chessboard& cb, const std::string& text) {
 }
 
 namespace {
+
+// A FEN's full-move number: decimal digits, at least 1, of any length. The
+// board stores the same made-up history for every large number, so one past
+// the largest int is taken as the largest int.
+bool readFullMove(const std::string& text, int& fullmove) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const size_t first = text.find_first_not_of('0');
+    if (first == std::string::npos) return false;  // zero
+    if (!parseInt(text.substr(first), fullmove)) fullmove = std::numeric_limits<int>::max();
+    return true;
+}
 
 bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& error) {
     if (f.size() < 2 || f.size() > 6) {
@@ -97,9 +112,7 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
         error = "bad halfmove clock in FEN";
         return false;
     }
-    // Any move number from 1 to the largest int: the board stores the same
-    // made-up history for all the large ones.
-    if (f.size() > 5 && (!parseInt(f[5], fullmove) || fullmove < 1)) {
+    if (f.size() > 5 && !readFullMove(f[5], fullmove)) {
         error = "bad fullmove number in FEN";
         return false;
     }

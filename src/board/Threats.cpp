@@ -11,6 +11,27 @@ namespace {
 constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
 constexpr int DIAGONALS[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+
+// Per square (bit = square index): the squares a knight, a king, and a White
+// or a Black pawn there attacks.
+struct Attacks {
+    uint64_t knight[64] = {}, king[64] = {}, whitePawn[64] = {}, blackPawn[64] = {};
+    constexpr Attacks() {
+        constexpr int N[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
+        for (int sq = 0; sq < 64; sq++) {
+            const int r = sq / 8, c = sq % 8;
+            auto bit = [&](int dr, int dc) {
+                const int rr = r + dr, cc = c + dc;
+                return rr >= 0 && rr < 8 && cc >= 0 && cc < 8 ? uint64_t{1} << (rr * 8 + cc) : uint64_t{0};
+            };
+            for (const auto& d : N) knight[sq] |= bit(d[0], d[1]);
+            for (const auto& d : KING) king[sq] |= bit(d[0], d[1]);
+            whitePawn[sq] = bit(1, -1) | bit(1, 1);
+            blackPawn[sq] = bit(-1, -1) | bit(-1, 1);
+        }
+    }
+};
+constexpr Attacks ATTACKS;
 }  // namespace
 
 void Chessboard::addThreats2(int row, int col, Count threats[][12], int drow, int dcol) {
@@ -167,6 +188,44 @@ bool Chessboard::checkAfterCastling(Move* m) {
 }
 
 bool Chessboard::checkAfterMoveOld(Move* m) {
+    // Castling (never generated in check) takes the long way: made and taken back.
+    if (m->castle) return checkAfterMoveMade(m);
+    // The position after the move, from the occupancy sets, without making it:
+    // the origin empty, the destination holding the placed piece, en passant's
+    // pawn gone. A king attacked there is one with a count above 0 after the
+    // move: a piece of the other side whose step, or whose ray over empty
+    // squares, reaches it.
+    const int from = squareIndex(m->orow, m->ocol), to = squareIndex(m->drow, m->dcol);
+    uint64_t gone = (uint64_t{1} << from) | (uint64_t{1} << to);
+    if (m->enpassant) gone |= uint64_t{1} << squareIndex(m->orow, m->dcol);
+    const uint64_t at = uint64_t{1} << to;
+    const char16_t placed = m->promote ? m->promotion : m->piece;
+    const uint64_t kings = (uint64_t{1} << squareIndex(wkingrow, wkingcol)) | (uint64_t{1} << squareIndex(bkingrow, bkingcol));
+    const uint64_t occupied = ((wpieces | bpieces) & ~gone) | at;
+    const uint64_t white = (wpieces & ~gone) | (wturn ? at : 0), black = (bpieces & ~gone) | (wturn ? 0 : at);
+    const uint64_t pawnsW = (wpawns & ~gone) | (placed == u'p' ? at : 0);
+    const uint64_t pawnsB = (bpawns & ~gone) | (placed == u'P' ? at : 0);
+    const bool q = placed == u'q' || placed == u'Q';
+    const uint64_t lines = (straight & ~gone) | (q || placed == u'r' || placed == u'R' ? at : 0);
+    const uint64_t diagonals = (diagonal & ~gone) | (q || placed == u'b' || placed == u'B' ? at : 0);
+    const uint64_t knights = (((wpieces | bpieces) & ~(wpawns | bpawns | straight | diagonal | kings)) & ~gone) |
+                             (placed == u'n' || placed == u'N' ? at : 0);
+    // Whether `sq` is attacked by the pieces in `side`.
+    auto attacked = [&](int sq, uint64_t side, bool byWhite) {
+        if (ATTACKS.knight[sq] & knights & side) return true;
+        if (ATTACKS.king[sq] & kings & side) return true;
+        if ((byWhite ? ATTACKS.blackPawn[sq] & pawnsW : ATTACKS.whitePawn[sq] & pawnsB) & side) return true;
+        if (lines::straightReach(occupied, sq) & lines & side) return true;
+        return (lines::diagonalReach(occupied, sq) & diagonals & side) != 0;
+    };
+    const int own = wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol);
+    const int other = wturn ? squareIndex(bkingrow, bkingcol) : squareIndex(wkingrow, wkingcol);
+    const bool illegal = attacked(own, wturn ? black : white, !wturn);
+    if (!illegal) m->check = attacked(other, wturn ? white : black, wturn);
+    return illegal;
+}
+
+bool Chessboard::checkAfterMoveMade(Move* m) {
     hash = false;
     doMove(m);
     // wturn is now the opponent of the mover.

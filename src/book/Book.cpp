@@ -262,7 +262,13 @@ std::unique_ptr<Book> Book::read(const std::string& path, std::string& error) {
         case FileRead::Ok: break;
         case FileRead::Missing: error = "no such file or not readable"; return nullptr;
         case FileRead::NotAFile: error = "not a regular file"; return nullptr;
-        case FileRead::TooLarge: error = "file too large for a book"; return nullptr;
+        case FileRead::TooLarge: {
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(path, ec);
+            error = "file too large for a book (" + (ec ? std::string() : std::to_string(size) + " bytes, ") +
+                    "at most " + std::to_string(MAX_FILE_BYTES) + ")";
+            return nullptr;
+        }
         case FileRead::Unreadable: error = "read error"; return nullptr;
     }
     return fromBytes(bytes, error);

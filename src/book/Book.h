@@ -42,8 +42,10 @@ public:
     //   u64       FNV-1a hash of every byte before it
     static constexpr char MAGIC[8] = {'Z', 'o', 'r', 'v', 'B', 'o', 'o', 'k'};
     static constexpr uint32_t VERSION = 1;
-    // Files larger than this are not read.
-    static constexpr int64_t MAX_FILE_BYTES = int64_t{1} << 30;
+    // Files larger than this are refused by their size, unread: 64 MiB, some
+    // 600 times the book the build makes from the ECO lines (105 KB), room
+    // for a book of a million positions with a few moves each.
+    static constexpr int64_t MAX_FILE_BYTES = int64_t{64} << 20;
 
     // An empty book whose table is made for `size` positions.
     explicit Book(int size);

@@ -1,3 +1,5 @@
+// Reading a whole data file, bounded in size.
+
 #include "core/FileRead.h"
 
 #include <filesystem>
@@ -12,6 +14,14 @@ FileRead readFile(const std::string& path, size_t maxBytes, bool regularOnly, st
     if (fs::is_directory(status) || fs::is_fifo(status) || fs::is_socket(status) ||
         (regularOnly && !fs::is_regular_file(status)))
         return FileRead::NotAFile;
+    // A regular file says its size: one too large is refused before a byte of
+    // it is read (a file of gigabytes would otherwise take seconds and the
+    // memory of the bound). The bound on the reading below still holds for a
+    // file that grows meanwhile and for the devices that report no size.
+    if (fs::is_regular_file(status)) {
+        const std::uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size > maxBytes) return FileRead::TooLarge;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return FileRead::Missing;
     char chunk[1 << 16];

@@ -1,5 +1,8 @@
+// Engine: the game, the thinking thread, pondering and the tables. Declared in engine/Engine.h.
+
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <exception>
@@ -8,6 +11,13 @@
 
 #include "board/Position.h"
 
+namespace {
+
+// The time between two progress records of a running iteration.
+constexpr int PROGRESS_MS = 1000;
+
+}  // namespace
+
 Engine::Engine() : Engine(Settings()) {}
 
 Engine::Engine(const Settings& settings)
@@ -15,6 +25,34 @@ Engine::Engine(const Settings& settings)
       helpers(conf, searchTables) {
     baseMoves = cb.movelist.size();
     setThreads(conf.threads);
+    zorv->listener = [this](const ThinkingRecord& r) { deliver(r); };
+}
+
+void Engine::setListener(std::function<void(const ThinkingRecord&)> listener) {
+    std::lock_guard<std::mutex> hold(reportMutex);
+    frontListener = std::move(listener);
+}
+
+void Engine::deliver(const ThinkingRecord& r) {
+    std::lock_guard<std::mutex> hold(reportMutex);
+    if (muted) return;
+    if (frontListener)
+        frontListener(r);
+    else if (r.kind != ThinkingRecord::Kind::Progress)
+        std::cout << Zorv::lineText(r) << std::endl;
+}
+
+void Engine::drop() {
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = true;
+    }
+    stop();
+}
+
+void Engine::forgetGame() {
+    zorv->forgetGame();
+    helpers.forgetGame();
 }
 
 void Engine::setThreads(int n) {
@@ -39,16 +77,16 @@ void Engine::newGame() {
     cb.reset();
     base = "startpos";
     baseMoves = cb.movelist.size();
+    forgetGame();
 }
 
 bool Engine::setPosition(const std::string& text, std::string& error) {
     std::string before = base;
-    if (cb.movelist.size() > baseMoves) {
+    std::vector<std::string> playedMoves;
+    for (size_t i = baseMoves; i < cb.movelist.size(); i++) playedMoves.push_back(cb.movelist[i]->toCoordinates());
+    if (!playedMoves.empty()) {
         before += " moves";
-        for (size_t i = baseMoves; i < cb.movelist.size(); i++) {
-            before.push_back(' ');
-            before.append(cb.movelist[i]->toCoordinates());
-        }
+        for (const std::string& m : playedMoves) before += " " + m;
     }
     if (!setUpPosition(cb, text, error)) {
         std::string ignored;
@@ -57,15 +95,21 @@ bool Engine::setPosition(const std::string& text, std::string& error) {
     }
     // The game starts at the position before the text's moves: they are its own.
     std::istringstream words(text);
-    std::string w;
-    base.clear();
+    std::string w, newBase;
     while (words >> w && w != "moves") {
-        if (!base.empty()) base.push_back(' ');
-        base.append(w);
+        if (!newBase.empty()) newBase.push_back(' ');
+        newBase.append(w);
     }
-    size_t played = 0;
-    while (words >> w) played++;
-    baseMoves = cb.movelist.size() - played;
+    std::vector<std::string> moves;
+    while (words >> w) moves.push_back(w);
+    // The game goes on when the position starts where it did and the moves
+    // played so far are the first of its moves (a front end that sends the
+    // whole game before every search).
+    bool continues = newBase == base && playedMoves.size() <= moves.size();
+    for (size_t i = 0; continues && i < playedMoves.size(); i++) continues = playedMoves[i] == moves[i];
+    base = newBase;
+    baseMoves = cb.movelist.size() - moves.size();
+    if (!continues) forgetGame();
     return true;
 }
 
@@ -91,6 +135,18 @@ void Engine::prepare(const Limits& limits) {
     zorv->depthLimit = limits.depth;
     zorv->movesLeftInPeriod = limits.movesLeft;
     zorv->nodeLimit = limits.nodes;
+    zorv->bookAllowed = limits.book;
+    zorv->lines = std::clamp(limits.lines, 1, Zorv::MAX_LINES);
+    zorv->rootMoves.clear();
+    for (const std::string& text : limits.rootMoves)
+        if (Move* m = findMove(text)) zorv->rootMoves.push_back(m);
+    zorv->rootMove = nullptr;
+    {
+        // Progress lines only for a front end that listens (a second apart).
+        std::lock_guard<std::mutex> hold(reportMutex);
+        zorv->progressPeriod = frontListener ? PROGRESS_MS : 0;
+    }
+    if (limits.lastMoveLeadsToRoot) zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
 }
 
 int Engine::clockBudget(const Limits& limits) const {
@@ -98,10 +154,12 @@ int Engine::clockBudget(const Limits& limits) const {
                         limits.base, limits.inc, limits.movesLeft);
 }
 
-void Engine::resizeTable(int size) {
-    searchTables.resize(size);
-    zorv->htable64 = searchTables.table.get();
-    zorv->hashpool = searchTables.pool.get();
+void Engine::resizeTable(int size) { resizeTable(size, std::cout); }
+
+void Engine::resizeTable(int size, std::ostream& out) {
+    searchTables.resize(size, out);
+    // The helpers pick the new table up when they next start (SearchThreads::begin).
+    zorv->useTables();
 }
 
 void Engine::clearTable() {
@@ -114,7 +172,7 @@ bool Engine::loadBook(const std::string& path, std::ostream& out, std::ostream& 
     if (!b) return false;
     searchTables.book = std::move(b);
     conf.book = path;
-    zorv->book = searchTables.bookTable();
+    zorv->useTables();
     return true;
 }
 
@@ -125,6 +183,18 @@ bool Engine::useBook(bool on, std::ostream& out, std::ostream& err) {
     return true;
 }
 
+void Engine::configure(const Settings& settings) {
+    const int hashsize = conf.hashsize, threadCount = conf.threads;
+    const std::string book = conf.book;
+    const bool useBook = conf.useBook;
+    conf = settings;
+    conf.hashsize = hashsize;
+    conf.threads = threadCount;
+    conf.book = book;
+    conf.useBook = useBook;
+    applySettings();
+}
+
 void Engine::applySettings() {
     *zorv->confStore = conf;
     zorv->contempt = zorv->contemptBase = conf.contempt;
@@ -132,6 +202,10 @@ void Engine::applySettings() {
 
 void Engine::start(const Limits& limits) {
     prepare(limits);
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = false;
+    }
     failed = false;
     worker = std::thread([this] {
         try {
@@ -174,8 +248,21 @@ Move* Engine::chosenMove() {
     return legal[0];
 }
 
+std::vector<Move*> Engine::variation() {
+    std::vector<Move*> line;
+    for (Move* m : zorv->bestline()) {
+        if (!m) break;
+        line.push_back(m);
+    }
+    return line;
+}
+
 Move* Engine::think(const Limits& limits) {
     prepare(limits);
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = false;
+    }
     zorv->run();
     zorv->done = true;
     return chosenMove();
@@ -191,7 +278,7 @@ Engine::Result Engine::result() {
     return Result::Ongoing;
 }
 
-bool Engine::ponder(const std::string& expected, int depth) {
+bool Engine::ponder(const std::string& expected, Limits limits) {
     if (thinking()) return false;
     Move* m = findMove(expected);
     if (!m) return false;
@@ -202,9 +289,11 @@ bool Engine::ponder(const std::string& expected, int depth) {
     ponderAbort = false;
     ponderSearch = true;
     zorv->abortFlag = &ponderAbort;
-    Limits limits;
-    limits.moveTime = INT_MAX;  // no clock: the hit, a miss or stop() ends it
-    limits.depth = depth;
+    // The game's clocks as they stand (the contempt is set from them as for
+    // any search of the engine's move), but no budget: the hit, a miss or
+    // stop() ends it.
+    limits.moveTime = INT_MAX;
+    limits.nodes = INT64_MAX;
     try {
         start(limits);
     } catch (...) {
@@ -239,6 +328,10 @@ void Engine::ponderHit(const Limits& limits) {
 
 void Engine::ponderMiss() {
     if (!ponderSearch) return;
+    {
+        std::lock_guard<std::mutex> hold(reportMutex);
+        muted = true;
+    }
     ponderAbort = true;
     if (worker.joinable()) worker.join();
     endPonder();

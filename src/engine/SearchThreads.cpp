@@ -26,6 +26,10 @@ void SearchThreads::resize(int n) {
     }
 }
 
+void SearchThreads::forgetGame() {
+    for (auto& h : helpers) h->zorv->forgetGame();
+}
+
 void SearchThreads::sync(const std::string& base, const std::vector<std::string>& moves, int64_t key) {
     for (auto& hp : helpers) {
         Helper& h = *hp;
@@ -73,7 +77,11 @@ void SearchThreads::begin(const Zorv& main) {
         Helper& h = *helpers[i];
         h.zorv->nodes = 0;
         h.zorv->qnodes = 0;
+        // The main search's settings (the pruning switches may have changed since).
+        *h.zorv->confStore = *main.conf;
         h.zorv->cb = &h.board;
+        // The engine's table as it is now: it may have been replaced since this helper last searched.
+        h.zorv->useTables();
         // Each helper a ply or two ahead of the main search: what it stores
         // is what the main search's next iteration asks for.
         const int deeper = 1 + static_cast<int>(i % 2);

@@ -30,6 +30,8 @@ public:
     // of a dropped helper's moves when it is next read: the caller clears it).
     void resize(int n);
     int count() const { return static_cast<int>(helpers.size()); }
+    // A new game: each helper's carried search state forgotten (Zorv::forgetGame).
+    void forgetGame();
 
     // Brings every helper's board to the game `base` (a FEN or "startpos")
     // followed by `moves` (coordinate texts): by taking back and playing the

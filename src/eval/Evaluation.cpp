@@ -13,6 +13,7 @@
 #endif
 
 #include "eval/Evaluation.h"
+#include "board/Lines.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ inline bool whitePiece(char16_t c) { return c > u'a'; }
 const float* Evaluation::threatQuotients(float divisor) {
     const uint32_t bits = std::bit_cast<uint32_t>(divisor);
     if (!threatQuotientsFilled || bits != threatQuotientDivisor) {
-        for (int d = -QUOTIENT_RANGE; d <= QUOTIENT_RANGE; d++)
+        for (int d = -QUOTIENT_RANGE; d < QUOTIENT_RANGE; d++)
             threatQuotient[d + QUOTIENT_RANGE] = static_cast<float>(d) / divisor;
         threatQuotientDivisor = bits;
         threatQuotientsFilled = true;
@@ -80,19 +81,26 @@ int Evaluation::centreControl() const {
 
 // The first rook of a pair that the scan meets (upwards, then rightwards)
 // finds the other. The square right above the rook is only compared with the
-// rook's letter: the scan steps over whatever stands there.
+// rook's letter: the scan steps over whatever stands there. From the occupancy
+// sets: the square next to the rook, then the first occupied square beyond it
+// (none when the line reaches the border first).
 bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
-    const auto& board = cb->board;
-    int i = row + 1;
-    do {
-        if (board[i][col] == piece) return true;
-        i++;
-    } while (board[i][col] == u'.' || board[i][col] == piece);
-    int j = col + 1;
-    do {
-        if (board[row][j] == piece) return true;
-        j++;
-    } while (board[row][j] == u'.' || board[row][j] == piece);
+    const Chessboard& b = *cb;
+    const uint64_t occupied = b.whitePieces() | b.blackPieces();
+    const uint64_t rooks =
+        (piece == u'r' ? b.whitePieces() : piece == u'R' ? b.blackPieces() : 0) & b.straightSliders() & ~b.diagonalSliders();
+    if (row + 1 <= LAST) {
+        const int next = squareIndex(row + 1, col);
+        if ((rooks >> next) & 1) return true;
+        const uint64_t beyond = occupied & lines::LINES.mask[lines::NORTH][next];
+        if (beyond && ((rooks >> std::countr_zero(beyond)) & 1)) return true;
+    }
+    if (col + 1 <= LAST) {
+        const int next = squareIndex(row, col + 1);
+        if ((rooks >> next) & 1) return true;
+        const uint64_t beyond = occupied & lines::LINES.mask[lines::EAST][next];
+        if (beyond && ((rooks >> std::countr_zero(beyond)) & 1)) return true;
+    }
     return false;
 }
 
@@ -151,8 +159,7 @@ float Evaluation::evaluation() {
     // of the squares where they are not 0; then those squares in scan order.
     int8_t diff[64];
     for (uint64_t differ = differingSquares(wplane, bplane, diff); differ; differ &= differ - 1) {
-        const int d = diff[std::countr_zero(differ)];
-        A += (d >= -QUOTIENT_RANGE && d <= QUOTIENT_RANGE) ? quotient[d] : static_cast<float>(d) / divisor;
+        A += quotient[diff[std::countr_zero(differ)]];
     }
     int wbishops = 0, bbishops = 0;
     bool wconnected = false, bconnected = false;

@@ -88,11 +88,12 @@ public:
     EvalTrace* evalTrace = nullptr;
 
 private:
-    // (wt - bt) / THREATDIFF for the usual differences, divided once per value
-    // of the divisor (told apart by their bits, so that 0 and -0 differ).
-    static constexpr int QUOTIENT_RANGE = 40;
+    // (wt - bt) / THREATDIFF for every difference of two attack counts (one
+    // byte each), divided once per value of the divisor (told apart by their
+    // bits, so that 0 and -0 differ).
+    static constexpr int QUOTIENT_RANGE = 128;
     const float* threatQuotients(float divisor);
-    float threatQuotient[2 * QUOTIENT_RANGE + 1] = {};
+    float threatQuotient[2 * QUOTIENT_RANGE] = {};
     bool threatQuotientsFilled = false;
     uint32_t threatQuotientDivisor = 0;
 };

@@ -21,14 +21,39 @@ bool PawnStructure::blackPassed(int f) const {
 }
 
 void PawnStructure::update(const Chessboard& cb) {
-    // File by file from the pawn sets (bit = square index, rank 1 lowest): the
-    // count, White's highest row and Black's lowest.
     const uint64_t white = cb.whitePawns(), black = cb.blackPawns();
-    if (summaryValid && white == summaryWhite && black == summaryBlack) {
-        wpawnsum = summaryWhiteSum;
-        bpawnsum = summaryBlackSum;
+    Summary& kept = summaries[summaryIndex(white, black)];
+    if (kept.white != white || kept.black != black) {
+        compute(white, black);
+        kept.white = white;
+        kept.black = black;
+        for (int f = 0; f < 8; f++) {
+            kept.wcol[f] = static_cast<int8_t>(wpawnscol[f]);
+            kept.bcol[f] = static_cast<int8_t>(bpawnscol[f]);
+            kept.wrow[f] = static_cast<int8_t>(wpawnsrow[f]);
+            kept.brow[f] = static_cast<int8_t>(bpawnsrow[f]);
+            kept.wpassed[f] = wpassedpawns[f];
+            kept.bpassed[f] = bpassedpawns[f];
+        }
+        kept.wsum = static_cast<int8_t>(wpawnsum);
+        kept.bsum = static_cast<int8_t>(bpawnsum);
         return;
     }
+    for (int f = 0; f < 8; f++) {
+        wpawnscol[f] = kept.wcol[f];
+        bpawnscol[f] = kept.bcol[f];
+        wpawnsrow[f] = kept.wrow[f];
+        bpawnsrow[f] = kept.brow[f];
+        wpassedpawns[f] = kept.wpassed[f];
+        bpassedpawns[f] = kept.bpassed[f];
+    }
+    wpawnsum = kept.wsum;
+    bpawnsum = kept.bsum;
+}
+
+void PawnStructure::compute(uint64_t white, uint64_t black) {
+    // File by file from the pawn sets (bit = square index, rank 1 lowest): the
+    // count, White's highest row and Black's lowest.
     wpawnsum = 0;
     bpawnsum = 0;
     constexpr uint64_t FILE_A = 0x0101010101010101ULL;
@@ -52,9 +77,4 @@ void PawnStructure::update(const Chessboard& cb) {
         wpassedpawns[f] = whitePassed(f);
         bpassedpawns[f] = blackPassed(f);
     }
-    summaryValid = true;
-    summaryWhite = white;
-    summaryBlack = black;
-    summaryWhiteSum = wpawnsum;
-    summaryBlackSum = bpawnsum;
 }

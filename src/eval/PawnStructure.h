@@ -1,8 +1,10 @@
 #pragma once
 // The pawns of a position, file by file: how many each side has on a file,
 // where its most advanced pawn stands, and which files hold a passed pawn.
-// An update rewrites all of it from the pawn sets, unless they are the
-// ones of the last update.
+// An update rewrites all of it from the pawn sets, or copies it from a
+// summary kept of the same sets.
+
+#include <cstdint>
 
 #include "board/Chessboard.h"
 
@@ -25,13 +27,25 @@ public:
     void update(const Chessboard& cb);
 
 private:
-    // The pawn sets the arrays (and the sums above) were last computed from:
-    // the summary depends on the pawns alone, so an update with the same sets
-    // has nothing to do. Kept beside the arrays, with the same lifetime.
-    bool summaryValid = false;
-    uint64_t summaryWhite = 0, summaryBlack = 0;
-    int summaryWhiteSum = 0, summaryBlackSum = 0;
+    // Summaries of recent pawn sets, by the sets: the summary depends on the
+    // pawns alone, so an update whose sets are those of an entry copies it
+    // instead of recomputing it. An entry holds the sets it was computed from
+    // (White's set ~0, pawns on every square, marks an empty entry: no
+    // position has them) and the arrays in bytes.
+    struct Summary {
+        uint64_t white = ~uint64_t{0}, black = 0;
+        int8_t wcol[8] = {}, bcol[8] = {}, wrow[8] = {}, brow[8] = {};
+        bool wpassed[8] = {}, bpassed[8] = {};
+        int8_t wsum = 0, bsum = 0;
+    };
+    static constexpr int SUMMARY_BITS = 9;
+    static int summaryIndex(uint64_t white, uint64_t black) {
+        const uint64_t h = white * 0x9E3779B97F4A7C15ULL ^ black * 0xC2B2AE3D27D4EB4FULL;
+        return static_cast<int>(h >> (64 - SUMMARY_BITS));
+    }
+    Summary summaries[1 << SUMMARY_BITS];
 
+    void compute(uint64_t white, uint64_t black);
     bool whitePassed(int f) const;
     bool blackPassed(int f) const;
 };

@@ -14,6 +14,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     nodes++;
     const int ply = comdepth - nominalDepth;
     const bool root = ply == 0;
+    if (ply >= seldepth) seldepth = ply + 1;
 
     // Repetition after a quiet move (not at the root, which must produce a move).
     Move* const last = currmove;
@@ -24,7 +25,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     if (last && last->capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
 
     // No row for this ply: the node is scored as a horizon node.
-    if (ply >= ROWS) {
+    if (ply >= rowLimit) {
         const float e = evaluation();
         return e <= alpha ? alpha : (e >= beta ? beta : e);
     }
@@ -86,17 +87,48 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
 
     // Moves; none is mate or stalemate.
     Move** moves = movelists[ply];
-    const int n = cb->legalMoves(moves);
+    int n = cb->legalMoves(moves);
     if (n == 0) return inCheck ? -INFINITY : 0.0f;
+    // The root's moves cut to the ones it may search (a choice of root moves,
+    // the lines already found); the driver never asks for none.
+    if (root && rootFiltered) n = filterRoot(moves, n);
 
     // Ordering, and the check flags as they stand now (they travel with
     // their moves while the order is made, position by position, in the loop).
     if (tableWrites != writes) entry = shared ? copyOfEntry(copy) : entryOfPosition();
-    scoreMoves(moves, ply, n, moveScores[ply], entry);
     bool* checking = checkingMove[ply];
     for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
+    Move* H = entry ? entry->move : nullptr;
+    Move* H2 = entry ? entry->nextBestMove : nullptr;
+    if (shared) {
+        // Another search's objects of the moves stand for this board's (scoreMoves).
+        H = sameMove(H, moves, n);
+        H2 = sameMove(H2, moves, n);
+    }
+    // The table's best move comes first when it is among the moves and no
+    // other score can reach its own: the moves are then scored only when a
+    // second one is wanted. The scoring reads nothing the first move's search
+    // changes (the history and killers of this ply, this position's attack
+    // counts; the check flags as they were copied here), so the order is
+    // the same as if they were scored now.
+    int first = -1;
+    if (H && n > 1 && tableMoveSortsFirst())
+        for (int k = 0; k < n; k++)
+            if (moves[k] == H) first = k;
+    bool scored = false;
     MoveOrder order;
-    order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
+    auto score = [&] {
+        scoreMovesWith(moves, ply, n, moveScores[ply], H, H2, checking);
+        order.start(moves, moveScores[ply], checking, n, orderRanges[ply]);
+        scored = true;
+    };
+    if (first < 0) {
+        score();
+        // The first move without the sort when its score is the single
+        // lowest (search/FirstInOrder.h); the sort runs only once a second
+        // move is wanted.
+        first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
+    }
 
     // The best move and its runner-up (the table keeps both), and whether
     // futility applies at this node.
@@ -105,10 +137,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     bool alphaRaised = false, castleAdjusted = false;
     const bool futile = conf->useFutility && searchDepth == 1 && !inCheck && W + B > ev.ENDGAME;
 
-    // Search the moves in order. The first move is taken without the sort
-    // when its score is the single lowest (search/FirstInOrder.h); the sort
-    // runs only once a second move is wanted.
-    const int first = n > 1 ? soleLowest(moveScores[ply], n) : -1;
+    // Search the moves in order.
     for (int i = 0; i < n; i++) {
         Move* m;
         bool checks;
@@ -117,6 +146,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             checks = checking[first];
         } else {
             if (i == 1 && first >= 0) {
+                if (!scored) score();
 #ifdef ZORV_CHECK_FIRST
                 Move* const picked = moves[first];
                 order.settle(0);
@@ -130,6 +160,11 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             checks = checking[i];
         }
         currmove = m;
+        if (root) {
+            rootMove = m;
+            rootMoveNumber = i + 1;
+            rootMoveCount = n;
+        }
         // Futility at the last ply: a quiet move that cannot bring the score
         // up to alpha is skipped.
         if (futile && !m->promote && !checks) {
@@ -186,7 +221,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         // completes, so that even a clock at zero gets a move that was
         // searched. The clock is read only now and then.
         if (comdepth > 2 && (stop || halt || aborted() || nodes + qnodes > nodeLimit ||
-                             (clockDue(root) && timer.elapsed() > maximumTime))) {
+                             (clockDue(root) && clockExpired()))) {
             if (root && storesRoot) {
                 if (i > 0) {
                     storeHash(alpha, searchDepth, bestMove,
@@ -217,7 +252,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
             alpha = v;
             if (root) {
                 computers_move = m;
-                if (i > 0 && postThinking && comdepth > 2)
+                if (i > 0 && postThinking && comdepth > 2 && lines == 1)
                     reportRootMove(*m, alpha, i + 1, n);
             }
             bestMove = m;

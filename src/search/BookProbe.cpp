@@ -7,4 +7,4 @@
 // The book's move for the position of cb, or null to search it. Consulted only
 // with conf->useBook, before move 24 and when `book` holds cb's key; the move
 // is then drawn from the book's entries (keys/Book.cpp).
-Move* Zorv::probeBook() { return conf && conf->useBook ? Book::probe(book, *cb) : nullptr; }
+Move* Zorv::probeBook() { return conf && conf->useBook && bookAllowed ? Book::probe(book, *cb) : nullptr; }

@@ -65,8 +65,17 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     // Room for the deepest line, so that the search never grows the board's arrays.
     cb->reserve(cb->movenr + ROWS + 8);
 
-    // Opening book.
-    if (Move* m = probeBook()) {
+    // The root moves it may play: a choice of them, or several lines, filter the root.
+    allowed.clear();
+    barred.clear();
+    rootLines.clear();
+    if (!rootMoves.empty())
+        for (Move* m : cb->legalMoves())
+            if (std::find(rootMoves.begin(), rootMoves.end(), m) != rootMoves.end()) allowed.push_back(m);
+    rootFiltered = lines > 1 || !allowed.empty();
+
+    // Opening book (not when the root moves are chosen).
+    if (Move* m = !allowed.empty() ? nullptr : probeBook()) {
         bestSoFar = m;
         if (cb->isLegalMove(m)) {
             done = true;
@@ -79,7 +88,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
 
     // A single legal move is played at once.
     bookmove = false;
-    const std::vector<Move*> legal = cb->legalMoves();
+    const std::vector<Move*> legal = allowed.empty() ? cb->legalMoves() : chosenRootMoves();
     if (legal.empty()) {
         // Mate or stalemate: there is nothing to play.
         done = true;
@@ -111,18 +120,26 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     if (helpers) helpers->begin(*this);
 
     // Iterative deepening.
-    const int lastDepth = depthLimit < MAX_DEPTH ? depthLimit : MAX_DEPTH;
+    const int lastDepth = depthLimit < DEPTH_CEILING ? depthLimit : DEPTH_CEILING;
+    nextProgress = progressPeriod;
     for (int d = 2;;) {
         comdepth = d;
+        rowLimit = rowsFor(d);
+        seldepth = 0;
         iteration.store(d, std::memory_order_relaxed);
         castle = 0.0f;
-        const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
+        const float v = lines > 1 ? searchLines(d) : abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
         if (alphagood) poseval = v;
-        if (postThinking) reportIteration(d, poseval);
+        if (postThinking) {
+            if (lines > 1)
+                reportLines(d);
+            else
+                reportIteration(d, poseval);
+        }
         if (stop) break;
         Move* m = computers_move;
         if (!m) {
-            m = cb->legalMoves()[0];
+            m = (allowed.empty() ? cb->legalMoves() : chosenRootMoves())[0];
             computers_move = m;
         }
         {
@@ -145,7 +162,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     if (computers_move)
         bestSoFar = computers_move;
     else
-        computers_move = bestSoFar = cb->legalMoves()[0];
+        computers_move = bestSoFar = (allowed.empty() ? cb->legalMoves() : chosenRootMoves())[0];
     done = true;
     return computers_move;
 }
@@ -167,9 +184,10 @@ void Zorv::searchBeside(const Zorv& main, int deeper) {
     postThinking = false;
     history.clear();
     cb->reserve(cb->movenr + ROWS + 8);
-    const int lastDepth = main.depthLimit < MAX_DEPTH ? main.depthLimit : MAX_DEPTH;
+    const int lastDepth = main.depthLimit < DEPTH_CEILING ? main.depthLimit : DEPTH_CEILING;
     for (int d = 2 + deeper; d <= lastDepth + deeper && !aborted();) {
         comdepth = d;
+        rowLimit = rowsFor(d);
         castle = 0.0f;
         const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
         if (v == INFINITY || v == -INFINITY) break;

@@ -1,5 +1,6 @@
 // Zorv: move ordering (scores and the sort). Declared in search/Zorv.h.
 
+#include <algorithm>
 #include <cmath>
 
 #include "search/MoveOrder.h"
@@ -60,11 +61,6 @@ void Zorv::templistSort(Move* moves[], int ply, int n) {
 }
 
 void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry) {
-    const bool white = cb->wturn;
-    const Chessboard::Count(*own)[12] = white ? cb->wthreats : cb->bthreats;
-    const Chessboard::Count(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
-    const char16_t(*board)[12] = cb->board;
-
     Move* H = entry ? entry->move : nullptr;
     Move* H2 = entry ? entry->nextBestMove : nullptr;
     if (shared) {
@@ -73,6 +69,45 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
         H = sameMove(H, moves, n);
         H2 = sameMove(H2, moves, n);
     }
+    scoreMovesWith(moves, ply, n, scores, H, H2, nullptr);
+}
+
+bool Zorv::tableMoveSortsFirst() const {
+    // The most any term can take off a score other than the table's two
+    // moves': the captures, threats and killer before the factor 1.5 (at most
+    // 0.73 + 9 + 3 + 9.6), the piece's own term, a check, a promotion to a
+    // queen and the largest history. Below -100 cannot be reached when these
+    // sum to less than 100; the margin covers the roundings many times over.
+    auto range = [](const int (&t)[12][12]) {
+        int lo = t[FIRST][FIRST], hi = lo;
+        for (int r = FIRST; r <= LAST; r++)
+            for (int c = FIRST; c <= LAST; c++) {
+                lo = t[r][c] < lo ? t[r][c] : lo;
+                hi = t[r][c] > hi ? t[r][c] : hi;
+            }
+        return static_cast<float>(hi - lo);
+    };
+    static const float knights = range(Evaluation::knightsCentrality), bishops = range(Evaluation::bishopsCentrality),
+                       kings = range(Evaluation::kingsCentrality);
+    const float guarded = std::fabs(ev.GUARDED_PIECE);
+    float piece = 0.25f;
+    for (const float t : {guarded, std::fabs(ev.PAWNPUSH), std::fabs(ev.KNIGHTSC) * knights + guarded,
+                          std::fabs(ev.BISHOPSC) * bishops + guarded, std::fabs(ev.KINGSC) * kings})
+        piece = t > piece ? t : piece;  // a NaN weight leaves `piece` as it is
+    const float checkTerm = std::max({sort[12], sort[13], sort[14], sort[15]});
+    const float most = 1.5f * (sort[0] + 9.0f + std::max({sort[1], sort[2], sort[3]}) + 9.0f + sort[8]) + piece +
+                       checkTerm + 8.0f + (History::max + 0.01f) * History::unit;
+    const bool finite = std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) &&
+                        std::isfinite(ev.KNIGHTSC) && std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
+    return finite && most < 99.0f;
+}
+
+void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks) {
+    const bool white = cb->wturn;
+    const Chessboard::Count(*own)[12] = white ? cb->wthreats : cb->bthreats;
+    const Chessboard::Count(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
+    const char16_t(*board)[12] = cb->board;
+
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
     const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;
@@ -182,7 +217,7 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
                 break;
             default: break;
         }
-        if (m->check) {
+        if (checks ? checks[k] : m->check) {
             if (e == 0)
                 s -= s12;
             else if (o > e)

@@ -23,8 +23,9 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     float best = alpha < E ? E : alpha;
 
     const int ply = comdepth - nominalDepth;
+    if (ply >= seldepth) seldepth = ply + 1;
     // No row for this ply: the node stays a leaf.
-    if (ply >= ROWS) return best < beta ? best : beta;
+    if (ply >= rowLimit) return best < beta ? best : beta;
     Move** L = movelists[ply];
     const int n = cb->goodCaptures(L);
     // After a promotion the stand-pat value may lie above beta; the result is

@@ -28,7 +28,9 @@ SearchTables::SearchTables(const Settings& settings) {
     if (settings.useBook) book = Book::load(settings.book);
 }
 
-void SearchTables::resize(int size) {
+void SearchTables::resize(int size) { resize(size, std::cout); }
+
+void SearchTables::resize(int size, std::ostream& out) {
     pool.reset();
     table.reset();
     try {
@@ -47,7 +49,7 @@ void SearchTables::resize(int size) {
         table.reset();
         pool.reset();
         const int fallback = Settings::DEFAULT_HASHSIZE;
-        std::cout << "Error: hashsize=" << size
+        out << "Error: hashsize=" << size
                   << " is more than this machine can hold; using hashsize=" << fallback << std::endl;
         table = std::make_unique<Hashtable64>(fallback);
         pool = std::make_unique<HashValPool>(table->slots());

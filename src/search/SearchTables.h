@@ -2,6 +2,7 @@
 // The tables a search works with besides its board: the transposition table
 // with its entry pool, and the opening book when one is loaded.
 
+#include <iosfwd>
 #include <memory>
 
 #include "book/Book.h"
@@ -19,7 +20,9 @@ struct SearchTables {
     // settings.book when settings.useBook (writing the book's loading line).
     explicit SearchTables(const Settings& settings);
 
-    // A new table and pool for `size` positions, with the same rules; the book stays.
+    // A new table and pool for `size` positions, with the same rules (the
+    // error line to `out`); the book stays.
+    void resize(int size, std::ostream& out);
     void resize(int size);
 
     const Hashtable64* bookTable() const { return book ? &book->table() : nullptr; }

@@ -6,7 +6,15 @@
 
 #include "search/Zorv.h"
 
+#include <algorithm>
+
+#include "search/MateDistance.h"
+
 namespace {
+
+// The mate search behind a mate score's distance: its deepest try and its nodes.
+constexpr int MATE_SEARCH_MOVES = 6;
+constexpr int64_t MATE_SEARCH_NODES = 200000;
 
 // Whether making m on cb can be taken back exactly: besides the piece on its
 // origin and the captured letter on its target (isLegalMove), a castling move
@@ -76,43 +84,136 @@ std::string Zorv::moveText(const Move& m) {
     return t;
 }
 
+ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
+    ThinkingRecord r;
+    r.kind = kind;
+    r.depth = depth;
+    r.value = value;
+    r.score = displayScore(value);
+    r.ms = timer.elapsed();
+    r.nodes = searchedNodes();
+    r.hashPermille = htable64->slots() > 0
+                         ? static_cast<int>(std::min<int64_t>(
+                               1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()))
+                         : 0;
+    r.whiteToMove = cb->wturn;
+    r.seldepth = seldepth;
+    if (value == INFINITY || value == -INFINITY) {
+        const int moves = mateDistance(*cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);
+        r.mate = value > 0 ? moves : -moves;
+    }
+    return r;
+}
+
 void Zorv::reportIteration(int depth, float value) {
-    if (listener.iteration)
-        listener.iteration(depth, value);
+    ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, value);
+    for (const Move* m : bestline())
+        if (m) r.line.push_back(*m);
+    if (listener)
+        listener(r);
     else
-        std::cout << iterationLine(depth, value) << std::endl;
+        std::cout << lineText(r) << std::endl;
+}
+
+void Zorv::reportLines(int depth) {
+    for (size_t k = 0; k < rootLines.size(); k++) {
+        ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, rootLines[k].value);
+        r.line = rootLines[k].moves;
+        r.lineNumber = static_cast<int>(k) + 1;
+        if (listener)
+            listener(r);
+        else
+            std::cout << lineText(r) << std::endl;
+    }
+}
+
+bool Zorv::clockExpired() {
+    const int64_t t = timer.elapsed();
+    if (progressPeriod > 0 && t >= nextProgress) {
+        nextProgress = t + progressPeriod;
+        if (postThinking && listener) reportProgress(t);
+    }
+    return t > maximumTime;
+}
+
+void Zorv::reportProgress(int64_t ms) {
+    // Mid-tree: the board is not at the root, so nothing here reads it.
+    ThinkingRecord r;
+    r.kind = ThinkingRecord::Kind::Progress;
+    r.depth = comdepth;
+    r.ms = ms;
+    r.nodes = searchedNodes();
+    r.hashPermille = htable64->slots() > 0
+                         ? static_cast<int>(std::min<int64_t>(
+                               1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()))
+                         : 0;
+    r.seldepth = seldepth;
+    if (rootMove) r.line.push_back(*rootMove);
+    r.number = rootMoveNumber;
+    r.count = rootMoveCount;
+    listener(r);
 }
 
 void Zorv::reportRootMove(const Move& m, float value, int number, int count) {
-    if (listener.rootMove)
-        listener.rootMove(m, value, number, count);
+    ThinkingRecord r = record(ThinkingRecord::Kind::RootMove, comdepth, value);
+    r.line.push_back(m);
+    r.number = number;
+    r.count = count;
+    if (listener)
+        listener(r);
     else
-        std::cout << inSearchLine(m, value, number, count) << std::endl;
+        std::cout << lineText(r) << std::endl;
 }
 
 void Zorv::reportBookMove(const Move& m) {
-    if (listener.bookMove)
-        listener.bookMove(m);
+    ThinkingRecord r = record(ThinkingRecord::Kind::BookMove, 0, 0.0f);
+    r.line.push_back(m);
+    if (listener)
+        listener(r);
     else
-        std::cout << bookLine(m) << std::endl;
+        std::cout << lineText(r) << std::endl;
+}
+
+std::string Zorv::lineText(const ThinkingRecord& r) {
+    switch (r.kind) {
+        case ThinkingRecord::Kind::Progress:
+            return "";  // no thinking line of its own
+        case ThinkingRecord::Kind::BookMove:
+            return "1 1 1 1 " + r.line[0].toString() + " (" + realText(r.line[0].score) + ")";
+        case ThinkingRecord::Kind::RootMove:
+            return std::to_string(r.depth) + " " + std::to_string(r.score) + " " + std::to_string(r.ms / 10) + " " +
+                   std::to_string(r.nodes) + " " + moveText(r.line[0]) + "   (" + std::to_string(r.number) + "/" +
+                   std::to_string(r.count) + ")";
+        case ThinkingRecord::Kind::Iteration:
+        default: {
+            std::string line = std::to_string(r.depth) + " " + std::to_string(r.score) + " " +
+                               std::to_string(r.ms / 10) + " " + std::to_string(r.nodes) + " ";
+            for (const Move& m : r.line) line += moveText(m) + " ";
+            return line;
+        }
+    }
 }
 
 std::string Zorv::iterationLine(int depth, float value) {
-    std::string line = std::to_string(depth) + " " + std::to_string(displayScore(value)) + " " +
-                       std::to_string(timer.elapsed() / 10) + " " + std::to_string(searchedNodes()) + " ";
+    ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, value);
     for (const Move* m : bestline())
-        if (m) line += moveText(*m) + " ";
-    return line;
+        if (m) r.line.push_back(*m);
+    return lineText(r);
 }
 
 std::string Zorv::inSearchLine(const Move& m, float value, int number, int count) {
-    return std::to_string(comdepth) + " " + std::to_string(displayScore(value)) + " " +
-           std::to_string(timer.elapsed() / 10) + " " + std::to_string(searchedNodes()) + " " +
-           moveText(m) + "   (" + std::to_string(number) + "/" + std::to_string(count) + ")";
+    ThinkingRecord r = record(ThinkingRecord::Kind::RootMove, comdepth, value);
+    r.line.push_back(m);
+    r.number = number;
+    r.count = count;
+    return lineText(r);
 }
 
 std::string Zorv::bookLine(const Move& m) {
-    return "1 1 1 1 " + m.toString() + " (" + realText(m.score) + ")";
+    ThinkingRecord r;
+    r.kind = ThinkingRecord::Kind::BookMove;
+    r.line.push_back(m);
+    return lineText(r);
 }
 
 std::string Zorv::realText(float v) {

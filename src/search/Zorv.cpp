@@ -7,19 +7,16 @@
 Zorv::Zorv(const Settings& settings) : confStore(std::make_unique<Settings>(settings)) {
     conf = confStore.get();
     ownTables = std::make_unique<SearchTables>(*conf);
-    htable64 = ownTables->table.get();
-    hashpool = ownTables->pool.get();
-    book = ownTables->bookTable();
+    tables = ownTables.get();
+    useTables();
     contempt = contemptBase = conf->contempt;
     postThinking = conf->postThinking;
 }
 
-Zorv::Zorv(const Settings& settings, SearchTables& tables)
-    : confStore(std::make_unique<Settings>(settings)) {
+Zorv::Zorv(const Settings& settings, SearchTables& searchTables)
+    : confStore(std::make_unique<Settings>(settings)), tables(&searchTables) {
     conf = confStore.get();
-    htable64 = tables.table.get();
-    hashpool = tables.pool.get();
-    book = tables.bookTable();
+    useTables();
     contempt = contemptBase = conf->contempt;
     postThinking = conf->postThinking;
 }
@@ -51,4 +48,11 @@ void Zorv::resetState() {
     halt = false;
     contempt = contemptBase = conf->contempt;
     postThinking = conf->postThinking;
+}
+
+void Zorv::forgetGame() {
+    killermoves.clear();
+    currmove = nullptr;
+    poseval = 0.0f;
+    contempt = contemptBase;
 }

@@ -27,6 +27,7 @@
 #include "search/MoveOrder.h"
 #include "search/SearchTables.h"
 #include "search/SharedTable.h"
+#include "search/ThinkingRecord.h"
 
 class Zorv {
 public:
@@ -84,11 +85,20 @@ public:
     static constexpr float NOHASH = 9999.0f;  // probeHash: no usable entry
     static constexpr int nullmoveReduction = 2;
     static constexpr float NULL_WINDOW = 0.001f;
-    // Rows of the per-ply stores. A node whose ply index would reach ROWS is
-    // scored as a horizon node: its static evaluation, bounded by the window.
+    // Rows of the per-ply stores. A node whose ply index would reach the rows
+    // in use is scored as a horizon node: its static evaluation, bounded by
+    // the window. Iterations up to MAX_DEPTH use ROWS of them; deeper ones
+    // (analysis, a deep fixed depth) twice their depth, up to ALL_ROWS.
     static constexpr int ROWS = 40;
     static constexpr int ROW_MOVES = 300;  // moves of a row, plus a terminator
-    static constexpr int MAX_DEPTH = 20;   // the driver's deepest iteration
+    static constexpr int MAX_DEPTH = 20;   // the driver's deepest iteration unless told otherwise
+    static constexpr int DEPTH_CEILING = 128;  // the deepest iteration any limit may ask for
+    static constexpr int ALL_ROWS = 2 * DEPTH_CEILING;
+    static constexpr int rowsFor(int iteration) {
+        return iteration <= MAX_DEPTH ? ROWS : (2 * iteration < ALL_ROWS ? 2 * iteration : ALL_ROWS);
+    }
+    int rowLimit = ROWS;  // rowsFor(comdepth), set with each iteration
+    static constexpr int MAX_LINES = 32;  // the most root lines a search reports (MultiPV)
 
     // A search with tables of its own, made from the settings (the table's
     // error line and the book's loading line are written here).
@@ -101,6 +111,10 @@ public:
     // Back to the values of a new object (counters, flags, clock, moves,
     // killers, history, table); the table and the settings are kept.
     void resetState();
+    // A new game: what a search carries over to the next (the killers, the
+    // move that led to the root, the last evaluation, the clock's contempt)
+    // back to a new object's.
+    void forgetGame();
 
     // ---- driver (search/Driver.cpp) ----
     void set(Chessboard* board, int depth);  // clears stop and done
@@ -175,6 +189,13 @@ public:
     // The scoring of templistSort alone, with `entry` the position's table
     // entry (or null): writes each move's score and scores[k].
     void scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry);
+    // The same with the table's moves given (null for none) and the check
+    // flags read from checks[k] instead of the moves (when checks is not null).
+    void scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks);
+    // Whether the table's best move always scores below every other move
+    // (-100 against more than -100) under the present weights: then it is the
+    // first in order without the others being scored.
+    bool tableMoveSortsFirst() const;
     static void QuickSort(Move* a[], int lo, int hi);
     static void swap(Move* a[], int i, int j) {
         Move* t = a[i];
@@ -184,19 +205,17 @@ public:
 
     // ---- where the thinking goes ----
     // Called on the search thread when postThinking is set: after each
-    // iteration (its depth and value), for a root move that raises alpha at
-    // the deeper iterations (the move, its value, its number and the count),
-    // and for the book's move. An unset one writes the thinking line of
-    // iterationLine, inSearchLine or bookLine on standard output.
-    struct Listener {
-        std::function<void(int depth, float value)> iteration;
-        std::function<void(const Move& m, float value, int number, int count)> rootMove;
-        std::function<void(const Move& m)> bookMove;
-    };
-    Listener listener;
+    // iteration, for a root move that raises alpha at the deeper iterations,
+    // and for the book's move, with a record of the line. Unset, the search
+    // writes the line's thinking text (lineText) on standard output.
+    std::function<void(const ThinkingRecord&)> listener;
     void reportIteration(int depth, float value);
     void reportRootMove(const Move& m, float value, int number, int count);
     void reportBookMove(const Move& m);
+    void reportLines(int depth);  // each of rootLines, best first
+    // The record of a line: its kind, iteration and value, and the search's
+    // figures now (time, nodes of every thread, table use, a mate's distance).
+    ThinkingRecord record(ThinkingRecord::Kind kind, int depth, float value);
 
     // ---- thinking output (search/Thinking.cpp) ----
     // The stored line from cb's position: comdepth slots, the unused ones null;
@@ -207,6 +226,8 @@ public:
     std::string iterationLine(int depth, float value);
     std::string inSearchLine(const Move& m, float value, int number, int count);
     static std::string bookLine(const Move& m);
+    // The thinking text of a record: iterationLine, inSearchLine or bookLine.
+    static std::string lineText(const ThinkingRecord& r);
     // Shortest text that reads back to the same float: 3.0, 0.25, 1.0E7, 1.0E-4.
     static std::string realText(float v);
 
@@ -230,6 +251,14 @@ public:
     // Node counters (64-bit: a long analysis passes 2^31 nodes).
     NodeCount nodes, qnodes;
     std::unique_ptr<SearchTables> ownTables;  // when the search has tables of its own
+    // The tables the search works with, and its own copies of their current
+    // objects (a resize replaces them: useTables() picks up the new ones).
+    SearchTables* tables = nullptr;
+    void useTables() {
+        htable64 = tables->table.get();
+        hashpool = tables->pool.get();
+        book = tables->bookTable();
+    }
     Hashtable64* htable64 = nullptr;
     HashValPool* hashpool = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded
@@ -241,12 +270,12 @@ public:
     Helpers* helpers = nullptr;
     const std::atomic<bool>* abortFlag = nullptr;
     bool storesRoot = true;
-    Move* movelists[ROWS][ROW_MOVES + 1] = {};
-    bool checkingMove[ROWS][ROW_MOVES + 1] = {};
+    Move* movelists[ALL_ROWS][ROW_MOVES + 1] = {};
+    bool checkingMove[ALL_ROWS][ROW_MOVES + 1] = {};
     // Per ply: the moves' ordering scores and the sort's pending ranges, so
     // that a node puts its moves in order only as far as it searches them.
-    float moveScores[ROWS][ROW_MOVES + 1] = {};
-    MoveOrder::Range orderRanges[ROWS][MoveOrder::MAX_RANGES] = {};
+    float moveScores[ALL_ROWS][ROW_MOVES + 1] = {};
+    MoveOrder::Range orderRanges[ALL_ROWS][MoveOrder::MAX_RANGES] = {};
     KillerMoves killermoves;
     History history;
     const CastleStatus* oldcs = nullptr;
@@ -270,6 +299,46 @@ public:
     int movesLeftInPeriod = -1;
     int64_t nodeLimit = INT64_MAX;
     std::atomic<bool> halt{false};
+    bool bookAllowed = true;  // whether this search may take the book's move
+
+    // ---- root lines and root moves (search/RootLines.cpp) ------------------
+    // The root moves a search may play: all legal ones when `rootMoves` is
+    // empty, else those of it that are legal (searchmoves, include/exclude);
+    // none of them legal counts as no choice. `lines` root lines are
+    // searched, each the best of the moves the lines before it left; the
+    // first is the one played. With one line and no choice the search is
+    // the plain one.
+    std::vector<const Move*> rootMoves;
+    int lines = 1;
+    struct Line {
+        const Move* move = nullptr;
+        float value = 0.0f;
+        std::vector<Move> moves;  // the variation, its first move included
+    };
+    std::vector<Line> rootLines;  // the last iteration's lines, best first
+    // Moves barred at the root by the lines already found in this iteration,
+    // and by the choice (a sorted copy of the board's own moves).
+    std::vector<const Move*> barred;
+    std::vector<const Move*> allowed;
+    bool rootFiltered = false;
+    bool rootAllows(const Move* m) const;
+    // The root's moves cut to those it may search now; returns their count.
+    int filterRoot(Move* moves[], int n) const;
+    // One iteration of `depth` searching the lines; returns the first's value.
+    float searchLines(int depth);
+    // The root moves the choice leaves, in the board's generation order.
+    std::vector<Move*> chosenRootMoves();
+
+    // ---- progress ------------------------------------------------------------
+    // While an iteration runs, a line of progress (Kind::Progress) goes to the
+    // listener every progressPeriod ms (0: never), read when the clock is.
+    int progressPeriod = 0;
+    int64_t nextProgress = 0;
+    const Move* rootMove = nullptr;  // the root move being searched, its number and the count
+    int rootMoveNumber = 0, rootMoveCount = 0;
+    int seldepth = 0;  // the deepest ply index reached in this iteration, plus one
+    bool clockExpired();
+    void reportProgress(int64_t ms);
     // ---- end of search -----------------------------------------------------
 
     // ---- speed figures -----------------------------------------------------

@@ -1,22 +1,12 @@
-// UciZorv: scores, table sizes and words. Declared in uci/UciZorv.h.
+// UciZorv: scores and words. Declared in uci/UciZorv.h.
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include "core/Words.h"
-#include "keys/Hashtable64.h"
-#include "search/HashValue.h"
 #include "search/Zorv.h"
 #include "uci/UciZorv.h"
-
-namespace {
-
-// Bytes one position of the table takes: its bucket's entry, a spare entry and its value.
-constexpr int64_t POSITION_BYTES = 2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue);
-constexpr int64_t MB = 1024 * 1024;
-
-}  // namespace
 
 std::string UciZorv::scoreText(float value, int pvLength) {
     // The mating side's moves of the line: plies 1, 3, 5, ... are the winner's
@@ -26,13 +16,6 @@ std::string UciZorv::scoreText(float value, int pvLength) {
     const double cp = std::round(static_cast<double>(value) * 100.0);
     const double held = cp > INT_MAX ? INT_MAX : (cp < -INT_MAX ? -INT_MAX : cp);
     return "cp " + std::to_string(static_cast<int>(held));
-}
-
-int UciZorv::positionsFor(int mb) { return Engine::tablePositionsFor(mb); }
-
-int UciZorv::megabytesFor(int positions) {
-    const int64_t mb = (static_cast<int64_t>(positions) * POSITION_BYTES + MB / 2) / MB;
-    return static_cast<int>(mb < 1 ? 1 : (mb > MAX_HASH_MB ? MAX_HASH_MB : mb));
 }
 
 std::vector<std::string> UciZorv::words(const std::string& line) { return splitWords(line, " \t\r\n\f\v"); }

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "core/Numbers.h"
+#include "core/OutputSink.h"
+#include "engine/EngineOptions.h"
 #include "core/Timer.h"
 #include "search/Zorv.h"
 
@@ -21,17 +23,10 @@ constexpr int POLL_MS = 5;
 // The clocks of a think without a clock: long enough to leave the contempt
 // and the budget's rules for short clocks out of it.
 constexpr int NO_CLOCK_MS = 600000;
-// The mate search behind a mate score's distance: its deepest try and its nodes.
-constexpr int MATE_SEARCH_MOVES = 6;
-constexpr int64_t MATE_SEARCH_NODES = 200000;
-
-std::mutex outputMutex;
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+// The longest fixed time of a think (a day), and the time of a "go" that
+// names no limit at all (nor infinite, nor ponder).
+constexpr int64_t MAX_MOVETIME_MS = 86400000;
+constexpr int DEFAULT_MOVETIME_MS = 10000;
 
 std::string joined(const std::vector<std::string>& w, size_t from, size_t to) {
     std::string s;
@@ -52,35 +47,22 @@ bool parseInt64(const std::string& s, int64_t& out) {
     return true;
 }
 
-// "true" or "false" in any case.
-bool parseCheck(const std::string& s, bool& out) {
-    const std::string l = lower(s);
-    if (l != "true" && l != "false") return false;
-    out = l == "true";
-    return true;
-}
-
 const char* KNOWN_COMMANDS[] = {"uci", "debug", "isready", "setoption", "register", "ucinewgame",
                                 "position", "go", "stop", "ponderhit", "quit"};
 
 }  // namespace
 
-UciZorv::UciZorv(Engine& e) : engine(e), hashMb(megabytesFor(e.settings().hashsize)) {
-    Zorv& zorv = engine.search();
-    zorv.setPost(true);
-    zorv.listener.iteration = [this](int depth, float value) {
-        writeLine(infoLine(depth, value, principalVariation(), nullptr));
-    };
-    zorv.listener.rootMove = [this](const Move& m, float value, int, int) {
-        writeLine(infoLine(engine.search().comdepth, value, {&m}, "lowerbound"));
-    };
-    zorv.listener.bookMove = [](const Move& m) { infoString("book move " + m.toCoordinates()); };
+UciZorv::UciZorv(Engine& e) : engine(e), options(e) {
+    engine.setPost(true);
+    engine.setListener([this](const ThinkingRecord& r) {
+        if (r.kind == ThinkingRecord::Kind::BookMove)
+            infoString("book move " + r.line[0].toCoordinates());
+        else
+            writeLine(infoLine(r, searchLines > 1));
+    });
 }
 
-void UciZorv::writeLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-}
+void UciZorv::writeLine(const std::string& line) { OutputSink::writeLine(line); }
 
 void UciZorv::infoString(const std::string& text) { writeLine("info string " + text); }
 
@@ -173,23 +155,21 @@ bool UciZorv::handle(const std::string& line) {
 }
 
 void UciZorv::uci() {
-    const Settings& s = engine.settings();
-    const auto check = [](bool b) { return b ? "true" : "false"; };
     writeLine(std::string("id name ") + myName);
     writeLine(std::string("id author ") + myAuthor);
-    writeLine("option name Hash type spin default " + std::to_string(hashMb) + " min 1 max " +
-              std::to_string(MAX_HASH_MB));
-    writeLine("option name Clear Hash type button");
-    writeLine("option name Contempt type spin default " +
-              std::to_string(static_cast<int>(std::lround(s.contempt * 100.0f))) + " min -1000 max 1000");
-    writeLine(std::string("option name OwnBook type check default ") + check(s.useBook));
-    writeLine("option name BookFile type string default " + s.book);
-    writeLine(std::string("option name Ponder type check default ") + check(ponderOption));
-    writeLine("option name Threads type spin default " + std::to_string(engine.threads()) + " min 1 max " +
-              std::to_string(Settings::MAX_THREADS));
-    writeLine(std::string("option name UseNullMove type check default ") + check(s.useNullMove));
-    writeLine(std::string("option name UseFutility type check default ") + check(s.useFutility));
-    writeLine(std::string("option name UseLMR type check default ") + check(s.useLMR));
+    for (const EngineOptions::Option& o : EngineOptions::all()) {
+        std::string line = std::string("option name ") + o.name + " type ";
+        switch (o.kind) {
+            case EngineOptions::Kind::Spin:
+                line += "spin default " + options.value(o) + " min " + std::to_string(o.min) + " max " +
+                        std::to_string(o.max);
+                break;
+            case EngineOptions::Kind::Check: line += "check default " + options.value(o); break;
+            case EngineOptions::Kind::String: line += "string default " + options.value(o); break;
+            case EngineOptions::Kind::Button: line += "button"; break;
+        }
+        writeLine(line);
+    }
     writeLine("uciok");
 }
 
@@ -202,74 +182,16 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
     size_t v = 2;
     while (v < w.size() && w[v] != "value") v++;
     const std::string name = joined(w, 2, v);
-    const std::string key = lower(name);
-    const bool hasValue = v < w.size();
     const std::string value = joined(w, v + 1, w.size());
-    const auto bad = [&](const std::string& why) {
+    std::string why;
+    std::ostringstream reasons;
+    bool ok = false;
+    caught([&] { ok = options.set(name, value, why, std::cout, reasons); });
+    if (!ok) {
+        std::istringstream lines(reasons.str());
+        for (std::string l; std::getline(lines, l);)
+            if (!l.empty()) infoString(l);
         infoString("setoption " + name + ": " + why + "; nothing changed");
-    };
-    Settings& s = engine.settings();
-    bool flag = false;
-    int n = 0;
-    if (key == "clear hash") {
-        engine.clearTable();
-        return;
-    }
-    if (key != "hash" && key != "contempt" && key != "ownbook" && key != "bookfile" && key != "ponder" &&
-        key != "threads" && key != "usenullmove" && key != "usefutility" && key != "uselmr") {
-        bad("no such option");
-        return;
-    }
-    if (!hasValue || value.empty()) {
-        bad("a value is needed");
-        return;
-    }
-    if (key == "hash") {
-        if (!parseInt(value, n) || n < 1 || n > MAX_HASH_MB) {
-            bad("\"" + value + "\" is not a size from 1 to " + std::to_string(MAX_HASH_MB) + " MB");
-            return;
-        }
-        caught([&] { engine.resizeTable(positionsFor(n)); });
-        hashMb = n;
-    } else if (key == "threads") {
-        if (!parseInt(value, n) || n < 1 || n > Settings::MAX_THREADS) {
-            bad("\"" + value + "\" is not a count from 1 to " + std::to_string(Settings::MAX_THREADS));
-            return;
-        }
-        engine.setThreads(n);
-    } else if (key == "contempt") {
-        if (!parseInt(value, n) || n < -1000 || n > 1000) {
-            bad("\"" + value + "\" is not a value from -1000 to 1000 centipawns");
-            return;
-        }
-        s.contempt = static_cast<float>(n) / 100.0f;
-        engine.applySettings();
-    } else if (key == "bookfile") {
-        std::ostringstream reasons;
-        bool loaded = false;
-        caught([&] { loaded = engine.loadBook(value, std::cout, reasons); });
-        if (!loaded) {
-            std::istringstream lines(reasons.str());
-            for (std::string l; std::getline(lines, l);)
-                if (!l.empty()) infoString(l);
-            bad("cannot read the book " + value);
-        }
-    } else {
-        if (!parseCheck(value, flag)) {
-            bad("\"" + value + "\" is neither true nor false");
-            return;
-        }
-        if (key == "ownbook") {
-            std::ostringstream reasons;
-            bool ok = false;
-            caught([&] { ok = engine.useBook(flag, std::cout, reasons); });
-            if (!ok) bad("cannot read the book " + s.book);
-        } else if (key == "ponder") {
-            ponderOption = flag;
-        } else {
-            (key == "usenullmove" ? s.useNullMove : key == "usefutility" ? s.useFutility : s.useLMR) = flag;
-            engine.applySettings();
-        }
     }
 }
 
@@ -290,9 +212,13 @@ void UciZorv::position(const std::vector<std::string>& w) {
 void UciZorv::go(const std::vector<std::string>& w) {
     int64_t wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1, depth = -1, mate = -1;
     int64_t nodes = -1;
-    bool wtimeSet = false, btimeSet = false;
+    bool wtimeSet = false, btimeSet = false, limited = false;
+    std::vector<std::string> searchmoves;
     infinite = false;
     bool ponder = false;
+    // Each number is clamped into its range (a value outside it is named in
+    // an info string); a word that is not a number is refused and the limit
+    // counts as not given.
     struct Number {
         const char* name;
         int64_t* value;
@@ -300,10 +226,11 @@ void UciZorv::go(const std::vector<std::string>& w) {
         bool* set;
     };
     const Number numbers[] = {
-        {"wtime", &wtime, INT_MIN, INT_MAX, &wtimeSet}, {"btime", &btime, INT_MIN, INT_MAX, &btimeSet},
-        {"winc", &winc, 0, INT_MAX, nullptr},           {"binc", &binc, 0, INT_MAX, nullptr},
-        {"movestogo", &movestogo, 1, INT_MAX, nullptr}, {"movetime", &movetime, 0, INT_MAX, nullptr},
-        {"depth", &depth, 1, INT_MAX, nullptr},         {"mate", &mate, 1, INT_MAX, nullptr},
+        {"wtime", &wtime, 0, INT_MAX, &wtimeSet},        {"btime", &btime, 0, INT_MAX, &btimeSet},
+        {"winc", &winc, 0, INT_MAX, nullptr},            {"binc", &binc, 0, INT_MAX, nullptr},
+        {"movestogo", &movestogo, 1, INT_MAX, nullptr},  {"movetime", &movetime, 0, MAX_MOVETIME_MS, nullptr},
+        {"depth", &depth, 1, Zorv::DEPTH_CEILING, nullptr},
+        {"mate", &mate, 1, Zorv::DEPTH_CEILING / 2, nullptr},
         {"nodes", &nodes, 1, INT64_MAX, nullptr}};
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& t = w[i];
@@ -316,9 +243,8 @@ void UciZorv::go(const std::vector<std::string>& w) {
             continue;
         }
         if (t == "searchmoves") {
-            // Every move is searched: skip the moves of the list.
-            while (i + 1 < w.size() && engine.findMove(w[i + 1])) i++;
-            infoString("go searchmoves is not supported: every move is searched");
+            // The root moves to choose from: the legal moves that follow.
+            while (i + 1 < w.size() && engine.findMove(w[i + 1])) searchmoves.push_back(w[++i]);
             continue;
         }
         const Number* num = nullptr;
@@ -336,25 +262,41 @@ void UciZorv::go(const std::vector<std::string>& w) {
             infoString(std::string("go: ") + num->name + " without a value ignored");
             continue;
         }
-        if (!parseInt64(w[i + 1], v) || v < num->min || v > num->max) {
-            infoString(std::string("go: bad value ") + w[i + 1] + " for " + num->name + " ignored");
-            i++;
-            continue;
-        }
         i++;
-        *num->value = v;
+        if (!parseInt64(w[i], v)) {
+            // A number past the 64-bit range is still a number: clamp it too.
+            const std::string& text = w[i];
+            const bool digits = text.size() > 1 && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
+                                text.find_first_not_of("0123456789", 1) == std::string::npos;
+            if (!digits) {
+                infoString(std::string("go: bad value ") + text + " for " + num->name + " ignored");
+                continue;
+            }
+            v = text[0] == '-' ? INT64_MIN : INT64_MAX;
+        }
+        const int64_t held = std::clamp(v, num->min, num->max);
+        if (held != v)
+            infoString(std::string("go: ") + num->name + " " + w[i] + " taken as " + std::to_string(held));
+        *num->value = held;
         if (num->set) *num->set = true;
+        if (num->value != &winc && num->value != &binc && num->value != &movestogo) limited = true;
     }
 
-    Chessboard& cb = engine.board();
+    const Chessboard& cb = engine.board();
     const bool white = cb.wturn;
     const bool clock = white ? wtimeSet : btimeSet;
     Engine::Limits limits;
+    limits.lastMoveLeadsToRoot = true;
+    limits.lines = options.lines();
+    limits.rootMoves = searchmoves;
+    limits.book = !options.analyseMode();
+    // Thinking without an end of its own goes as deep as the search can.
+    if (infinite) limits.depth = Zorv::DEPTH_CEILING;
     limits.myTime = limits.opponentTime = NO_CLOCK_MS;
     if (clock) {
-        limits.myTime = static_cast<int>(std::max<int64_t>(0, white ? wtime : btime));
+        limits.myTime = static_cast<int>(white ? wtime : btime);
         const bool oppSet = white ? btimeSet : wtimeSet;
-        limits.opponentTime = oppSet ? static_cast<int>(std::max<int64_t>(0, white ? btime : wtime)) : limits.myTime;
+        limits.opponentTime = oppSet ? static_cast<int>(white ? btime : wtime) : limits.myTime;
         limits.inc = static_cast<int>(white ? winc : binc);
         if (movestogo > 0) {
             // The moves left are the period's; its time is unknown, the clock's is
@@ -366,15 +308,21 @@ void UciZorv::go(const std::vector<std::string>& w) {
             limits.base = limits.myTime;
         }
     }
-    if (depth > 0) limits.depth = static_cast<int>(std::min<int64_t>(depth, Zorv::MAX_DEPTH));
-    if (mate > 0) limits.depth = static_cast<int>(std::min<int64_t>(2 * mate, Zorv::MAX_DEPTH));
+    if (depth > 0) limits.depth = static_cast<int>(depth);
+    if (mate > 0) limits.depth = static_cast<int>(2 * mate);
     if (nodes > 0) limits.nodes = nodes;
+    // A go that limits nothing (only the other side's clock, say) thinks for a fixed time.
+    if (!limited && !clock && !infinite && !ponder) {
+        infoString("go: no limit given; thinking for " + std::to_string(DEFAULT_MOVETIME_MS) + " ms");
+        movetime = DEFAULT_MOVETIME_MS;
+    }
     // A fixed time, the clock's budget, or none (depth, nodes, infinite, ponder).
     if (movetime >= 0)
         limits.moveTime = static_cast<int>(movetime);
     else if (!clock)
         limits.moveTime = INT_MAX;
     ponderBudget = -1;
+    searchLines = limits.lines;
     if (ponder) {
         ponderBudget = limits.moveTime == INT_MAX ? -1
                        : limits.moveTime >= 0    ? limits.moveTime
@@ -382,8 +330,6 @@ void UciZorv::go(const std::vector<std::string>& w) {
     }
     if (infinite || ponder) limits.moveTime = INT_MAX;
 
-    Zorv& zorv = engine.search();
-    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
     deadline = -1;
     engine.start(limits);
     // The search checks its budget between moves; a quarter of the clock is the
@@ -413,39 +359,33 @@ void UciZorv::watch() {
     if (engine.done() && !holding) finishSearch();
 }
 
-std::vector<const Move*> UciZorv::principalVariation() {
-    std::vector<const Move*> pv;
-    for (const Move* m : engine.search().bestline()) {
-        if (!m) break;
-        pv.push_back(m);
+std::string UciZorv::infoLine(const ThinkingRecord& r, bool numbered) {
+    const auto figures = [&r] {
+        return " time " + std::to_string(r.ms) + " nodes " + std::to_string(r.nodes) + " nps " +
+               std::to_string(r.ms > 0 ? r.nodes * 1000 / r.ms : r.nodes * 1000) + " hashfull " +
+               std::to_string(r.hashPermille);
+    };
+    if (r.kind == ThinkingRecord::Kind::Progress) {
+        std::string line = "info depth " + std::to_string(r.depth) + " seldepth " + std::to_string(r.seldepth) +
+                           figures();
+        if (!r.line.empty())
+            line += " currmove " + r.line[0].toCoordinates() + " currmovenumber " + std::to_string(r.number);
+        return line;
     }
-    return pv;
-}
-
-std::string UciZorv::infoLine(int depth, float value, const std::vector<const Move*>& pv,
-                              const char* bound) const {
-    Zorv& zorv = engine.search();
-    const int64_t ms = zorv.timer.elapsed();
-    const int64_t n = zorv.nodes + zorv.qnodes;
-    const Hashtable64& table = *zorv.htable64;
-    const int64_t full = table.slots() > 0 ? static_cast<int64_t>(table.size()) * 1000 / table.slots() : 0;
-    // A mate's distance by a mate search where it can be had cheaply, from
+    // A mate's distance by the search's mate search where it found one, from
     // the line's length otherwise.
-    int plies = static_cast<int>(pv.size());
-    if ((value == Zorv::INFINITY || value == -Zorv::INFINITY) && zorv.cb) {
-        const int moves = mateDistance(*zorv.cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);
-        if (moves > 0) plies = value > 0 ? 2 * moves - 1 : 2 * moves;
-    }
-    std::string line = "info depth " + std::to_string(depth) + " score " + scoreText(value, plies);
-    if (bound) line += std::string(" ") + bound;
-    line += " time " + std::to_string(ms) + " nodes " + std::to_string(n) + " nps " +
-            std::to_string(ms > 0 ? n * 1000 / ms : n * 1000) + " hashfull " +
-            std::to_string(std::min<int64_t>(full, 1000));
-    if (!pv.empty()) {
+    int plies = static_cast<int>(r.line.size());
+    if (r.mate != 0) plies = r.mate > 0 ? 2 * r.mate - 1 : -2 * r.mate;
+    std::string line = "info depth " + std::to_string(r.depth);
+    if (numbered) line += " multipv " + std::to_string(r.lineNumber);
+    line += " score " + scoreText(r.value, plies);
+    if (r.kind == ThinkingRecord::Kind::RootMove) line += " lowerbound";
+    line += figures();
+    if (!r.line.empty()) {
         line += " pv";
-        for (const Move* m : pv) {
+        for (const Move& m : r.line) {
             line.push_back(' ');
-            line.append(m->toCoordinates());
+            line.append(m.toCoordinates());
         }
     }
     return line;
@@ -461,7 +401,7 @@ void UciZorv::finishSearch() {
     }
     // The search has reported its last iteration (a finished or a cut one)
     // already; the move to ponder on is the second of the line it leaves.
-    const std::vector<const Move*> pv = principalVariation();
+    const std::vector<Move*> pv = engine.variation();
     const bool agrees = !pv.empty() && pv[0]->toCoordinates() == m->toCoordinates();
     std::string best = "bestmove " + m->toCoordinates();
     if (agrees && pv.size() > 1) best += " ponder " + pv[1]->toCoordinates();

@@ -13,13 +13,15 @@
 #include "board/Chessboard.h"
 #include "core/Move.h"
 #include "engine/Engine.h"
+#include "engine/EngineOptions.h"
+#include "search/ThinkingRecord.h"
 #include "uci/InputQueue.h"
 
 class UciZorv {
 public:
     static constexpr const char* myName = "Zorv v1.06a";
     static constexpr const char* myAuthor = "the Zorv developers";
-    static constexpr int MAX_HASH_MB = 65536;
+    static constexpr int MAX_HASH_MB = EngineOptions::MAX_HASH_MB;
 
     // The front end over `engine`, which must outlive it.
     explicit UciZorv(Engine& engine);
@@ -34,14 +36,6 @@ public:
     // rounded), or "mate N" for the search's mate values, N in moves derived
     // from the principal variation's length in plies (negative when mated).
     static std::string scoreText(float value, int pvLength);
-    // The moves to the mate in cb's position (MateDistance.cpp): the fewest
-    // the side to move needs (`winning`), or the most it can hold out; 0 when
-    // no mate within `maxMoves` is found within `budget` nodes.
-    static int mateDistance(Chessboard& cb, bool winning, int maxMoves, int64_t budget);
-    // Table sizes: the positions that fit in `mb` megabytes, and the
-    // megabytes (at least 1, rounded) a table of `positions` takes.
-    static int positionsFor(int mb);
-    static int megabytesFor(int positions);
     // Splits a line at blanks (spaces, tabs).
     static std::vector<std::string> words(const std::string& line);
 
@@ -58,9 +52,9 @@ private:
     void watch();
     void finishSearch();
 
-    std::string infoLine(int depth, float value, const std::vector<const Move*>& pv,
-                         const char* bound) const;
-    std::vector<const Move*> principalVariation();
+    // The info line of a record of the thinking, with its line's number
+    // ("multipv k") when several lines are searched.
+    static std::string infoLine(const ThinkingRecord& r, bool numbered);
     // Writes a line (whole, flushed) from either thread.
     static void writeLine(const std::string& line);
     static void infoString(const std::string& text);
@@ -70,9 +64,9 @@ private:
     void caught(F f);
 
     Engine& engine;
+    EngineOptions options;
     InputQueue input;
-    int hashMb;
-    bool ponderOption = false;
+    int searchLines = 1;  // the root lines of the search under way
 
     // The search under way.
     bool searching = false;

@@ -102,10 +102,17 @@ bool WBZorv::limitCommand(const std::vector<std::string>& w) {
         error("bad " + tok + " value", cmd);
         return false;
     }
+    // The same rule as UCI's Threads: 1 to the most the engine runs.
+    if (tok == "cores" && n > Settings::MAX_THREADS) {
+        error("bad cores value", cmd + " (at most " + std::to_string(Settings::MAX_THREADS) + ")");
+        return false;
+    }
     if (tok == "st") {
         moveTime = static_cast<int>(ms);
+        clockGiven = true;
     } else if (tok == "sd") {
-        depth = n < Zorv::MAX_DEPTH ? n : Zorv::MAX_DEPTH;
+        depth = n < Zorv::DEPTH_CEILING ? n : Zorv::DEPTH_CEILING;
+        depthGiven = true;
     } else if (tok == "memory") {
         // The table takes the memory; the rest of the engine is small beside it.
         engine.resizeTable(Engine::tablePositionsFor(n));
@@ -124,11 +131,12 @@ void WBZorv::clockCommand(const std::vector<std::string>& w) {
         ok = parseCentiseconds(w, opponentTime);
     else if ((ok = parseLevel(w, moves, base, inc)))
         moveTime = -1;  // a clock again instead of a fixed time per move
+    if (ok) clockGiven = true;
     // A value the engine cannot read leaves the clock as it was.
     if (!ok) writeLine("Error (malformed clock command): " + cmd);
 }
 
-Engine::Limits WBZorv::clockLimits() const {
+Engine::Limits WBZorv::clockLimits() {
     Engine::Limits limits;
     limits.myTime = availableTime;
     limits.opponentTime = opponentTime;
@@ -137,5 +145,10 @@ Engine::Limits WBZorv::clockLimits() const {
     limits.inc = inc;
     limits.depth = depth;
     limits.moveTime = moveTime;
+    // A depth and no clock at all (as GNOME Chess plays its levels): the depth is the limit.
+    if (protover >= 2 && depthGiven && !clockGiven) limits.moveTime = INT_MAX;
+    limits.lines = options.lines();
+    bool none = false;
+    limits.rootMoves = rootChoice(none);
     return limits;
 }

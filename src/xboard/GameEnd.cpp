@@ -82,14 +82,14 @@ bool WBZorv::gameOver() {
 }
 
 const char* WBZorv::gameEndText() {
-    const int mate = cb.checkMate();
+    const int mate = engine.checkMate();
     if (mate == 1) return cb.wturn ? "0-1 {Black mates}" : "1-0 {White mates}";
     if (mate == 2) return "1/2-1/2 {Stalemate}";
     if (occurrences() >= 3) return "1/2-1/2 {Draw by repetition}";
     // In force mode the engine plays neither side and never resigns. Otherwise
     // the loser is the engine's own colour: the side it last searched for, or,
     // before its first search of the game, the side to move now.
-    if (resign() && program_turn != 6) {
+    if (resign() && program_turn != NEITHER_SIDE) {
         const bool engineWhite = engineColour >= 0 ? engineColour == 1 : cb.wturn;
         return engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}";
     }

@@ -38,9 +38,9 @@ bool WBZorv::parse_move(const std::string& s) {
     if (castling == "O-O" || castling == "O-O-O") {
         writeLine(s);
         const int dcol = castling == "O-O" ? 8 : 4;
-        for (Move* m : cb.legalMoves())
+        for (Move* m : engine.legalMoves())
             if (m->castle && m->dcol == dcol) {
-                cb.doMove(m);
+                engine.play(m);
                 return true;
             }
         return false;
@@ -63,10 +63,10 @@ bool WBZorv::parse_move(const std::string& s) {
     }
     const char16_t request =
         s.size() == 5 ? upper(static_cast<char16_t>(static_cast<unsigned char>(s[4]))) : u'.';
-    for (Move* m : cb.legalMoves()) {
+    for (Move* m : engine.legalMoves()) {
         if (m->orow != orow || m->ocol != ocol || m->drow != drow || m->dcol != dcol) continue;
         if (request != u'.' && upper(m->promotion) != request) continue;
-        cb.doMove(m);
+        engine.play(m);
         return true;
     }
     return false;

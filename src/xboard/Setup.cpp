@@ -1,7 +1,6 @@
 // WBZorv: positions from the user interface ("setboard", the "edit" mode) and
 // "remove". Declared in xboard/WBZorv.h.
 
-#include "core/Numbers.h"
 #include "xboard/WBZorv.h"
 
 namespace {
@@ -19,10 +18,6 @@ int squareOf(const std::string& s, size_t at) {
     if (f < 'a' || f > 'h' || r < '1' || r > '8') return -1;
     return ('8' - r) * 8 + (f - 'a');
 }
-
-// The highest full-move number a position from the user interface may have:
-// far beyond any game that was played, low enough to stay a plain number.
-constexpr int64_t MAX_FULL_MOVE = 100000;
 
 }  // namespace
 
@@ -60,11 +55,8 @@ void WBZorv::setBoard(const std::string& fenText) {
     } else {
         bool moveList = false;
         for (const std::string& x : w) moveList = moveList || x == "moves";
-        int fullmove = 0;
         if (moveList)
             why = "a FEN has no move list";
-        else if (w.size() > 5 && parseInt(w[5], fullmove) && fullmove > MAX_FULL_MOVE)
-            why = "move number out of range";
         else
             ok = engine.setPosition(fenText, why);
     }

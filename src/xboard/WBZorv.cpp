@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include "core/Numbers.h"
+#include "core/OutputSink.h"
 #include "core/Words.h"
 
-WBZorv::WBZorv(Engine& e, bool ics_)
-    : engine(e), conf(e.settings()), zorv(e.search()), cb(e.board()), ics(ics_) {
-    zorv.setPost(post);
+WBZorv::WBZorv(Engine& e, bool ics_) : engine(e), conf(e.settings()), cb(e.board()), ics(ics_), options(e) {
+    engine.setPost(post);
     installListener();
 }
 
@@ -31,8 +31,6 @@ struct ThreadProblem {};
 // Step of the wait for the search thread, in milliseconds.
 constexpr int64_t POLL_MS = 5;
 
-std::mutex outputMutex;
-
 std::string upperCase(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -41,10 +39,7 @@ std::string upperCase(std::string s) {
 
 }  // namespace
 
-void WBZorv::writeLine(const std::string& line) {
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << line << std::endl;
-}
+void WBZorv::writeLine(const std::string& line) { OutputSink::writeLine(line); }
 
 void WBZorv::debugLine(const std::string& line) {
     // One write of the whole line: a user interface may read standard error
@@ -76,27 +71,30 @@ std::vector<std::string> WBZorv::words(const std::string& line) { return splitWo
 // The thinking lines go through writeLine, so that they never mix with the
 // front end's own; the analysis keeps what "." reports.
 void WBZorv::installListener() {
-    zorv.listener.iteration = [this](int iteration, float value) {
-        {
+    engine.setListener([this](const ThinkingRecord& r) {
+        if (r.kind != ThinkingRecord::Kind::BookMove) {
             std::lock_guard<std::mutex> lock(statsMutex);
-            stats.depth = iteration + 1;
-            stats.number = 0;
-            stats.nodes = zorv.nodes + zorv.qnodes;
+            stats.nodes = r.nodes;
+            if (r.kind == ThinkingRecord::Kind::Iteration) {
+                if (r.lineNumber == 1) {
+                    stats.depth = r.depth + 1;
+                    stats.number = 0;
+                }
+            } else if (r.kind == ThinkingRecord::Kind::Progress) {
+                stats.depth = r.depth;
+                stats.number = r.number;
+                stats.count = r.count;
+                if (!r.line.empty()) stats.move = r.line[0].toCoordinates();
+                return;  // no thinking line of its own
+            } else {
+                stats.depth = r.depth;
+                stats.number = r.number;
+                stats.count = r.count;
+                stats.move = r.line[0].toCoordinates();
+            }
         }
-        writeLine(zorv.iterationLine(iteration, value));
-    };
-    zorv.listener.rootMove = [this](const Move& m, float value, int number, int count) {
-        {
-            std::lock_guard<std::mutex> lock(statsMutex);
-            stats.depth = zorv.comdepth;
-            stats.number = number;
-            stats.count = count;
-            stats.move = m.toCoordinates();
-            stats.nodes = zorv.nodes + zorv.qnodes;
-        }
-        writeLine(zorv.inSearchLine(m, value, number, count));
-    };
-    zorv.listener.bookMove = [](const Move& m) { writeLine(Zorv::bookLine(m)); };
+        writeLine(Zorv::lineText(r));
+    });
 }
 
 void WBZorv::init_xboard() {
@@ -178,9 +176,23 @@ bool WBZorv::handle() {
     }
     if (cmd == "computer" || cmd == "xboard") return true;
     if (tok == "protover") {
+        int version = 0;
+        if (w.size() >= 2 && parseInt(w[1], version) && version >= 2) protover = version;
         writeLine(std::string("feature myname=\"") + myName +
                   "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
-                  " draw=1 done=1");
+                  " draw=1 exclude=1");
+        for (const std::string& f : optionFeatures()) writeLine(f);
+        writeLine("feature done=1");
+        return true;
+    }
+    if (tok == "option") {
+        optionCommand(cmd);
+        if (analyzing) analysisDue = true;
+        return true;
+    }
+    if (tok == "exclude" || tok == "include") {
+        rootMoveCommand(w);
+        if (analyzing) analysisDue = true;
         return true;
     }
     if (tok == "accepted" || tok == "rejected") return true;
@@ -189,6 +201,7 @@ bool WBZorv::handle() {
         return true;
     }
     if (cmd == "new") {
+        excluded.clear();
         clearEvals();
         init_xboard();
         program_turn = 1;
@@ -207,14 +220,17 @@ bool WBZorv::handle() {
         return true;
     }
     if (upperCase(tok) == "RESULT") {
+        excluded.clear();
         engine.newGame();
         engineColour = -1;
+        // The game is over: nothing is played until "new" or "go".
+        program_turn = NEITHER_SIDE;
         if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
         return true;
     }
     if (cmd == "quit") return false;
     if (cmd == "force") {
-        program_turn = 6;
+        program_turn = NEITHER_SIDE;
         return true;
     }
     if (cmd == "white") {
@@ -239,20 +255,23 @@ bool WBZorv::handle() {
     }
     if (cmd == "post") {
         post = true;
-        zorv.setPost(true);
+        engine.setPost(true);
         return true;
     }
     if (cmd == "undo") {
+        excluded.clear();
         engine.takeBack();
         analysisDue = true;
         return true;
     }
     if (cmd == "remove") {
+        excluded.clear();
         removeTwo();
         analysisDue = true;
         return true;
     }
     if (tok == "setboard") {
+        excluded.clear();
         const size_t at = cmd.find("setboard");
         setBoard(cmd.substr(at + 8));
         analysisDue = true;
@@ -263,7 +282,7 @@ bool WBZorv::handle() {
         return true;
     }
     if (cmd == "nopost") {
-        zorv.setPost(false);
+        engine.setPost(false);
         post = false;
         return true;
     }
@@ -290,6 +309,7 @@ bool WBZorv::handle() {
     if (analyzing) {
         // The position follows the user interface; nobody moves for it.
         if (parse_move(cmd)) {
+            excluded.clear();
             std::swap(SIDE, OSIDE);
             analysisDue = true;
         } else {
@@ -298,6 +318,7 @@ bool WBZorv::handle() {
     } else if (SIDE == program_turn) {
         engineMovesNow();
     } else if (parse_move(cmd)) {
+        excluded.clear();
         opponentMoved();
     } else {
         writeLine("wrong move or unknown command: " + tok);
@@ -305,27 +326,25 @@ bool WBZorv::handle() {
     return true;
 }
 
-// Trigger A: the engine is to move now ("go", or any other line at its turn).
 void WBZorv::engineMovesNow() {
     if (gameOver()) return;
     timer.reset();
     if (!searchAndPlay(availableTime / 4)) return;
-    updateEvals(zorv.getEval());
+    updateEvals(engine.evaluation());
     if (gameOver()) return;
     std::swap(SIDE, OSIDE);
     ponderAfterMove();
 }
 
-// Trigger B: the opponent's move has been made.
 void WBZorv::opponentMoved() {
     std::swap(SIDE, OSIDE);
     // In force mode the engine only follows the game: it claims nothing.
-    if (program_turn == 6) return;
+    if (program_turn == NEITHER_SIDE) return;
     if (gameOver()) return;
     if (SIDE != program_turn) return;
     timer.reset();
     if (!searchAndPlay(availableTime / 10)) return;
-    updateEvals(zorv.getEval());
+    updateEvals(engine.evaluation());
     std::swap(SIDE, OSIDE);
     ponderAfterMove();
 }
@@ -337,7 +356,6 @@ bool WBZorv::isInterruption(const std::string& tok) const {
 }
 
 WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
-    bool inputOpen = true;
     for (;;) {
         if (engine.done()) break;
         int64_t step = analysis ? 50 : POLL_MS;
@@ -347,16 +365,14 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
             if (left < step) step = left;
         }
         std::string line;
-        LineReader::Status status = LineReader::Status::Timeout;
-        if (inputOpen)
-            status = reader->pop(line, step);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(step));
+        const LineReader::Status status = reader->pop(line, step);
         if (status == LineReader::Status::End) {
-            // No more commands: a search for a move still ends with its move.
-            inputOpen = false;
-            if (analysis) break;
-            continue;
+            // No more commands: nobody is left to read the move. The search
+            // ends now and the loop finds the end of the input.
+            engine.drop();
+            engine.finish();
+            inputEnded = true;
+            return Outcome::Interrupted;
         }
         if (status != LineReader::Status::Line) continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -384,7 +400,7 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
         // In analysis every other command may change the position: the
         // analysis starts again once the loop has handled it.
         if (analysis || isInterruption(tok)) {
-            engine.stop();
+            engine.drop();
             engine.finish();
             pending.push_back(line);
             return Outcome::Interrupted;
@@ -423,13 +439,13 @@ bool WBZorv::awaitAndPlay(int cap) {
     // The reply to ponder on: the second move of the variation, when the
     // variation starts with the move played.
     expectedReply.clear();
-    const std::vector<Move*> pv = zorv.bestline();
+    const std::vector<Move*> pv = engine.variation();
     if (pv.size() > 1 && pv[0] && pv[1] && pv[0]->toCoordinates() == m->toCoordinates()) {
         expectedReply = pv[1]->toCoordinates();
         expectedCastles = pv[1]->castle;
         expectedShort = pv[1]->dcol == 8;
     }
-    cb.doMove(m);
+    engine.play(m);
     writeLine("move " + toWBMove(*m));
     return true;
 }
@@ -469,19 +485,32 @@ void WBZorv::answerPing(const std::vector<std::string>& w, const std::string& li
         writeLine("pong " + w[1]);
 }
 
+bool WBZorv::answerPendingPings() {
+    while (!pending.empty()) {
+        const std::vector<std::string> w = words(pending.front());
+        if (w.empty() || w[0] != "ping") return false;
+        answerPing(w, pending.front());
+        pending.pop_front();
+    }
+    return true;
+}
+
 void WBZorv::ponderAfterMove() {
-    while (ponderOn && program_turn != 6 && !analyzing && !expectedReply.empty()) {
+    while (ponderOn && program_turn != NEITHER_SIDE && !analyzing && !expectedReply.empty()) {
+        // Pings that came during the search are answered now that the move is
+        // out; any other line that came is the loop's, and nothing is pondered.
+        if (!answerPendingPings()) return;
         // Not when the game is over, nor on a reply that would end it: the
         // loop announces those as ever.
         if (gameEndText()) return;
         Move* reply = engine.findMove(expectedReply);
         if (!reply) return;
-        cb.doMove(reply);
+        engine.play(reply);
         const bool ends = gameEndText() != nullptr;
-        cb.undoMove();
+        engine.takeBack();
         if (ends) return;
         try {
-            if (!engine.ponder(expectedReply, depth)) return;
+            if (!engine.ponder(expectedReply, clockLimits())) return;
             debugLine("Zorv: ponder on " + expectedReply);
         } catch (const std::system_error&) {
             throw ThreadProblem();
@@ -539,7 +568,7 @@ void WBZorv::ponderAfterMove() {
         const int cap = moveTime >= 0 ? moveTime : availableTime / 10;
         engine.ponderHit(clockLimits());
         if (!awaitAndPlay(cap)) return;
-        updateEvals(zorv.getEval());
+        updateEvals(engine.evaluation());
         std::swap(SIDE, OSIDE);
     }
 }

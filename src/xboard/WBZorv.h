@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/Timer.h"
 #include "engine/Engine.h"
+#include "engine/EngineOptions.h"
 #include "search/Zorv.h"
 
 class WBZorv {
@@ -30,13 +31,15 @@ public:
     explicit WBZorv(Engine& engine, bool ics = false);
 
     Engine& engine;
-    Settings& conf;
-    Zorv& zorv;
-    Chessboard& cb;
+    const Settings& conf;  // the engine's, read only
+    const Chessboard& cb;  // the engine's game, read only: it changes through the engine
+    // program_turn's value when the engine moves for neither side (force mode,
+    // and after a result until "new" or "go").
+    static constexpr int NEITHER_SIDE = 6;
     bool post = true;
     bool ics = false;
     float evals[3] = {0.0f, 0.0f, 0.0f};  // the engine's last three evaluations, oldest first
-    int program_turn = 6;  // the value of SIDE at which the engine moves; 6: never
+    int program_turn = NEITHER_SIDE;  // the value of SIDE at which the engine moves
     int SIDE = 0, OSIDE = 1;  // turn parity of the moves made through the front end
     int availableTime = 0, opponentTime = 0;  // milliseconds
     int moves = 0, base = 0, inc = 0;         // "level": moves per period, ms, ms
@@ -49,6 +52,15 @@ public:
     bool analyzing = false;                   // analyze mode
     bool analysisDue = false;                 // the analysis is to (re)start from the position
     bool ponderOn = false;                    // "hard": think on the opponent's time; "easy": not
+    int protover = 1;                         // the protocol version "protover" named (1: none)
+    // Whether a clock ("time", "otim", "level", "st") or a depth ("sd") was
+    // given since the start: with protocol 2, a depth and no clock at all
+    // searches to that depth whatever the time.
+    bool clockGiven = false, depthGiven = false;
+    // Moves the root may not play ("exclude"; coordinate texts), until the
+    // position changes or "include all".
+    std::vector<std::string> excluded;
+    EngineOptions options;
 
     // The engine's colour in the game under way: the side to move when it last
     // started a search, unknown (-1) until its first search of the game.
@@ -93,8 +105,9 @@ public:
     // Handles a "time", "otim" or "level" line; a malformed one writes an
     // "Error" line naming it and changes no clock value.
     void clockCommand(const std::vector<std::string>& words);
-    // The limits the front end hands to the engine's searches: its clock and depth.
-    Engine::Limits clockLimits() const;
+    // The limits the front end hands to the engine's searches: its clock and
+    // depth, the root lines and the moves excluded from the root.
+    Engine::Limits clockLimits();
 
     // "level" values: a count, then minutes or minutes:seconds (seconds may
     // have a fraction), then seconds (may have a fraction). Milliseconds out.
@@ -127,10 +140,21 @@ public:
     // ---- analyze mode (Analysis.cpp) ----
     void analyze();
     std::string statLine();
+    // "exclude MOVE|all", "include MOVE|all": the root's moves; false (an
+    // error line written) for a move that is not legal here.
+    bool rootMoveCommand(const std::vector<std::string>& words);
+    // The root moves the exclusions leave (empty: all), and whether they leave none.
+    std::vector<std::string> rootChoice(bool& none);
+
+    // ---- options (Options.cpp) ----
+    // The "feature option=" lines of the engine's options.
+    std::vector<std::string> optionFeatures() const;
+    // "option NAME=VALUE" or "option NAME" (a button).
+    void optionCommand(const std::string& line);
 
     // ---- helpers ----
     static std::vector<std::string> words(const std::string& line);
-    // One line to standard output, flushed, never mixed with a line of the search thread.
+    // One protocol line (OutputSink), never mixed with a line of the search thread.
     static void writeLine(const std::string& line);
     static void error(const std::string& kind, const std::string& line);
     // One line to standard error in a single write.
@@ -141,8 +165,8 @@ private:
     enum class Outcome { Finished, Interrupted };
 
     // Search triggers and the hand-off to the search thread (WBZorv.cpp).
-    void engineMovesNow();          // trigger A
-    void opponentMoved();           // trigger B
+    void engineMovesNow();          // the engine is to move: "go", or any line at its turn
+    void opponentMoved();           // the opponent's move has been made
     // The engine's search: false when a command ended it (its move dropped).
     bool searchAndPlay(int cap);
     // The running search waited for (as awaitSearch) and its move played and
@@ -167,6 +191,10 @@ private:
     // analysis ping and "." are answered at once; everything else waits
     // until the search is over.
     Outcome awaitSearch(int64_t cap, bool analysis);
+    // Pings that came during the engine's search, answered now that its move
+    // is out; false when other lines wait for the loop.
+    bool answerPendingPings();
+    bool inputEnded = false;  // the end of the input came during a search
     // The next line for the command loop; false at the end of the input.
     bool nextLine(std::string& line);
     bool isInterruption(const std::string& tok) const;

@@ -152,10 +152,75 @@ bool consistent(Chessboard& cb, const std::string& where) {
     return true;
 }
 
+// In check, the legality test read from the occupancy sets agrees with the one
+// that makes the move and takes it back, on the verdict and on the check flag
+// it leaves (from either value the flag had before).
+bool sameCheckTests(Chessboard& cb, const std::vector<Move*>& moves, const std::string& line) {
+    for (Move* m : moves) {
+        if (m->piece == u'k' || m->piece == u'K') continue;
+        const bool kept = m->check;
+        for (const bool flag : {false, true}) {
+            m->check = flag;
+            const bool made = cb.checkAfterMoveMade(m), madeFlag = m->check;
+            m->check = flag;
+            const bool read = cb.checkAfterMoveOld(m), readFlag = m->check;
+            if (made != read || madeFlag != readFlag) {
+                ADD_FAILURE() << line << " " << m->toCoordinates() << ": illegal " << made << "/" << read
+                              << ", check flag " << madeFlag << "/" << readFlag;
+                m->check = kept;
+                return false;
+            }
+        }
+        m->check = kept;
+    }
+    return true;
+}
+
+// The moves of the side to move by the rules of movement alone, legal or not:
+// knights, bishops, rooks and queens over empty squares, single pawn steps and
+// pawn captures, without promotions; kings left out.
+std::vector<Move*> movesIgnoringTheKing(Chessboard& cb) {
+    std::vector<Move*> moves;
+    MoveTable& t = *cb.movetable;
+    auto own = [&](char16_t c) { return cb.wturn ? Chessboard::isWhitePiece(c) : Chessboard::isBlackPiece(c); };
+    auto enemy = [&](char16_t c) { return cb.wturn ? Chessboard::isBlackPiece(c) : Chessboard::isWhitePiece(c); };
+    for (int r = 2; r <= 9; r++)
+        for (int c = 2; c <= 9; c++) {
+            const char16_t p = cb.board[r][c];
+            if (!own(p) || p == u'k' || p == u'K') continue;
+            if (p == u'p' || p == u'P') {
+                const int to = p == u'p' ? r + 1 : r - 1;
+                if (to == 2 || to == 9) continue;
+                if (cb.board[to][c] == u'.') moves.push_back(p == u'p' ? t.wNormalPawnMoves[r][c] : t.bNormalPawnMoves[r][c]);
+                for (int cc : {c - 1, c + 1})
+                    if (enemy(cb.board[to][cc]) && cb.board[to][cc] != u'k' && cb.board[to][cc] != u'K')
+                        moves.push_back(t.pawnCapture(r, c, to, cc, p, cb.board[to][cc]));
+                continue;
+            }
+            for (int rr = 2; rr <= 9; rr++)
+                for (int cc = 2; cc <= 9; cc++) {
+                    const char16_t q = cb.board[rr][cc];
+                    if (own(q) || q == u'k' || q == u'K') continue;
+                    Move* m = t.pieceMove(r, c, rr, cc, p, q);
+                    if (!m) continue;
+                    const int dr = (rr > r) - (rr < r), dc = (cc > c) - (cc < c);
+                    const bool slider = p != u'n' && p != u'N';
+                    bool open = true;
+                    for (int i = r + dr, j = c + dc; slider && (i != rr || j != cc); i += dr, j += dc)
+                        if (cb.board[i][j] != u'.') open = false;
+                    if (open) moves.push_back(m);
+                }
+        }
+    return moves;
+}
+
 bool walk(Chessboard& cb, int depth, std::string& line) {
     if (!consistent(cb, line)) return false;
     if (depth == 0) return true;
     const Snapshot before(cb);
+    if (cb.isCheck() &&
+        (!sameCheckTests(cb, before.legal, line) || !sameCheckTests(cb, movesIgnoringTheKing(cb), line)))
+        return false;
     for (Move* m : before.legal) {
         const size_t len = line.size();
         line.append(1, ' ').append(m->toCoordinates());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/EngineAccess.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ Game playGame(Engine& engine, const std::string& start, int searches) {
         Move* m = engine.think(limits);
         EXPECT_NE(m, nullptr) << start << " search " << i;
         if (!m) break;
-        EXPECT_TRUE(engine.board().isLegalMove(m));
-        g.nodes.push_back(engine.search().nodes + engine.search().qnodes);
+        EXPECT_TRUE(EngineAccess::board(engine).isLegalMove(m));
+        g.nodes.push_back(EngineAccess::search(engine).nodes + EngineAccess::search(engine).qnodes);
         g.moves.push_back(m->toCoordinates());
         engine.play(m);
     }

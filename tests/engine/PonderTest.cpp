@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/EngineAccess.h"
 
 namespace {
 
@@ -23,8 +24,14 @@ Settings quietSettings(int threads) {
     return s;
 }
 
+Engine::Limits depthFour() {
+    Engine::Limits limits;
+    limits.depth = 4;
+    return limits;
+}
+
 bool isLegal(Engine& engine, const Move* m) {
-    for (Move* c : engine.board().legalMoves())
+    for (Move* c : EngineAccess::board(engine).legalMoves())
         if (c == m) return true;
     return false;
 }
@@ -39,16 +46,16 @@ protected:
 };
 
 TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
-    const int64_t key = engine.board().getHashKey();
-    const size_t length = engine.board().movelist.size();
+    const int64_t key = EngineAccess::board(engine).getHashKey();
+    const size_t length = EngineAccess::board(engine).movelist.size();
     ASSERT_TRUE(engine.ponder("e7e5"));
     EXPECT_TRUE(engine.pondering());
     EXPECT_TRUE(engine.thinking());  // (the board is the search's until it ends)
     engine.ponderMiss();
     EXPECT_FALSE(engine.thinking());
     EXPECT_FALSE(engine.pondering());
-    EXPECT_EQ(engine.board().getHashKey(), key);
-    EXPECT_EQ(engine.board().movelist.size(), length);
+    EXPECT_EQ(EngineAccess::board(engine).getHashKey(), key);
+    EXPECT_EQ(EngineAccess::board(engine).movelist.size(), length);
     // and the engine thinks normally again, on its clock
     Engine::Limits limits;
     limits.moveTime = INT_MAX;
@@ -62,11 +69,11 @@ TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
 }
 
 TEST_P(Ponder, AMoveThatIsNotLegalIsRefused) {
-    const int64_t key = engine.board().getHashKey();
+    const int64_t key = EngineAccess::board(engine).getHashKey();
     EXPECT_FALSE(engine.ponder("e2e4"));
     EXPECT_FALSE(engine.ponder("e7e4"));
     EXPECT_FALSE(engine.thinking());
-    EXPECT_EQ(engine.board().getHashKey(), key);
+    EXPECT_EQ(EngineAccess::board(engine).getHashKey(), key);
 }
 
 TEST_P(Ponder, HitGoesOnUnderTheClockAndAnswersTheExpectedMove) {
@@ -80,9 +87,9 @@ TEST_P(Ponder, HitGoesOnUnderTheClockAndAnswersTheExpectedMove) {
     while (!engine.done()) std::this_thread::yield();
     m = engine.finish();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(engine.board().movelist.back()->toCoordinates(), "c7c5");
+    EXPECT_EQ(EngineAccess::board(engine).movelist.back()->toCoordinates(), "c7c5");
     EXPECT_TRUE(isLegal(engine, m));
-    EXPECT_GT(engine.search().searchedNodes(), 0);
+    EXPECT_GT(EngineAccess::search(engine).searchedNodes(), 0);
 }
 
 TEST_P(Ponder, StopEndsAPonderingSearch) {
@@ -92,15 +99,15 @@ TEST_P(Ponder, StopEndsAPonderingSearch) {
     Move* m = engine.finish();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(isLegal(engine, m));
-    EXPECT_EQ(engine.board().movelist.back()->toCoordinates(), "g8f6");
+    EXPECT_EQ(EngineAccess::board(engine).movelist.back()->toCoordinates(), "g8f6");
 }
 
 TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
-    ASSERT_TRUE(engine.ponder("e7e5", 4));
+    ASSERT_TRUE(engine.ponder("e7e5", depthFour()));
     // Nothing ends it but the depth (the wait is only a bound on a hang).
     for (int i = 0; i < 6000 && !engine.done(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(engine.done()) << "the pondering search went past depth 4";
-    EXPECT_EQ(engine.search().comdepth, 4);
+    EXPECT_EQ(EngineAccess::search(engine).comdepth, 4);
     EXPECT_TRUE(engine.pondering());
     Engine::Limits limits;
     limits.moveTime = 1000;
@@ -108,7 +115,7 @@ TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
     Move* m = engine.finish();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(isLegal(engine, m));
-    EXPECT_EQ(engine.board().movelist.back()->toCoordinates(), "e7e5");
+    EXPECT_EQ(EngineAccess::board(engine).movelist.back()->toCoordinates(), "e7e5");
 }
 
 TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
@@ -128,11 +135,11 @@ TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
             Move* m = engine.think(limits);
             ASSERT_NE(m, nullptr);
             ASSERT_TRUE(isLegal(engine, m)) << "move " << played;
-            const std::vector<Move*> line = engine.search().bestline();
+            const std::vector<Move*> line = EngineAccess::search(engine).bestline();
             engine.play(m);
             played++;
             if (engine.result() != Engine::Result::Ongoing) break;
-            const std::vector<Move*> replies = engine.board().legalMoves();
+            const std::vector<Move*> replies = EngineAccess::board(engine).legalMoves();
             std::string expected = replies[0]->toCoordinates();
             if (line.size() > 1 && line[0] && line[1] && line[0]->toCoordinates() == m->toCoordinates())
                 expected = line[1]->toCoordinates();
@@ -144,7 +151,7 @@ TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
                 played++;  // the expected move, now the game's
                 hits++;
                 if (!answer) {  // it ended the game
-                    ASSERT_TRUE(engine.board().legalMoves().empty()) << "no answer to " << expected;
+                    ASSERT_TRUE(EngineAccess::board(engine).legalMoves().empty()) << "no answer to " << expected;
                     break;
                 }
                 ASSERT_TRUE(isLegal(engine, answer)) << "answer to " << expected;
@@ -152,7 +159,7 @@ TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
                 played++;
             } else {
                 engine.ponderMiss();
-                ASSERT_EQ(engine.board().movelist.empty() ? "" : engine.board().movelist.back()->toCoordinates(),
+                ASSERT_EQ(EngineAccess::board(engine).movelist.empty() ? "" : EngineAccess::board(engine).movelist.back()->toCoordinates(),
                           m->toCoordinates());
                 misses++;
             }

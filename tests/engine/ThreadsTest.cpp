@@ -14,6 +14,7 @@
 
 #include "board/Position.h"
 #include "engine/Engine.h"
+#include "engine/EngineAccess.h"
 #include "search/SharedTable.h"
 
 namespace {
@@ -28,9 +29,9 @@ Settings quietSettings() {
 // Every helper's board stands at the main board's position, with the same
 // history of keys (so the same repetitions count).
 void expectHelpersInStep(Engine& engine, const std::string& where) {
-    Chessboard& cb = engine.board();
-    for (int i = 0; i < engine.searchThreads().count(); i++) {
-        Chessboard& h = engine.searchThreads().board(i);
+    Chessboard& cb = EngineAccess::board(engine);
+    for (int i = 0; i < EngineAccess::threads(engine).count(); i++) {
+        Chessboard& h = EngineAccess::threads(engine).board(i);
         ASSERT_EQ(h.getHashKey(), cb.getHashKey()) << where << ", helper " << i;
         ASSERT_EQ(h.movenr, cb.movenr) << where << ", helper " << i;
         for (int k = 0; k < cb.movenr; k++)
@@ -61,12 +62,12 @@ int selfPlay(Engine& engine, const std::string& start, int moves, int ms, bool t
         const std::string where = start + ", move " + std::to_string(i);
         EXPECT_NE(m, nullptr) << where;
         if (!m) break;
-        const std::vector<Move*> legal = engine.board().legalMoves();
+        const std::vector<Move*> legal = EngineAccess::board(engine).legalMoves();
         bool found = false;
         for (Move* c : legal) found = found || c == m;
         EXPECT_TRUE(found) << where << ": " << m->toCoordinates() << " is not a legal move";
         if (!found) break;
-        Zorv& z = engine.search();
+        Zorv& z = EngineAccess::search(engine);
         helperNodes += z.searchedNodes() - (z.nodes + z.qnodes);
         expectHelpersInStep(engine, where);
         engine.play(m);
@@ -119,7 +120,7 @@ TEST(SearchThreads, EightThreadsAtAFixedDepthPlayTheGameOut) {
         Move* m = engine.think(limits);
         ASSERT_NE(m, nullptr);
         bool found = false;
-        for (Move* c : engine.board().legalMoves()) found = found || c == m;
+        for (Move* c : EngineAccess::board(engine).legalMoves()) found = found || c == m;
         ASSERT_TRUE(found) << "move " << played << ": " << m->toCoordinates();
         expectHelpersInStep(engine, "move " + std::to_string(played));
         engine.play(m);
@@ -138,7 +139,7 @@ std::vector<int64_t> searchCounts(Engine& engine, const std::string& start, int 
     for (int i = 0; i < searches; i++) {
         Move* m = engine.think(limits);
         if (!m) break;
-        out.push_back(engine.search().searchedNodes());
+        out.push_back(EngineAccess::search(engine).searchedNodes());
         engine.play(m);
     }
     return out;
@@ -158,19 +159,19 @@ TEST(SearchThreads, OneThreadAgainIsTheLoneSearch) {
     ASSERT_EQ(engine.threads(), 4);
     engine.setThreads(1);
     EXPECT_EQ(engine.threads(), 1);
-    EXPECT_EQ(engine.search().shared, nullptr);
-    EXPECT_EQ(engine.search().helpers, nullptr);
+    EXPECT_EQ(EngineAccess::search(engine).shared, nullptr);
+    EXPECT_EQ(EngineAccess::search(engine).helpers, nullptr);
     EXPECT_EQ(searchCounts(engine, start, 4), expected);
 
     // After threaded searches, one thread again: no helper searches any more.
     engine.setThreads(3);
     const std::vector<int64_t> threaded = searchCounts(engine, start, 3);
     ASSERT_EQ(threaded.size(), 3u);
-    EXPECT_GT(engine.search().searchedNodes(), engine.search().nodes + engine.search().qnodes);
+    EXPECT_GT(EngineAccess::search(engine).searchedNodes(), EngineAccess::search(engine).nodes + EngineAccess::search(engine).qnodes);
     engine.setThreads(1);
     const std::vector<int64_t> after = searchCounts(engine, start, 3);
     ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(engine.search().searchedNodes(), engine.search().nodes + engine.search().qnodes);
+    EXPECT_EQ(EngineAccess::search(engine).searchedNodes(), EngineAccess::search(engine).nodes + EngineAccess::search(engine).qnodes);
 }
 
 TEST(SearchThreads, ThreadCountIsClamped) {
@@ -182,7 +183,7 @@ TEST(SearchThreads, ThreadCountIsClamped) {
     EXPECT_EQ(engine.threads(), Settings::MAX_THREADS);
     engine.setThreads(2);
     EXPECT_EQ(engine.threads(), 2);
-    EXPECT_EQ(engine.searchThreads().count(), 1);
+    EXPECT_EQ(EngineAccess::threads(engine).count(), 1);
     // not while a search runs on the helpers
     std::string error;
     ASSERT_TRUE(engine.setPosition("startpos", error));

@@ -1,6 +1,7 @@
-// The installation: `cmake --install` into a temporary prefix, then the
-// installed engine started from an empty working directory elsewhere, which
-// must read its installed files, name them, and play a legal game; and the
+// The installation: `cmake --install` into a temporary prefix, its files and
+// xboard's two entries, each started as xboard starts it; then the installed
+// engine started from an empty working directory elsewhere, which must read
+// its installed files, name them, and play a legal game; and the
 // order in which the working directory, ZORV_DATA and the installed data
 // folder are searched.
 
@@ -60,6 +61,7 @@ protected:
     void TearDown() override { unsetenv(DataPath::ENV_VAR); }
 
     static fs::path engine() { return prefix / ZORV_INSTALL_GAMESDIR / "zorv"; }
+    static fs::path uciEngine() { return prefix / ZORV_INSTALL_GAMESDIR / "zorv-uci"; }
     static fs::path data() { return prefix / ZORV_INSTALL_DATADIR; }
 
     static WorkDir* prefixDir;
@@ -86,12 +88,64 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     }
     const fs::path man = prefix / ZORV_INSTALL_MANDIR / "man6";
     EXPECT_TRUE(fs::is_regular_file(man / "zorv.6.gz") || fs::is_regular_file(man / "zorv.6"));
-    // xboard's plugin file names the installed engine by its path under this prefix.
+    // The one manual page also under the names of the other two programs.
+    for (const char* other : {"zorv-tool", "zorv-uci"}) {
+        const fs::path link = fs::exists(man / "zorv.6.gz") ? man / (std::string(other) + ".6.gz")
+                                                             : man / (std::string(other) + ".6");
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+        EXPECT_TRUE(fs::is_regular_file(link)) << link;  // and it resolves
+    }
+    // xboard's plugin files name the installed engine by its path under this
+    // prefix; the UCI entry by a command of its own (xboard names the entries
+    // of its list by their commands), a link to the same program.
     EXPECT_EQ(readFile(prefix / ZORV_INSTALL_PLUGINDIR / "zorv.eng"),
               "plugin spec 0.0\n" + engine().string() + "\nchess\n");
-    // And as a UCI engine, the same command.
     EXPECT_EQ(readFile(prefix / ZORV_INSTALL_UCI_PLUGINDIR / "zorv-uci.eng"),
-              "plugin spec 0.0\n" + engine().string() + "\nchess\n");
+              "plugin spec 0.0\n" + uciEngine().string() + "\nchess\n");
+    EXPECT_TRUE(fs::is_symlink(uciEngine()));
+    EXPECT_TRUE(fs::equivalent(uciEngine(), engine()));
+    // The package's documents: the copyright file, and a changelog whose
+    // newest entry is this version.
+    const fs::path doc = prefix / ZORV_INSTALL_DOCDIR;
+    EXPECT_NE(readFile(doc / "copyright").find("Upstream-Name: Zorv\n"), std::string::npos);
+    std::string changelog;
+    if (fs::exists(doc / "changelog.gz"))
+        ASSERT_EQ(runCommand("gzip -dc '" + (doc / "changelog.gz").string() + "'", changelog), 0);
+    else
+        changelog = readFile(doc / "changelog");
+    EXPECT_EQ(changelog.substr(0, changelog.find('\n')), "zorv (" ZORV_VERSION ") unstable; urgency=medium");
+}
+
+// Each entry of xboard's list started as xboard starts it: the xboard entry's
+// command as it is, answering "protover 2" with its own feature line; the UCI
+// entry's through polyglot (what xboard's -fUCI runs), which relays the
+// engine's UCI name and options as xboard features.
+TEST_F(Installed, EachEngineListEntrySpeaksItsProtocol) {
+    WorkDir cwd;
+    {
+        EngineProcess e(engine().string(), cwd.path(), {});
+        e.send("xboard");
+        e.send("protover 2");
+        const Lines lines = e.readUntilPrefix("feature ");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(startsWith(lines.back(), "feature myname=\"Zorv v1.06a\" ")) << joined(lines);
+        e.send("quit");
+        EXPECT_EQ(e.waitExit(), 0);
+    }
+    std::string polyglot;
+    for (const char* p : {"/usr/games/polyglot", "/usr/bin/polyglot"})
+        if (fs::exists(p)) polyglot = p;
+    if (polyglot.empty()) ZORV_SKIP_WITHOUT("polyglot is not installed");
+    EngineProcess adapter(polyglot, cwd.path(), {"-noini", "-ec", uciEngine().string(), "-ed", cwd.path()});
+    adapter.send("xboard");
+    adapter.send("protover 2");
+    const Lines lines = adapter.readUntil([](const std::string& l) { return l == "feature done=1"; });
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("feature myname=\"Zorv v1.06a\"\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("feature option=\"Contempt -spin"), std::string::npos) << all;
+    adapter.send("quit");
+    EXPECT_EQ(adapter.waitExit(), 0);
 }
 
 // From an empty working directory elsewhere, the installed engine names the

@@ -307,10 +307,19 @@ void prepareEngineDir(const ScratchDir& dir, const std::string& pgnPath) {
               0);
 }
 
-std::vector<std::string> runEngine(const ScratchDir& dir, const std::string& input) {
+// The engine's output for `input`. With `moves` > 0 the input stays open
+// until that many moves are out (at most a minute), then "quit" follows: the
+// end of the input would end a running search without its move.
+std::vector<std::string> runEngine(const ScratchDir& dir, const std::string& input, int moves = 0) {
     writeFile(dir.file("input.txt"), input);
     std::string out;
-    runCommand("cd " + dir.path() + " && " + runDir() + "/zorv < input.txt 2>/dev/null", out);
+    if (moves > 0)
+        runCommand("cd " + dir.path() + " && (cat input.txt; for i in $(seq 600); do [ \"$(grep -c '^move ' out.txt)\" -ge " +
+                       std::to_string(moves) + " ] && break; sleep 0.1; done; echo quit) | " + runDir() +
+                       "/zorv > out.txt 2>/dev/null; cat out.txt",
+                   out);
+    else
+        runCommand("cd " + dir.path() + " && " + runDir() + "/zorv < input.txt 2>/dev/null", out);
     std::vector<std::string> lines;
     std::istringstream s(out);
     for (std::string l; std::getline(s, l);) lines.push_back(l);
@@ -350,10 +359,8 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
     prepareEngineDir(dir, ECO_FILE);
     std::string input = "xboard\nnew\npost\ntime 400\notim 400\n";
     const int plies = 27;  // positions 24 to 27 are past the book
-    // No quit at the end: read while the last search runs, it would end that
-    // search without its move. The end of the input lets the search finish.
     for (int i = 0; i < plies; i++) input += "go\n";
-    const std::vector<std::string> lines = runEngine(dir, input);
+    const std::vector<std::string> lines = runEngine(dir, input, plies);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "reading bookfile: ./book106.bin...done.");
 

@@ -2,6 +2,7 @@
 // order of equal scores, the killer ring and the history table.
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "SearchSupport.h"
@@ -108,6 +109,42 @@ TEST_F(Ordering, TableMovesComeFirst) {
     EXPECT_EQ(best->score, -100.0f);
     EXPECT_EQ(second->score, -90.0f);
     for (int k = 1; k < n; k++) EXPECT_LE(row[k - 1]->score, row[k]->score) << k;
+}
+
+// The search takes the table's best move first without scoring the others
+// when no other score can fall to its -100. With the history at its cap for
+// every move and each move in turn the killer, in positions full of captures,
+// threats, checks and promotions, every other score stays above -100; weights
+// that could break this turn the shortcut off.
+TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
+    ASSERT_TRUE(zorv->tableMoveSortsFirst());
+    const char* positions[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "5n2/1P6/4k3/8/2K5/8/8/q6Q w - - 0 1",
+        "4k3/8/8/8/8/8/1p6/R3K2R b KQ - 0 1",
+    };
+    float* h = &zorv->history.history[0][0][0][0];
+    std::fill(h, h + 2 * History::PLIES * 64 * 64, History::max);
+    float lowest = 0.0f;
+    for (const char* text : positions) {
+        position(text);
+        n = cb.legalMoves(row);
+        for (int killer = 0; killer < n; killer++) {
+            zorv->killermoves.clear();
+            for (int k = 0; k < 3; k++) zorv->killermoves.add(row[killer], 0);
+            float scores[Zorv::ROW_MOVES + 1];
+            zorv->scoreMovesWith(row, 0, n, scores, nullptr, nullptr, nullptr);
+            for (int k = 0; k < n; k++) lowest = std::min(lowest, scores[k]);
+        }
+    }
+    EXPECT_GT(lowest, -100.0f);
+    EXPECT_LT(lowest, -70.0f);  // the cases come near the bound
+    zorv->ev.KINGSC = 40.0f;
+    EXPECT_FALSE(zorv->tableMoveSortsFirst());
+    zorv->ev.KINGSC = std::nanf("");
+    EXPECT_FALSE(zorv->tableMoveSortsFirst());
 }
 
 TEST_F(Ordering, SingleMoveIsScoredNotSorted) {

@@ -123,6 +123,25 @@ TEST(MatchScript, EndingsAndWhoIsToBlame) {
               "unfinished|True|None\n");
 }
 
+TEST(MatchScript, GameAnEngineDiedInAndItsRecord) {
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
+    // The game an engine was in at the end of a debug log: the last one begun,
+    // or the next once xboard has sent that engine the result.
+    const std::string out = pythonLib(
+        "log = ['New game (1): a-b (w)', '10 >first : go', '20 >first : result 1-0 {x}',\n"
+        "       '20 >second: result 1-0 {x}', 'New game (2): b-a (w)', '30 >first : e2e4']\n"
+        "for n, who in ((0, 'first'), (2, 'first'), (3, 'first'), (3, 'second'), (4, 'second'), (6, 'first')):\n"
+        "    print(m.game_in_progress('\\n'.join(log[:n]), who))\n"
+        "g = m.parse_pgn('[White \\\"A\\\"]\\n[Black \\\"Zorv\\\"]\\n[Result \\\"1-0\\\"]\\n\\n'\n"
+        "                '1. e4 {+0.10/5 0.2}\\n{White wins on time} 1-0\\n')[0]\n"
+        "m.mark_crash(g, 'Zorv exited mid-game', '1-0')\n"
+        "again = m.parse_pgn(g.raw)[0]\n"
+        "print('%s|%s|%s|%s' % (again.result, again.termination, again.moves, m.classify(again.termination, again.result)))");
+    EXPECT_EQ(out,
+              "1\n1\n2\n1\n2\n2\n"
+              "1-0|Zorv exited mid-game|['e4']|('crash', True, 'black')\n");
+}
+
 TEST(MatchScript, ResultLinesAgainstXboard) {
     if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
     // Game 1: Zorv mated and wrote nothing (the opponent's line does not count);
@@ -150,4 +169,84 @@ TEST(MatchScript, ResultLinesAgainstXboard) {
     std::ofstream(shifted) << rest;
     ASSERT_EQ(runCommand(base + " --transcript " + shifted, out), 0) << out;
     expectLines(out, {"Zorv result lines: 1, agreeing with xboard 0, disagreeing 1"});
+}
+
+namespace {
+
+bool haveXboard() {
+    std::string out;
+    return runCommand("test -x /usr/games/xboard && command -v Xvfb", out) == 0;
+}
+
+// Start positions of the crash matches, White and Black to move. The engine
+// that crashes resigns game 1 at its first turn, so game 1 (and game 3, the
+// first of a fresh xboard) starts with the other side: xboard saves no game
+// without a move.
+const std::string WHITE_TO_MOVE = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 1";
+const std::string BLACK_TO_MOVE = "rnbqk2r/ppp1bppp/4pn2/3p4/2PP1B2/2N2N2/PP2PPPP/R2QKB1R b KQkq - 0 1";
+const std::string WHITE_TO_MOVE_2 = "r1bq1rk1/2ppbppp/p1n2n2/1p2p3/4P3/1B3N2/PPPP1PPP/RNBQR1K1 w - - 0 1";
+
+// Three games in xboard sessions from `positions` (game N from line N), with
+// `sides` the match script's engine and opponent options; the summary and the
+// exit status.
+int crashMatch(const std::string& name, const std::string& sides, const std::vector<std::string>& positions,
+               const std::string& tc, std::string& out) {
+    const std::string dir = testing::TempDir() + "match-" + name;
+    std::string text;
+    for (const std::string& p : positions) text += p + "\n";
+    runCommand("rm -rf " + dir + " && mkdir -p " + dir, out);
+    std::ofstream(dir + "/positions.fen") << text;
+    return runCommand(script() + " " + sides + " --games 3 --tc " + tc + " --pause 500 --stall 60 --cores 4" +
+                          " --positions " + dir + "/positions.fen --fail-on-abnormal --out " + dir + "/out 2>&1",
+                      out);
+}
+
+}  // namespace
+
+// The engine under test (White in games 1 and 3) dies at its first turn of
+// game 2, after the opponent's first move. At 40 moves in 2 s xboard itself
+// ends that game on the dead engine's time before the script gives up on it:
+// the game is still counted as the crash, of the right engine, with its
+// position; the match goes on in a fresh xboard, whose game is game 3.
+TEST(MatchScript, EngineThatDiesInTheSecondGameOfASession) {
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
+    if (!haveXboard()) ZORV_SKIP_WITHOUT("xboard or Xvfb not installed");
+    std::string out;
+    const std::string sides = "--engine " + fixture("crash-in-game-2") + " --rundir " + testing::TempDir() +
+                              " --opponent fairymax";
+    EXPECT_EQ(crashMatch("engine-dies", sides, {BLACK_TO_MOVE, WHITE_TO_MOVE, BLACK_TO_MOVE}, "40/2", out), 1)
+        << out;
+    expectLines(out, {
+        "Games: 3 (with White 2, with Black 1)",
+        "Wins 0, draws 0, losses 3",
+        "Abnormal endings: 1",
+        "  by Fairy-Max 5.0b: 0",
+        "  by Zorv Crasher: 1",
+        "  game 2: crash by Zorv Crasher {Zorv Crasher exited mid-game} from " + WHITE_TO_MOVE,
+        "Endings: crash 1, resignation 2",
+    });
+    // Only Fairy-Max moved (first in games 1 and 3, from Black to move).
+    EXPECT_EQ(out.find("Zorv time per move"), std::string::npos) << out;
+}
+
+// The opponent dies at its first turn of game 2, the game's first move (it
+// has White there); at 40 moves in a minute xboard records nothing of that
+// game, which the script adds as the opponent's loss by crash.
+TEST(MatchScript, OpponentThatDiesInTheSecondGameOfASession) {
+    if (!havePython()) ZORV_SKIP_WITHOUT("python3 not available");
+    if (!haveXboard()) ZORV_SKIP_WITHOUT("xboard or Xvfb not installed");
+    std::string out;
+    const std::string sides = "--engine " + std::string(ZORV_BINARY_DIR) + "/zorv --rundir " + runDir() +
+                              " --opponent-command '" + fixture("crash-in-game-2") + " Crasher'";
+    EXPECT_EQ(crashMatch("opponent-dies", sides, {WHITE_TO_MOVE, WHITE_TO_MOVE_2, WHITE_TO_MOVE}, "40/60", out), 1)
+        << out;
+    expectLines(out, {
+        "Games: 3 (with White 2, with Black 1)",
+        "Wins 3, draws 0, losses 0",
+        "Abnormal endings: 1",
+        "  by Crasher: 1",
+        "  by Zorv v1.06a: 0",
+        "  game 2: crash by Crasher {Crasher exited mid-game} from " + WHITE_TO_MOVE_2,
+        "Endings: crash 1, resignation 2",
+    });
 }

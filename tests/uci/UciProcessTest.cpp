@@ -136,6 +136,8 @@ TEST(UciHandshake, IdOptionsAndUciokWithOnlyTheStartUpLinesBefore) {
         "option name UseNullMove type check default true",
         "option name UseFutility type check default true",
         "option name UseLMR type check default true",
+        "option name MultiPV type spin default 1 min 1 max 32",
+        "option name UCI_AnalyseMode type check default false",
     };
     const Lines got(l.begin() + static_cast<long>(id) + 2, l.end() - 1);
     EXPECT_EQ(got, options) << joined(got);
@@ -409,6 +411,22 @@ TEST(UciBadInput, NamedInAnInfoStringAndThePositionStays) {
         }
         u.e->send("go depth 3");
         Uci::expectLegal(setUp, u.e->readUntil(isBestmove), c.line);
+    }
+}
+
+// A FEN's move number of any size is taken (the position before it was
+// another, so a kept one would give a move that is illegal here).
+TEST(UciPosition, MoveNumberOfAnySizeIsTaken) {
+    Uci u;
+    u.handshake();
+    for (const char* number : {"2000000000", "2147483647", "2147483648", "99999999999999999999999"}) {
+        SCOPED_TRACE(number);
+        u.e->send("position " + BLACK_CASTLES);
+        const std::string position = std::string("fen 8/8/8/4k3/8/8/4P3/4K3 w - - 5 ") + number;
+        u.e->send("position " + position);
+        const Lines complaints = u.ready();
+        EXPECT_TRUE(complaints.empty()) << joined(complaints);
+        u.search(position, "go depth 4");
     }
 }
 

@@ -173,7 +173,7 @@ TEST(MaxTime, WorkedBudgetsOfTheClockCommands) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << what;
         std::string error;
         ASSERT_TRUE(engine.setPosition(c.position, error)) << what << ": " << error;
-        Zorv& zorv = engine.search();
+        Zorv& zorv = EngineAccess::search(engine);
         zorv.setPost(false);
         zorv.poseval = c.lastValue;
         wb.depth = 2;

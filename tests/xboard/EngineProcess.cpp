@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 const std::string FEATURE_LINE =
     "feature myname=\"Zorv v1.06a\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 "
-    "reuse=1 draw=1 done=1";
+    "reuse=1 draw=1 exclude=1";
+const std::string FEATURES_DONE = "feature done=1";
 const std::string STARTUP_LINE = "Zorv v1.06a started succesfully";
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -193,8 +194,9 @@ std::vector<std::string> EngineProcess::readUntilPrefix(const std::string& prefi
 std::vector<std::string> EngineProcess::sync() {
     send("protover 2");
     std::vector<std::string> lines =
-        readUntil([](const std::string& l) { return l == FEATURE_LINE; });
-    if (!lines.empty() && lines.back() == FEATURE_LINE) lines.pop_back();
+        readUntil([](const std::string& l) { return l == FEATURES_DONE; });
+    // The reply to protover: the feature line, the options' lines and done.
+    while (!lines.empty() && startsWith(lines.back(), "feature ")) lines.pop_back();
     return lines;
 }
 
@@ -216,6 +218,7 @@ int EngineProcess::waitExit(std::vector<std::string>* rest, int timeoutMs) {
         if (r == child) {
             reaped = true;
             status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            signalled = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) return -1;

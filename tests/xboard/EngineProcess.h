@@ -73,6 +73,8 @@ public:
     // Reads to the end of output; returns the exit status (-1 when the process
     // did not end within `timeoutMs` or died from a signal) and the lines.
     int waitExit(std::vector<std::string>* rest = nullptr, int timeoutMs = 20000);
+    // The signal that ended the process (0 when it exited or has not been reaped).
+    int exitSignal() const { return signalled; }
     // Everything the engine wrote to standard error so far.
     std::string errorOutput() const;
 
@@ -84,10 +86,12 @@ private:
     std::string stderrPath;
     bool reaped = false;
     int status = -1;
+    int signalled = 0;
 };
 
 // The feature line of the engine.
-extern const std::string FEATURE_LINE;
+extern const std::string FEATURE_LINE;   // the first line of the reply to protover
+extern const std::string FEATURES_DONE;  // its last
 extern const std::string STARTUP_LINE;
 
 bool startsWith(const std::string& s, const std::string& prefix);

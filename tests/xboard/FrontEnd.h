@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "core/Settings.h"
 #include "engine/Engine.h"
+#include "engine/EngineAccess.h"
 #include "xboard/WBZorv.h"
 
 inline Settings frontEndSettings() {
@@ -25,4 +26,7 @@ class FrontEnd : public ::testing::Test {
 protected:
     Engine engine{frontEndSettings()};
     WBZorv wb{engine};
+    // The engine's board and settings, set up by the test behind the front end's back.
+    Chessboard& board() { return EngineAccess::board(engine); }
+    Settings& settings() { return EngineAccess::settings(engine); }
 };

@@ -87,8 +87,8 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
         const std::string what = std::string(c.position) + " program_turn " +
                                  std::to_string(c.program_turn) + " colour " +
                                  std::to_string(c.engineColour) + (c.hopeless ? " hopeless" : "");
-        wb.conf.resign = c.hopeless;
-        wb.conf.resignVal = 9.0f;
+        settings().resign = c.hopeless;
+        settings().resignVal = 9.0f;
         wb.clearEvals();
         if (c.hopeless)
             for (int i = 0; i < 3; i++) wb.updateEvals(-20.0f);
@@ -128,8 +128,8 @@ TEST_F(GameEnd, ResignNeedsThreeEvaluationsBelowTheThreshold) {
         {true, 0.0f, {0.0f, 0.0f, 0.0f}, false},
     };
     for (const Case& c : cases) {
-        wb.conf.resign = c.enabled;
-        wb.conf.resignVal = c.resignVal;
+        settings().resign = c.enabled;
+        settings().resignVal = c.resignVal;
         wb.clearEvals();
         for (float e : c.e) wb.updateEvals(e);
         EXPECT_EQ(wb.resign(), c.resigns) << c.e[0] << " " << c.e[1] << " " << c.e[2];

@@ -96,7 +96,7 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
         {promotion, "a7a8x", "", nullptr},
     };
     for (const ParseCase& c : cases) {
-        setPosition(wb.cb, c.position);
+        setPosition(board(), c.position);
         const size_t before = wb.cb.movelist.size();
         const int64_t key = wb.cb.getHashKey();
         wb.cmd = c.line;
@@ -117,7 +117,7 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
 }
 
 TEST_F(ParseMove, CastlingInCoordinatesIsTheCastlingMove) {
-    setPosition(wb.cb, "startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6");
+    setPosition(board(), "startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6");
     testing::internal::CaptureStdout();
     ASSERT_TRUE(wb.parse_move("e1g1"));
     testing::internal::GetCapturedStdout();
@@ -127,9 +127,9 @@ TEST_F(ParseMove, CastlingInCoordinatesIsTheCastlingMove) {
 }
 
 TEST_F(ParseMove, PromotionWithoutLetterTakesTheFirstGeneratedPromotion) {
-    setPosition(wb.cb, "7k/P7/8/8/8/8/8/K7 w - - 0 1");
+    setPosition(board(), "7k/P7/8/8/8/8/8/K7 w - - 0 1");
     const Move* first = nullptr;
-    for (const Move* m : wb.cb.legalMoves())
+    for (const Move* m : board().legalMoves())
         if (m->orow == 8 && m->ocol == 2 && m->drow == 9 && m->dcol == 2) {
             first = m;
             break;

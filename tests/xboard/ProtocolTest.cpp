@@ -176,9 +176,11 @@ TEST_F(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
     e.send("xboard");
     for (const char* v : {"protover 2", "protover 1", "protover"}) {
         e.send(v);
-        std::string line;
-        ASSERT_TRUE(e.readLine(line));
-        EXPECT_EQ(line, FEATURE_LINE) << v;
+        const Lines reply = e.readUntil([](const std::string& l) { return l == FEATURES_DONE; });
+        ASSERT_GE(reply.size(), 2u) << v;
+        EXPECT_EQ(reply.front(), FEATURE_LINE) << v;
+        EXPECT_EQ(reply.back(), FEATURES_DONE) << v;
+        for (const std::string& l : reply) EXPECT_TRUE(startsWith(l, "feature ")) << l;
     }
     for (const char* a : {"accepted myname", "accepted analyze", "accepted done"}) e.send(a);
     EXPECT_EQ(e.sync(), Lines{});

@@ -110,11 +110,15 @@ TEST(XboardGui, FeatureLineNamesTheEngineFirstAndEndsTheNegotiation) {
     EngineProcess engine(dir.path());
     engine.send("xboard");
     engine.send("protover 2");
-    const std::vector<std::string> lines = engine.readUntilPrefix("feature ");
+    std::vector<std::string> lines = engine.readUntilPrefix("feature ");
     ASSERT_FALSE(lines.empty());
-    const std::string& f = lines.back();
+    const std::string f = lines.back();
     EXPECT_TRUE(startsWith(f, "feature myname=\"Zorv v1.06a\" ")) << f;
-    EXPECT_EQ(f.substr(f.size() - 7), " done=1") << f;
+    // The options follow, each a feature line of its own, and done=1 ends the negotiation.
+    lines = engine.readUntil([](const std::string& l) { return !startsWith(l, "feature option=\""); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "feature done=1");
     for (const char* feature : {" setboard=1", " ping=1", " analyze=1", " sigint=0", " memory=1"})
         EXPECT_NE(f.find(feature), std::string::npos) << feature << " missing in " << f;
     EXPECT_EQ(f.find("colors"), std::string::npos) << f;
@@ -226,10 +230,15 @@ TEST(XboardGui, SetboardAcceptsPositionsAndRefusesImpossibleOnes) {
         {"r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R b KQkq - 4 8", true},
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", true},
         {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", true},
+        // A move number of any size: the made-up history is the same for all.
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 100000", true},
-        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 100001", false},
-        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 2000000000", false},
-        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 2147483648", false},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 100001", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 2000000000", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 b - - 5 2147483648", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 99999999999999999999999", true},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 0", false},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 -3", false},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 5 12x", false},
         {"8/8/8/8/8/8/8/8 w - - 0 1", false},
         {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},
         {"4k3/8/8/8/8/8/8/4RK2 w - - 0 1", false},  // Black, not to move, in check
@@ -477,4 +486,65 @@ TEST(XboardGui, AnalyzeModeThinksUntilToldAndFollowsThePosition) {
     EXPECT_FALSE(hasLineStarting(all, "Error"));
     // Out of analyze mode, the engine plays from the position it followed.
     expectEngineMovesIn(gui, fen);
+}
+
+namespace {
+
+struct PromotionCase {
+    const char* text;      // as the interface writes it
+    const char* promoted;  // coordinates of the promotion it names, or null: refused
+};
+
+// Each written promotion in force mode, followed by moves that are legal only
+// with the piece it names on e8 (g7g6 is attacked by a queen or bishop there,
+// e8d6 is a knight's move, e8a4 a queen's): the promotion is checked on the
+// engine's own board, and its move after "go" must be legal on the test's.
+void expectPromotions(const std::vector<PromotionCase>& cases) {
+    const std::string fen = "8/4P1k1/8/p7/8/8/7P/K7 w - - 0 1";  // pawns: no dead draw
+    for (const PromotionCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Gui gui;
+        gui.sendAll({"new", "force", "setboard " + fen});
+        gui.at(fen);
+        gui.send(c.text);
+        if (c.promoted) {
+            ASSERT_TRUE(gui.game.play(c.promoted));
+            const bool knight = c.promoted[4] == 'n';
+            gui.userMove(knight ? "g7g6" : "g7h7");
+            gui.userMove(knight ? "e8d6" : "e8a4");
+        }
+        const std::vector<std::string> lines = gui.settle();
+        const bool refused = hasLineStarting(lines, "Illegal move") || hasLineStarting(lines, "wrong move");
+        EXPECT_EQ(refused, c.promoted == nullptr) << joined(lines);
+        gui.sendAll({"st 1", "go"});
+        EXPECT_FALSE(gui.engineMove(30000).empty());
+    }
+}
+
+}  // namespace
+
+TEST(XboardGui, PromotionLetterInEitherCaseNamesThePiece) {
+    expectPromotions({{"e7e8n", "e7e8n"}, {"e7e8N", "e7e8n"}, {"e7e8q", "e7e8q"}, {"e7e8Q", "e7e8q"}});
+}
+
+// The written forms with '=' and check signs, and the refusal of every other
+// text, are read by readMoveText (board/Notation.h) after "protover 2"; the
+// front end's parse_move keeps its protocol-1 reading. Enabled when the front
+// end reads a protocol-2 session's moves with readMoveText.
+TEST(XboardGui, DISABLED_PromotionInEveryWrittenFormAfterProtover2) {
+    expectPromotions({
+        {"e7e8=N", "e7e8n"},
+        {"e7e8=n", "e7e8n"},
+        {"e7e8n+", "e7e8n"},
+        {"e7e8=N+", "e7e8n"},
+        {"e7e8N#", "e7e8n"},
+        {"e7e8=Q", "e7e8q"},
+        {"e7e8q+", "e7e8q"},
+        {"e7e8", nullptr},
+        {"e7e8=", nullptr},
+        {"e7e8=K", nullptr},
+        {"e7e8nn", nullptr},
+        {"e7e8n+!", nullptr},
+        {"e7e8 n", nullptr},
+    });
 }

@@ -1,11 +1,11 @@
-// UciZorv: the distance of a mate the search found. Declared in uci/UciZorv.h.
+// The distance of a mate the search found. Declared in search/MateDistance.h.
 //
 // The search's mate value carries no distance, and its stored line stops
 // where every move of the losing side loses (no move raises the window
 // there). The distance is found by a plain mate search from the position,
 // deepening one move at a time, within a node budget.
 
-#include "uci/UciZorv.h"
+#include "search/MateDistance.h"
 
 #include <vector>
 
@@ -54,7 +54,7 @@ struct Solver {
 
 }  // namespace
 
-int UciZorv::mateDistance(Chessboard& cb, bool winning, int maxMoves, int64_t budget) {
+int mateDistance(Chessboard& cb, bool winning, int maxMoves, int64_t budget) {
     Solver s{cb, budget};
     for (int n = 1; n <= maxMoves && !s.out(); n++)
         if (winning ? s.mates(n) : s.isMatedWithin(n)) return n;

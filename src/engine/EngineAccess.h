@@ -1,0 +1,14 @@
+#pragma once
+// The engine's parts behind its door, for the tools and the tests that set up
+// or inspect what a front end must not reach (the search's counters, the
+// helpers' boards, the board itself). No front end includes this.
+
+#include "engine/Engine.h"
+
+struct EngineAccess {
+    static Zorv& search(Engine& e) { return *e.zorv; }
+    static Chessboard& board(Engine& e) { return e.cb; }
+    static Settings& settings(Engine& e) { return e.conf; }
+    static SearchThreads& threads(Engine& e) { return e.helpers; }
+    static SearchTables& tables(Engine& e) { return e.searchTables; }
+};
