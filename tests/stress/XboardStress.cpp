@@ -83,7 +83,7 @@ void XboardStress::checkDeadlines() {
 
 void XboardStress::onLine(const std::string& line) {
     const Lines w = splitWords(line);
-    if (line == FEATURE_LINE) return;
+    if (startsWith(line, "feature ")) return;  // the answer to protover
     if (startsWith(line, "pong ")) {
         const int n = w.size() == 2 && isNumber(w[1]) ? std::stoi(w[1]) : -1;
         if (pongs.empty() || pongs.front().n != n)
@@ -113,10 +113,6 @@ void XboardStress::onLine(const std::string& line) {
         if (game.over()) mustReset = true;
         return;
     }
-    if (isThinking(line)) {
-        onThinking(line, w);
-        return;
-    }
     if (isResult(line)) {
         if (force || analyzing) fail("a result claimed in force mode or in analysis: " + line);
         Chessboard& cb = game.board();
@@ -132,6 +128,11 @@ void XboardStress::onLine(const std::string& line) {
         if (search == Search::Think && !dropOpen) search = Search::None;
         mustReset = true;
         ponderMaybe = false;
+        return;
+    }
+    // After the results, which start with a digit too.
+    if (isThinking(line)) {
+        onThinking(line, w);
         return;
     }
     if (startsWith(line, "stat01: ")) {
