@@ -45,6 +45,24 @@ protected:
     }
 };
 
+// The pondering search scores draws with the contempt the game's clocks give
+// the engine's own search, at every clock the contempt rule tells apart (a
+// clock-less ponder once took the short-clock rule: four times the contempt).
+TEST_P(Ponder, ContemptAsTheEnginesOwnSearchUnderTheSameClock) {
+    for (const int clock : {5000, 15000, 100000}) {
+        Engine::Limits limits;
+        limits.myTime = limits.opponentTime = clock;
+        limits.depth = 3;
+        ASSERT_TRUE(engine.ponder("e7e5", limits));
+        engine.stop();
+        ASSERT_NE(engine.finish(), nullptr);
+        const float pondering = EngineAccess::search(engine).contempt;
+        ASSERT_TRUE(engine.takeBack());
+        ASSERT_NE(engine.think(limits), nullptr);
+        EXPECT_EQ(pondering, EngineAccess::search(engine).contempt) << "clocks at " << clock << " ms";
+    }
+}
+
 TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
     const int64_t key = EngineAccess::board(engine).getHashKey();
     const size_t length = EngineAccess::board(engine).movelist.size();

@@ -147,41 +147,6 @@ TEST(ResizeWithHelpers, UciAndXboardSearchOnTheNewTable) {
     }
 }
 
-// Pondering scores a draw as the engine's own search does: in a dead blocked
-// position with the opponent shuffling its king, the lowest thinking score is
-// the same with pondering on and off.
-TEST(PonderScores, ADeadDrawScoresTheSameWithAndWithoutPondering) {
-    const auto lowest = [](bool ponder) {
-        Proc x(false);
-        x.send({"new", "force", "setboard 4k3/8/1p1p1p1p/pPpPpPpP/P1P1P1P1/8/8/4K3 w - - 0 1", "post", "sd 6",
-                "st 1", ponder ? "hard" : "easy", "otim 100000", "time 100000", "go"});
-        int low = INT_MAX;
-        const auto scan = [&](const Lines& l) {
-            for (const std::string& s : l)
-                if (isThinking(s)) low = std::min(low, std::stoi(splitWords(s)[1]));
-        };
-        int n = 0;
-        // Until the repetition ends the game.
-        for (int i = 0; i < 12; i++) {
-            const char* reply = i % 2 ? "d8e8" : "e8d8";
-            const Lines l = x.e->readUntil(
-                [](const std::string& s) { return startsWith(s, "move ") || startsWith(s, "1/2-1/2"); },
-                1000 + hangMs());
-            scan(l);
-            if (l.empty() || !startsWith(l.back(), "move ")) break;
-            // Time to ponder: a depth-6 search of this position takes far less.
-            scan(x.drain(300));
-            scan(x.pong(++n, marginMs()));
-            x.send({"otim 100000", "time 100000", reply});
-        }
-        scan(x.pong(++n, hangMs()));
-        return low;
-    };
-    const int easy = lowest(false), hard = lowest(true);
-    EXPECT_NE(easy, INT_MAX);
-    EXPECT_EQ(hard, easy) << "lowest score pondering " << hard << ", without " << easy;
-}
-
 // ping during the engine's think is answered after its move, also when the
 // engine then ponders; during pondering at once.
 TEST(PongOrder, AnsweredAfterTheMoveAndAtOnceWhilePondering) {
@@ -212,13 +177,15 @@ TEST(ResultEndsTheGame, NoMoveAfterResult) {
 
 // Every limit that makes no bound is clamped: the think ends without stop.
 TEST(BoundedThinks, AbsurdLimitsEndWithoutStop) {
+    // A go that names no limit (all it names refused) thinks 10 s, as the man page says.
     const char* cases[] = {"go depth 0", "go depth -1", "go nodes 0", "go movetime -5", "go mate 0", "go wtime x"};
     Proc u(true);
     for (const char* go : cases) {
         u.send({"position startpos moves e2e4 e7e5", go});
-        const Lines l = u.e->readUntil(isBestmove, hangMs());
+        const int bound = 10000 + hangMs();
+        const Lines l = u.e->readUntil(isBestmove, bound);
         if (l.empty() || !isBestmove(l.back())) {
-            ADD_FAILURE() << go << ": no bestmove within " << hangMs() << " ms";
+            ADD_FAILURE() << go << ": no bestmove within " << bound << " ms";
             u.send({"stop"});
             u.e->readUntil(isBestmove, hangMs());
             continue;

@@ -95,8 +95,9 @@ void UciStress::onLine(const std::string& line) {
 void UciStress::ready() {
     readies.push_back(now() + marginMs());
     command("isready");
-    const size_t before = readies.size();
-    readUntil(now() + 4 * hangMs(), [&] { return readies.size() < before; });
+    // Every isready before this one is answered first (one sent during a
+    // search may still be outstanding): wait for them all.
+    readUntil(now() + 4 * hangMs(), [&] { return readies.empty(); });
     if (refusals > 0) fail("a command that had to be refused got no info string");
 }
 

@@ -159,7 +159,10 @@ void XboardStress::onThinking(const std::string& line, const Lines& w) {
     if (dropOpen) {
         // The new search's lines are legal in its position; a line of the
         // dropped search is counted; a line of neither is wrong.
-        if (search != Search::None && search != Search::Think && xboardLineLegal(root, w, 4)) {
+        // (After a ponder miss the new search is the engine's think on the
+        // position the other move made.)
+        if (search != Search::None && (search != Search::Think || !dropRoot.empty()) &&
+            xboardLineLegal(root, w, 4)) {
             endDrop();
             return;
         }
@@ -277,6 +280,10 @@ void XboardStress::run(int steps) {
         if (!force) command("force");
         command("st 30");
         command("go");
+        // A think of 30 s, cut by the end of the input: its lines are the think's.
+        search = Search::Think;
+        root = game.text();
+        moveDeadline = now() + 30000 + marginMs();
         pump(uniform(50, 300));
         const int status = finish(true, marginMs() + 1000);
         if (status != 1)
@@ -287,6 +294,9 @@ void XboardStress::run(int steps) {
     }
     if (how <= 30 && !game.legalMoves().empty() && search == Search::None && !analyzing && force) {
         command("analyze");
+        analyzing = true;
+        search = Search::Analysis;
+        root = game.text();
         pump(uniform(20, 200));
     }
     const int status = finish(false, hangMs());
