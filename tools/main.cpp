@@ -16,7 +16,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"perft", "perft \"<position>\" <depth>", perftCommand},
     {"tables", "tables <dir>", tablesCommand},
-    {"bench", "bench [depth]", benchCommand},
+    {"bench", "bench [depth] [--lines N]", benchCommand},
     {"threads-bench", "threads-bench [--threads N] (--movetime MS | --depth D) [--hash N]", threadsBenchCommand},
     {"search", "search \"<position>\" [--depth D] [--movetime MS]", searchCommand},
     {"eval", "eval \"<position>\" [--bench <calls>]", evalCommand},

@@ -82,8 +82,23 @@ TEST(Bench, Signature) {
 
 TEST(Bench, BadArguments) {
     std::string out;
-    for (const char* args : {"bench 1", "bench 21", "bench x", "bench 3 4"})
+    for (const char* args : {"bench 1", "bench 21", "bench x", "bench 3 4", "bench --lines", "bench --lines 0",
+                             "bench --lines 33", "bench 3 --lines 2 4", "bench --lines x"})
         EXPECT_EQ(runCommand(tool(std::string(args) + " 2>/dev/null"), out), 2) << args;
+}
+
+TEST(Bench, OneLineIsThePlainSearchAndMoreLinesSearchMore) {
+    std::string plain, one, three;
+    ASSERT_EQ(runCommand(tool("bench 4"), plain), 0);
+    ASSERT_EQ(runCommand(tool("bench --lines 1 4"), one), 0);
+    ASSERT_EQ(runCommand(tool("bench 4 --lines 3"), three), 0);
+    const std::vector<std::string> a = linesOf(plain), b = linesOf(one), c = linesOf(three);
+    ASSERT_GE(a.size(), 35u);
+    ASSERT_EQ(b.size(), a.size());
+    ASSERT_EQ(c.size(), a.size());
+    // Node for node, position by position (the five totals end with times).
+    EXPECT_EQ(std::vector<std::string>(b.begin(), b.end() - 5), std::vector<std::string>(a.begin(), a.end() - 5));
+    EXPECT_GT(nodesSearched(c), nodesSearched(a));
 }
 
 TEST(SearchTool, ThinksAndNamesTheBestMove) {
