@@ -79,17 +79,21 @@ void Settings::read(const std::string& path) {
 bool Settings::readLines(std::istream& in, std::string& error) {
     // Keys in the order they are tested; "resign=" is tested before "resignVal=" but
     // cannot match it, since the character after "resign" differs.
-    enum Key { HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE, THREADS };
+    enum Key {
+        HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE, THREADS,
+        LIMIT, ELO, SEED, KEY_COUNT
+    };
     static const char* const KEYS[] = {"hashsize=", "contempt=", "useNullMove=", "useBook=",
                                        "postThinking=", "bookFile=", "useFutility=", "useLMR=",
-                                       "resign=", "resignVal=", "valuesAbsolute=", "threads="};
+                                       "resign=", "resignVal=", "valuesAbsolute=", "threads=",
+                                       "limitStrength=", "elo=", "strengthSeed="};
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
         lineNumber++;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         int key = -1;
-        for (int k = 0; k < 12; k++)
+        for (int k = 0; k < KEY_COUNT; k++)
             if (line.rfind(KEYS[k], 0) == 0) {
                 key = k;
                 break;
@@ -118,6 +122,20 @@ bool Settings::readLines(std::istream& in, std::string& error) {
                     if (ok) threads = n;
                     break;
                 }
+                case LIMIT: limitStrength = parseBool(value); break;
+                case ELO: {
+                    int n = 0;
+                    ok = parseInt(value, n) && n >= MIN_ELO && n <= FULL_ELO;
+                    if (ok) elo = n;
+                    break;
+                }
+                case SEED: {
+                    int n = 0;
+                    ok = parseInt(value, n) && n >= 0;
+                    if (ok) strengthSeed = static_cast<unsigned>(n);
+                    break;
+                }
+                default: break;
             }
         if (!ok) {
             error = "line " + std::to_string(lineNumber) + ": bad value in \"" + line + "\"";

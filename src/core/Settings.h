@@ -26,6 +26,14 @@ public:
     // Search threads: the main search and threads - 1 helpers on the same table.
     static constexpr int MAX_THREADS = 64;
     int threads = 1;
+    // Playing strength: limited to about `elo` on the UCI_Elo scale when
+    // limitStrength is on (MIN_ELO to FULL_ELO, Zorv's own full strength);
+    // strengthSeed seeds the choices of a limited level (0: a new seed each run).
+    static constexpr int MIN_ELO = 800;
+    static constexpr int FULL_ELO = 1900;
+    bool limitStrength = false;
+    int elo = FULL_ELO;
+    unsigned strengthSeed = 0;
 
     // Reads ./settings.ini; never fails (problems are reported and the defaults stay).
     Settings();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "board/Position.h"
+#include "engine/Strength.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ Engine::Engine(const Settings& settings)
       helpers(conf, searchTables) {
     baseMoves = cb.movelist.size();
     setThreads(conf.threads);
+    strengthRng.seed(conf.strengthSeed != 0 ? conf.strengthSeed : std::random_device{}());
     zorv->listener = [this](const ThinkingRecord& r) { deliver(r); };
 }
 
@@ -36,6 +38,8 @@ void Engine::setListener(std::function<void(const ThinkingRecord&)> listener) {
 void Engine::deliver(const ThinkingRecord& r) {
     std::lock_guard<std::mutex> hold(reportMutex);
     if (muted) return;
+    // A limited level searches more lines than the front end asked to see.
+    if (r.kind == ThinkingRecord::Kind::Iteration && r.lineNumber > reportedLines) return;
     if (frontListener)
         frontListener(r);
     else if (r.kind != ThinkingRecord::Kind::Progress)
@@ -63,6 +67,7 @@ void Engine::setThreads(int n) {
     helpers.resize(n - 1);
     zorv->helpers = n > 1 ? &helpers : nullptr;
     zorv->shared = n > 1 ? &helpers.table() : nullptr;
+    conf.threads = n;
 }
 
 Engine::~Engine() {
@@ -124,7 +129,13 @@ bool Engine::takeBack() {
 }
 
 void Engine::prepare(const Limits& limits) {
-    if (helpers.count() > 0) {
+    // A limited strength searches alone, within its level's budget.
+    limited = conf.limitStrength && conf.elo < Settings::FULL_ELO;
+    const StrengthLevel level = StrengthLevel::forElo(conf.elo);
+    const bool alone = limited || helpers.count() == 0;
+    zorv->helpers = alone ? nullptr : &helpers;
+    zorv->shared = alone ? nullptr : &helpers.table();
+    if (!alone) {
         std::vector<std::string> moves;
         for (size_t i = baseMoves; i < cb.movelist.size(); i++) moves.push_back(cb.movelist[i]->toCoordinates());
         helpers.sync(base, moves, cb.getHashKey());
@@ -137,6 +148,12 @@ void Engine::prepare(const Limits& limits) {
     zorv->nodeLimit = limits.nodes;
     zorv->bookAllowed = limits.book;
     zorv->lines = std::clamp(limits.lines, 1, Zorv::MAX_LINES);
+    reportedLines = zorv->lines;
+    marginOfChoice = level.margin;
+    if (limited) {
+        zorv->nodeLimit = std::min(limits.nodes, level.nodes);
+        zorv->lines = std::max(zorv->lines, level.lines);
+    }
     zorv->rootMoves.clear();
     for (const std::string& text : limits.rootMoves)
         if (Move* m = findMove(text)) zorv->rootMoves.push_back(m);
@@ -236,6 +253,9 @@ Move* Engine::chosenMove() {
     const std::vector<Move*> legal = cb.legalMoves();
     if (legal.empty()) return nullptr;
     const Move* best = zorv->bestSoFar;
+    // A limited level plays one of the lines near the best.
+    if (limited && !zorv->rootLines.empty())
+        if (const Move* chosen = chooseLine(zorv->rootLines, marginOfChoice, strengthRng)) best = chosen;
     if (best && cb.isLegalMove(best)) {
         for (Move* candidate : legal)
             if (candidate == best) return candidate;

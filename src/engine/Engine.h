@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <cstdint>
 #include <mutex>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -185,6 +186,12 @@ private:
     std::mutex reportMutex;
     std::function<void(const ThinkingRecord&)> frontListener;
     bool muted = false;
+    int reportedLines = 1;  // the root lines the front end asked for
+    // A limited strength (settings limitStrength and elo): set up with each
+    // think; the draw among its lines comes from the engine's own generator.
+    bool limited = false;
+    float marginOfChoice = 0.0f;
+    std::mt19937 strengthRng;
 
     void prepare(const Limits& limits);
     Move* chosenMove();

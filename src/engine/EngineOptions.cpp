@@ -48,6 +48,10 @@ const std::vector<EngineOptions::Option>& EngineOptions::all() {
         {"UseLMR", Kind::Check},
         {"MultiPV", Kind::Spin, 1, MAX_LINES},
         {"UCI_AnalyseMode", Kind::Check, 0, 0, true},
+        {"UCI_LimitStrength", Kind::Check, 0, 0, true},
+        {"UCI_Elo", Kind::Spin, Settings::MIN_ELO, Settings::FULL_ELO, true},
+        {"LimitStrength", Kind::Check, 0, 0, false, true},
+        {"Elo", Kind::Spin, Settings::MIN_ELO, Settings::FULL_ELO, false, true},
     };
     return options;
 }
@@ -74,6 +78,8 @@ std::string EngineOptions::value(const Option& o) const {
     if (name == "UseLMR") return check(s.useLMR);
     if (name == "MultiPV") return std::to_string(multiPV);
     if (name == "UCI_AnalyseMode") return check(analysis);
+    if (name == "UCI_LimitStrength" || name == "LimitStrength") return check(s.limitStrength);
+    if (name == "UCI_Elo" || name == "Elo") return std::to_string(s.elo);
     return "";
 }
 
@@ -115,6 +121,9 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
             engine.configure(s);
         } else if (key == "MultiPV") {
             multiPV = n;
+        } else if (key == "UCI_Elo" || key == "Elo") {
+            s.elo = n;
+            engine.configure(s);
         }
         return true;
     }
@@ -139,6 +148,9 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
         ponderOn = flag;
     } else if (key == "UCI_AnalyseMode") {
         analysis = flag;
+    } else if (key == "UCI_LimitStrength" || key == "LimitStrength") {
+        s.limitStrength = flag;
+        engine.configure(s);
     } else {
         (key == "UseNullMove" ? s.useNullMove : key == "UseFutility" ? s.useFutility : s.useLMR) = flag;
         engine.configure(s);

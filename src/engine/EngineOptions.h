@@ -19,6 +19,7 @@ public:
         // Only for UCI: the protocol's own names (UCI_...), and what xboard
         // has commands of its own for (pondering: hard and easy).
         bool uciOnly = false;
+        bool xboardOnly = false;  // xboard's names for what UCI has its own names for
     };
     static constexpr int MAX_HASH_MB = 65536;
     static constexpr int MAX_LINES = 32;

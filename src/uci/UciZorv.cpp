@@ -158,6 +158,7 @@ void UciZorv::uci() {
     writeLine(std::string("id name ") + myName);
     writeLine(std::string("id author ") + myAuthor);
     for (const EngineOptions::Option& o : EngineOptions::all()) {
+        if (o.xboardOnly) continue;
         std::string line = std::string("option name ") + o.name + " type ";
         switch (o.kind) {
             case EngineOptions::Kind::Spin:
@@ -186,7 +187,11 @@ void UciZorv::setOption(const std::vector<std::string>& w) {
     std::string why;
     std::ostringstream reasons;
     bool ok = false;
-    caught([&] { ok = options.set(name, value, why, std::cout, reasons); });
+    const EngineOptions::Option* o = EngineOptions::find(name);
+    if (o && o->xboardOnly)
+        why = "no such option";
+    else
+        caught([&] { ok = options.set(name, value, why, std::cout, reasons); });
     if (!ok) {
         std::istringstream lines(reasons.str());
         for (std::string l; std::getline(lines, l);)

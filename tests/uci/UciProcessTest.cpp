@@ -138,6 +138,8 @@ TEST(UciHandshake, IdOptionsAndUciokWithOnlyTheStartUpLinesBefore) {
         "option name UseLMR type check default true",
         "option name MultiPV type spin default 1 min 1 max 32",
         "option name UCI_AnalyseMode type check default false",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 1900 min 800 max 1900",
     };
     const Lines got(l.begin() + static_cast<long>(id) + 2, l.end() - 1);
     EXPECT_EQ(got, options) << joined(got);

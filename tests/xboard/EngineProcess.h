@@ -60,6 +60,8 @@ public:
     // The next line of output (terminator removed); false on end of output or
     // when none arrives within `timeoutMs`.
     bool readLine(std::string& line, int timeoutMs = 20000);
+    // Whether the output has ended and every line of it was read.
+    bool ended() const { return eof && buffer.find('\n') == std::string::npos; }
     // Lines up to and including the first one that satisfies `done`; fails the
     // calling test (and returns what it got) when that line never comes.
     std::vector<std::string> readUntil(const std::function<bool(const std::string&)>& done,
