@@ -28,6 +28,7 @@ void WBZorv::analyze() {
     const bool wasPosting = engine.posting();
     engine.setPost(true);
     analysisTimer.reset();
+    if (protover >= 2) followGame();
     engine.start(limits);
     // A command that ended the analysis has already stopped the search.
     awaitSearch(0, true);

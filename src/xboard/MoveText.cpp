@@ -4,6 +4,8 @@
 
 #include "xboard/WBZorv.h"
 
+#include "board/Notation.h"
+
 namespace {
 
 char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
@@ -70,4 +72,28 @@ bool WBZorv::parse_move(const std::string& s) {
         return true;
     }
     return false;
+}
+
+bool WBZorv::hasMoveForm(const std::string& line) {
+    std::string canonical, reason;
+    if (canonicalMoveText(line, canonical, reason)) return true;
+    const auto coordinate = [&](size_t i) {
+        return i % 2 == 0 ? line[i] >= 'a' && line[i] <= 'h' : line[i] >= '1' && line[i] <= '8';
+    };
+    if (line.size() >= 4 && coordinate(0) && coordinate(1) && coordinate(2) && coordinate(3)) return true;
+    return line.rfind("O-O", 0) == 0 || line.rfind("0-0", 0) == 0;
+}
+
+bool WBZorv::playMoveText(const std::string& s) {
+    writeLine(s);
+    followGame();
+    std::string reason;
+    const Move* named = sanBoardInStep ? readMoveText(*sanBoard, s, reason) : nullptr;
+    Move* m = named ? engine.findMove(named->toCoordinates()) : nullptr;
+    if (!m) {
+        writeLine(reason.empty() ? "Illegal move: " + s : "Illegal move (" + reason + "): " + s);
+        return false;
+    }
+    engine.play(m);
+    return true;
 }

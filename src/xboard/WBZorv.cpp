@@ -18,6 +18,8 @@
 #include "core/Numbers.h"
 #include "core/OutputSink.h"
 #include "core/Words.h"
+#include "board/Notation.h"
+#include "board/Position.h"
 
 WBZorv::WBZorv(Engine& e, bool ics_) : engine(e), conf(e.settings()), cb(e.board()), ics(ics_), options(e) {
     engine.setPost(post);
@@ -69,9 +71,12 @@ void WBZorv::exitWith(int status) {
 std::vector<std::string> WBZorv::words(const std::string& line) { return splitWords(line, " \t\r\n\f"); }
 
 // The thinking lines go through writeLine, so that they never mix with the
-// front end's own; the analysis keeps what "." reports.
+// front end's own; the analysis keeps what "." reports. With protocol 2 the
+// lines and the current move are in SAN (ThinkingText.cpp).
 void WBZorv::installListener() {
     engine.setListener([this](const ThinkingRecord& r) {
+        const bool protocol2 = protover >= 2;
+        auto moveText = [&](const Move& m) { return protocol2 ? rootMoveText(m) : m.toCoordinates(); };
         if (r.kind != ThinkingRecord::Kind::BookMove) {
             std::lock_guard<std::mutex> lock(statsMutex);
             stats.nodes = r.nodes;
@@ -84,16 +89,16 @@ void WBZorv::installListener() {
                 stats.depth = r.depth;
                 stats.number = r.number;
                 stats.count = r.count;
-                if (!r.line.empty()) stats.move = r.line[0].toCoordinates();
+                if (!r.line.empty()) stats.move = moveText(r.line[0]);
                 return;  // no thinking line of its own
             } else {
                 stats.depth = r.depth;
                 stats.number = r.number;
                 stats.count = r.count;
-                stats.move = r.line[0].toCoordinates();
+                stats.move = moveText(r.line[0]);
             }
         }
-        writeLine(Zorv::lineText(r));
+        writeLine(protocol2 ? thinkingText(r) : Zorv::lineText(r));
     });
 }
 
@@ -177,7 +182,10 @@ bool WBZorv::handle() {
     if (cmd == "computer" || cmd == "xboard") return true;
     if (tok == "protover") {
         int version = 0;
-        if (w.size() >= 2 && parseInt(w[1], version) && version >= 2) protover = version;
+        if (w.size() >= 2 && parseInt(w[1], version) && version >= 2) {
+            protover = version;
+            followGame();
+        }
         writeLine(std::string("feature myname=\"") + myName +
                   "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
                   " draw=1 exclude=1");
@@ -306,21 +314,25 @@ bool WBZorv::handle() {
     if (cmd == "go" && !analyzing) program_turn = SIDE;  // and on to the turn test
     else if (cmd == "random" || tok == "name" || tok == "rating") return true;
 
+    if (protover >= 2 && cmd != "go" && !hasMoveForm(cmd)) {
+        error("unknown command", tok);
+        return true;
+    }
     if (analyzing) {
         // The position follows the user interface; nobody moves for it.
-        if (parse_move(cmd)) {
+        if (protover >= 2 ? playMoveText(cmd) : parse_move(cmd)) {
             excluded.clear();
             std::swap(SIDE, OSIDE);
             analysisDue = true;
-        } else {
+        } else if (protover < 2) {
             writeLine("Illegal move: " + cmd);
         }
     } else if (SIDE == program_turn) {
         engineMovesNow();
-    } else if (parse_move(cmd)) {
+    } else if (protover >= 2 ? playMoveText(cmd) : parse_move(cmd)) {
         excluded.clear();
         opponentMoved();
-    } else {
+    } else if (protover < 2) {
         writeLine("wrong move or unknown command: " + tok);
     }
     return true;
@@ -414,6 +426,7 @@ bool WBZorv::searchAndPlay(int cap) {
     engineColour = cb.wturn ? 1 : 0;
     // A fixed time per move is the whole budget, whatever the clock says.
     if (moveTime >= 0) cap = moveTime;
+    if (protover >= 2) followGame();
     try {
         engine.start(clockLimits());
     } catch (const std::system_error&) {
@@ -450,7 +463,8 @@ bool WBZorv::awaitAndPlay(int cap) {
     return true;
 }
 
-bool WBZorv::looksLikeMove(const std::string& line) {
+bool WBZorv::looksLikeMove(const std::string& line) const {
+    if (protover >= 2) return hasMoveForm(line);
     std::string castling = line;
     while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
     for (char& c : castling)
@@ -466,6 +480,14 @@ bool WBZorv::looksLikeMove(const std::string& line) {
 
 bool WBZorv::isExpectedReply(const std::string& line) const {
     if (expectedReply.empty()) return false;
+    if (protover >= 2) {
+        // Every written form of the move (canonicalMoveText), castling also as the king's move.
+        std::string canonical, reason;
+        if (!canonicalMoveText(line, canonical, reason)) return false;
+        if (canonical == "O-O" || canonical == "O-O-O")
+            return expectedCastles && expectedShort == (canonical == "O-O");
+        return canonical == expectedReply;
+    }
     std::string castling = line;
     while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
     for (char& c : castling)
@@ -509,6 +531,21 @@ void WBZorv::ponderAfterMove() {
         const bool ends = gameEndText() != nullptr;
         engine.takeBack();
         if (ends) return;
+        // The pondering search's root comes after the expected reply: its
+        // lines start with that move.
+        std::string replySan;
+        if (protover >= 2) {
+            followGame();
+            replySan = rootMoveText(*reply);
+            if (sanBoardInStep) {
+                if (Move* own = findMove(*sanBoard, expectedReply)) sanBoard->doMove(own);
+                else sanBoardInStep = false;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(statsMutex);
+            ponderPrefix = replySan;
+        }
         try {
             if (!engine.ponder(expectedReply, clockLimits())) return;
             debugLine("Zorv: ponder on " + expectedReply);
@@ -566,6 +603,11 @@ void WBZorv::ponderAfterMove() {
         std::swap(SIDE, OSIDE);
         timer.reset();
         const int cap = moveTime >= 0 ? moveTime : availableTime / 10;
+        {
+            // The game is at the pondering root now: its lines start there.
+            std::lock_guard<std::mutex> lock(statsMutex);
+            ponderPrefix.clear();
+        }
         engine.ponderHit(clockLimits());
         if (!awaitAndPlay(cap)) return;
         updateEvals(engine.evaluation());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,6 +85,14 @@ public:
     // Echoes the line, reads it as a coordinate move and makes the first
     // matching legal move. True when a move was made.
     bool parse_move(const std::string& s);
+    // With protocol 2: echoes the line and makes the move it names in any
+    // written form (readMoveText: e7e8n, e7e8N, e7e8=N, a trailing + or #);
+    // false, with "Illegal move: TEXT" or "Illegal move (REASON): TEXT"
+    // written, when it names none.
+    bool playMoveText(const std::string& s);
+    // Whether a line is written as a move (a refused one included): the
+    // canonical forms, or four coordinate characters first, or castling.
+    static bool hasMoveForm(const std::string& line);
 
     // ---- game end and resignation (GameEnd.cpp) ----
     bool gameOver();
@@ -152,6 +161,22 @@ public:
     // "option NAME=VALUE" or "option NAME" (a button).
     void optionCommand(const std::string& line);
 
+    // ---- thinking lines (ThinkingText.cpp) ----
+    // With protocol 2 the thinking lines are written in the protocol's own
+    // form, moves in SAN from a board of the front end's own set to the
+    // search's root before each search (the engine's board belongs to the
+    // search meanwhile): "9 156 1084 48000 Nf3 Nc6", a mate as 100000 + N or
+    // -100000 - N (N in moves), the book's answer as "0 0 0 0 (e5 688)", and
+    // while pondering the expected reply first.
+    std::string thinkingText(const ThinkingRecord& r);
+    // The score of a thinking line: the record's, or the mate form.
+    static int xboardScore(const ThinkingRecord& r);
+    // SAN of a root move on the front end's board (its coordinates when it
+    // is none of the root's).
+    std::string rootMoveText(const Move& m);
+    // Sets the front end's board to the engine's position (not while thinking).
+    void followGame();
+
     // ---- helpers ----
     static std::vector<std::string> words(const std::string& line);
     // One protocol line (OutputSink), never mixed with a line of the search thread.
@@ -184,7 +209,7 @@ private:
     // Whether a move line names the expected reply.
     bool isExpectedReply(const std::string& line) const;
     // Whether a line has the form of a move (coordinates or castling).
-    static bool looksLikeMove(const std::string& line);
+    bool looksLikeMove(const std::string& line) const;
     // Waits for the running search, taking the commands that come meanwhile:
     // `?` ends a search for a move early; the commands that change the game
     // end it and wait for the loop; time and otim are kept at once; in
@@ -219,6 +244,12 @@ private:
     std::mutex statsMutex;
     Stats stats;
     Timer analysisTimer;
+    // The front end's board for SAN (made at "protover 2"), whether it stands
+    // at the position being searched, and the SAN of the expected reply the
+    // pondering search's root comes after (empty: none; under statsMutex).
+    std::unique_ptr<Chessboard> sanBoard;
+    bool sanBoardInStep = false;
+    std::string ponderPrefix;
     // The edit mode's board and colour.
     char16_t editSquares[64] = {};
     bool editWhite = true;

@@ -333,9 +333,11 @@ TEST(BookEngine, AnswersFromTheBookAtOnce) {
     std::vector<std::string> lines = runEngine(dir, "xboard\nprotover 2\nnew\npost\ne2e4\nquit\n");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "reading bookfile: ./book106.bin...done.");
-    EXPECT_EQ(lines[lines.size() - 2], "1 1 1 1  e7 - e5 (1.0)");
+    // A protocol-2 session: the non-search form, the move in SAN and the weight.
+    EXPECT_EQ(lines[lines.size() - 2], "0 0 0 0 (e5 1)");
     EXPECT_EQ(lines.back(), "move e7e5");
 
+    // Protocol 1: the line as ever.
     lines = runEngine(dir, "xboard\nnew\npost\ngo\nquit\n");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "1 1 1 1  e2 - e4 (1.0)");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "board/Notation.h"
 #include "board/Position.h"
 #include "core/Coordinates.h"
 
@@ -144,6 +145,9 @@ namespace {
 // too when the text names several (a promotion without its piece).
 Move* xboardMove(Chessboard& cb, const std::string& text, bool& ambiguous) {
     ambiguous = false;
+    // SAN, after "protover 2".
+    for (Move* m : cb.legalMoves())
+        if (sanText(cb, *m) == text) return m;
     std::vector<Move*> found;
     for (Move* m : cb.legalMoves()) {
         if (text == "0-0" || text == "0-0-0") {
@@ -181,6 +185,19 @@ bool xboardLineLegal(const std::string& root, const Lines& w, size_t first, int*
     }
     if (known) *known = n;
     return ok;
+}
+
+bool xboardPonderLineLegal(const std::string& root, const Lines& w, size_t first) {
+    const size_t at = root.rfind(' ');
+    if (root.find(" moves ") == std::string::npos || at == std::string::npos || first >= w.size()) return false;
+    std::string before = root.substr(0, at);
+    if (before.size() > 6 && before.compare(before.size() - 6, 6, " moves") == 0) before.resize(before.size() - 6);
+    Chessboard cb;
+    std::string error;
+    if (!setUpPosition(cb, before, error)) return false;
+    bool ambiguous;
+    const Move* m = xboardMove(cb, w[first], ambiguous);
+    return m && m->toCoordinates() == root.substr(at + 1) && xboardLineLegal(root, w, first + 1);
 }
 
 bool uciLineLegal(const std::string& root, const Lines& w, size_t first) {

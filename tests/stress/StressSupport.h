@@ -63,10 +63,15 @@ private:
 };
 
 // Whether the moves of a variation, from `first` on in `w`, are legal in
-// turn from `root`. xboard writes them as "Ng1-f3", "e7xd6", "0-0";
-// UCI as coordinates. A promotion's piece is not in xboard's text: the check
-// stops there. `known` counts the moves it could follow.
+// turn from `root`. xboard writes them as "Ng1-f3", "e7xd6", "0-0" in
+// protocol 1 and in SAN after "protover 2"; UCI as coordinates. A
+// promotion's piece is not in protocol 1's text: the check stops there.
+// `known` counts the moves it could follow.
 bool xboardLineLegal(const std::string& root, const Lines& w, size_t first, int* known = nullptr);
+// A protocol-2 pondering line starts with the reply pondered on: whether `w`
+// from `first` is root's last move (root "... moves ... X") and then a
+// variation legal in root.
+bool xboardPonderLineLegal(const std::string& root, const Lines& w, size_t first);
 bool uciLineLegal(const std::string& root, const Lines& w, size_t first);
 
 // The build's time margins, wider under the sanitizers.

@@ -28,6 +28,12 @@ bool isNumber(const std::string& s) {
 
 bool isResult(const std::string& l) { return startsWith(l, "1-0 {") || startsWith(l, "0-1 {") || startsWith(l, "1/2-1/2 {"); }
 
+// A thinking line legal in `root`: from there, or as a pondering line that
+// starts with the reply that led to it.
+bool lineLegal(const std::string& root, const Lines& w) {
+    return xboardLineLegal(root, w, 4) || xboardPonderLineLegal(root, w, 4);
+}
+
 std::string withMove(const std::string& text, const std::string& move) {
     return text + (text.find(" moves") == std::string::npos ? " moves " : " ") + move;
 }
@@ -161,28 +167,27 @@ void XboardStress::onThinking(const std::string& line, const Lines& w) {
         // dropped search is counted; a line of neither is wrong.
         // (After a ponder miss the new search is the engine's think on the
         // position the other move made.)
-        if (search != Search::None && (search != Search::Think || !dropRoot.empty()) &&
-            xboardLineLegal(root, w, 4)) {
+        if (search != Search::None && (search != Search::Think || !dropRoot.empty()) && lineLegal(root, w)) {
             endDrop();
             return;
         }
-        if (search == Search::Think && dropRoot.empty() && xboardLineLegal(root, w, 4)) {
+        if (search == Search::Think && dropRoot.empty() && lineLegal(root, w)) {
             // A think dropped by a command: its lines are late unless its move follows.
             lateLines++;
             return;
         }
-        if (!dropRoot.empty() && !xboardLineLegal(dropRoot, w, 4))
+        if (!dropRoot.empty() && !lineLegal(dropRoot, w))
             fail("a thinking line legal neither in the new position nor in the dropped search's: " + line);
         lateLines++;
         return;
     }
     if (search == Search::Think || search == Search::Analysis) {
-        if (!xboardLineLegal(root, w, 4))
+        if (!lineLegal(root, w))
             fail("a thinking line whose variation is not legal in the position searched (" + root + "): " + line);
         return;
     }
     if (ponderMaybe) {
-        if (!expected.empty() && !xboardLineLegal(withMove(game.text(), expected), w, 4))
+        if (!expected.empty() && !lineLegal(withMove(game.text(), expected), w))
             fail("a pondering line not legal after the reply pondered on (" + expected + "): " + line);
         return;
     }

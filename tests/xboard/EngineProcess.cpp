@@ -191,8 +191,8 @@ std::vector<std::string> EngineProcess::readUntilPrefix(const std::string& prefi
     return readUntil([&](const std::string& l) { return startsWith(l, prefix); }, timeoutMs);
 }
 
-std::vector<std::string> EngineProcess::sync() {
-    send("protover 2");
+std::vector<std::string> EngineProcess::sync(int version) {
+    send("protover " + std::to_string(version));
     std::vector<std::string> lines =
         readUntil([](const std::string& l) { return l == FEATURES_DONE; });
     // The reply to protover: the feature line, the options' lines and done.

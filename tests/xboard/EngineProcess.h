@@ -67,9 +67,13 @@ public:
     std::vector<std::string> readUntil(const std::function<bool(const std::string&)>& done,
                                        int timeoutMs = 60000);
     std::vector<std::string> readUntilPrefix(const std::string& prefix, int timeoutMs = 60000);
-    // Sends "protover 2" and returns the lines that came before its feature
-    // line: everything the engine wrote in answer to the earlier input.
-    std::vector<std::string> sync();
+    // Sends "protover VERSION" and returns the lines that came before its
+    // feature line: everything the engine wrote in answer to the earlier
+    // input. Any protover is answered with the features, and only 2 and above
+    // set the session's version: with 1 the fence leaves a protocol-1 session
+    // in protocol 1; a protocol-2 session (as xboard starts one) syncs with 2
+    // once.
+    std::vector<std::string> sync(int version = 1);
     // Reads to the end of output; returns the exit status (-1 when the process
     // did not end within `timeoutMs` or died from a signal) and the lines.
     int waitExit(std::vector<std::string>* rest = nullptr, int timeoutMs = 20000);

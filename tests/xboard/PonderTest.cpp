@@ -56,7 +56,7 @@ protected:
         engine = std::make_unique<EngineProcess>(dir.path());
         engine->readUntil([](const std::string& l) { return l == STARTUP_LINE; });
         engine->send("xboard");
-        engine->sync();
+        engine->sync(2);
         engine->send("hard");
         engine->send("new");
         engine->send("level 40 0:30 0");

@@ -32,7 +32,7 @@ struct Gui {
         dir.standard();
         engine = std::make_unique<EngineProcess>(dir.path());
         engine->send("xboard");
-        engine->sync();
+        engine->sync(2);
     }
     void send(const std::string& l) { engine->send(l); }
     void sendAll(const std::vector<std::string>& ls) {
@@ -514,7 +514,7 @@ void expectPromotions(const std::vector<PromotionCase>& cases) {
             gui.userMove(knight ? "e8d6" : "e8a4");
         }
         const std::vector<std::string> lines = gui.settle();
-        const bool refused = hasLineStarting(lines, "Illegal move") || hasLineStarting(lines, "wrong move");
+        const bool refused = hasLineStarting(lines, "Illegal move");
         EXPECT_EQ(refused, c.promoted == nullptr) << joined(lines);
         gui.sendAll({"st 1", "go"});
         EXPECT_FALSE(gui.engineMove(30000).empty());
@@ -528,10 +528,8 @@ TEST(XboardGui, PromotionLetterInEitherCaseNamesThePiece) {
 }
 
 // The written forms with '=' and check signs, and the refusal of every other
-// text, are read by readMoveText (board/Notation.h) after "protover 2"; the
-// front end's parse_move keeps its protocol-1 reading. Enabled when the front
-// end reads a protocol-2 session's moves with readMoveText.
-TEST(XboardGui, DISABLED_PromotionInEveryWrittenFormAfterProtover2) {
+// text, after "protover 2" (a protocol-1 session keeps its own reading).
+TEST(XboardGui, PromotionInEveryWrittenFormAfterProtover2) {
     expectPromotions({
         {"e7e8=N", "e7e8n"},
         {"e7e8=n", "e7e8n"},

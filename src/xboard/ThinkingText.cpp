@@ -1,0 +1,121 @@
+// WBZorv: the thinking lines of a protocol-2 session, moves in SAN. Declared in xboard/WBZorv.h.
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "board/Notation.h"
+#include "board/Position.h"
+#include "xboard/MateScore.h"
+#include "xboard/WBZorv.h"
+
+namespace {
+
+// Board letters are lower case for White; FEN letters upper case.
+char fenLetter(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char>(c - u'a' + 'A');
+    return static_cast<char>(c - u'A' + 'a');
+}
+
+// The FEN of a board's position: squares, side to move, castling rights and
+// the en-passant square of a pawn that has just advanced two squares (the
+// move counters play no part in SAN).
+std::string positionFen(const Chessboard& cb) {
+    std::string fen;
+    for (int row = 9; row >= 2; row--) {
+        int empty = 0;
+        for (int col = 2; col <= 9; col++) {
+            const char16_t c = cb.board[row][col];
+            if (c == u'.') {
+                empty++;
+                continue;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += fenLetter(c);
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        if (row > 2) fen += '/';
+    }
+    fen += cb.wturn ? " w " : " b ";
+    std::string castling;
+    if (cb.wcastleshort) castling += 'K';
+    if (cb.wcastlelong) castling += 'Q';
+    if (cb.bcastleshort) castling += 'k';
+    if (cb.bcastlelong) castling += 'q';
+    fen += castling.empty() ? "-" : castling;
+    const Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    const bool pawn = last && (last->piece == u'p' || last->piece == u'P');
+    fen += ' ';
+    if (pawn && (last->drow - last->orow == 2 || last->orow - last->drow == 2)) {
+        fen += fileText(last->dcol);
+        fen += static_cast<char>('0' + (last->orow + last->drow) / 2 - 1);
+    } else {
+        fen += '-';
+    }
+    fen += " 0 1";
+    return fen;
+}
+
+}  // namespace
+
+void WBZorv::followGame() {
+    if (!sanBoard) {
+        // Its move tables write the lines the engine's board wrote at the
+        // start already: not again on the protocol's output.
+        std::ostringstream quiet;
+        std::streambuf* const out = std::cout.rdbuf(quiet.rdbuf());
+        sanBoard = std::make_unique<Chessboard>();
+        std::cout.rdbuf(out);
+    }
+    std::string why;
+    sanBoardInStep = setUpPosition(*sanBoard, positionFen(cb), why);
+    std::lock_guard<std::mutex> lock(statsMutex);
+    ponderPrefix.clear();
+}
+
+int WBZorv::xboardScore(const ThinkingRecord& r) {
+    if (r.score != 99999 && r.score != -99999) return r.score;
+    // Told from the root's side to move, then given the line's sign.
+    const bool winning = r.value > 0.0f;
+    int score;
+    if (r.mate != 0)
+        score = xboardMateScore(winning, r.mate > 0 ? r.mate : -r.mate);
+    else
+        score = xboardMateScoreOfLine(winning, static_cast<int>(r.line.size()));
+    return (r.score > 0) == (score > 0) ? score : -score;
+}
+
+std::string WBZorv::rootMoveText(const Move& m) {
+    const std::string san = sanBoardInStep ? sanText(*sanBoard, m) : std::string();
+    return san.empty() ? m.toCoordinates() : san;
+}
+
+std::string WBZorv::thinkingText(const ThinkingRecord& r) {
+    std::string prefix;
+    {
+        std::lock_guard<std::mutex> lock(statsMutex);
+        prefix = ponderPrefix;
+    }
+    if (r.kind == ThinkingRecord::Kind::BookMove) {
+        // Not a search: no depth, score, time or nodes, the variation in brackets.
+        const long weight = std::lround(r.line[0].score);
+        return "0 0 0 0 (" + (prefix.empty() ? "" : prefix + " ") + rootMoveText(r.line[0]) + " " + std::to_string(weight) + ")";
+    }
+    std::string line = std::to_string(r.depth) + " " + std::to_string(xboardScore(r)) + " " +
+                       std::to_string(r.ms / 10) + " " + std::to_string(r.nodes);
+    if (!prefix.empty()) line += " " + prefix;
+    std::vector<const Move*> variation;
+    for (const Move& m : r.line) variation.push_back(&m);
+    std::vector<std::string> words =
+        sanBoardInStep ? sanVariation(*sanBoard, variation) : std::vector<std::string>();
+    // A board out of step (it could not be set up) still gets the moves, in coordinates.
+    if (words.empty())
+        for (const Move& m : r.line) words.push_back(m.toCoordinates());
+    for (const std::string& w : words) {
+        line += ' ';
+        line += w;
+    }
+    return line;
+}
