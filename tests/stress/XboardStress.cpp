@@ -168,7 +168,8 @@ void XboardStress::onThinking(const std::string& line, const Lines& w) {
         // (After a ponder miss the new search is the engine's think on the
         // position the other move made.)
         if (search != Search::None && (search != Search::Think || !dropRoot.empty()) && lineLegal(root, w)) {
-            endDrop();
+            // A line legal in both positions tells nothing: the window stays open.
+            if (dropRoot.empty() || !lineLegal(dropRoot, w)) endDrop();
             return;
         }
         if (search == Search::Think && dropRoot.empty() && lineLegal(root, w)) {
