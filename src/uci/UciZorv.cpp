@@ -377,9 +377,10 @@ std::string UciZorv::infoLine(const ThinkingRecord& r, bool numbered) {
             line += " currmove " + r.line[0].toCoordinates() + " currmovenumber " + std::to_string(r.number);
         return line;
     }
-    // A mate's distance by the search's mate search where it found one, from
-    // the line's length otherwise.
-    int plies = static_cast<int>(r.line.size());
+    // A mate's distance by the search's mate search where it found one;
+    // past its reach the line is often cut short, and the longer of the
+    // line and the iteration's depth is the closer guess.
+    int plies = std::max(static_cast<int>(r.line.size()), r.depth);
     if (r.mate != 0) plies = r.mate > 0 ? 2 * r.mate - 1 : -2 * r.mate;
     std::string line = "info depth " + std::to_string(r.depth);
     if (numbered) line += " multipv " + std::to_string(r.lineNumber);

@@ -1,5 +1,6 @@
 // WBZorv: the thinking lines of a protocol-2 session, moves in SAN. Declared in xboard/WBZorv.h.
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -83,7 +84,9 @@ int WBZorv::xboardScore(const ThinkingRecord& r) {
     if (r.mate != 0)
         score = xboardMateScore(winning, r.mate > 0 ? r.mate : -r.mate);
     else
-        score = xboardMateScoreOfLine(winning, static_cast<int>(r.line.size()));
+        // Past the mate search's reach: the line is often cut short, and the
+        // iteration's depth is the closer guess.
+        score = xboardMateScoreOfLine(winning, std::max(static_cast<int>(r.line.size()), r.depth));
     return (r.score > 0) == (score > 0) ? score : -score;
 }
 
