@@ -28,12 +28,11 @@ Settings toolSettings() {
 
 // One search of the driver on `cb`, with the given budget and deepest depth.
 Move* searchWithDriver(Zorv& zorv, Chessboard& cb, int moveTime, int depth) {
-    zorv.fixedMoveTime = moveTime;
-    zorv.depthLimit = depth;
-    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    zorv.setBudget(moveTime, depth);
+    zorv.setLastMove(cb.movelist.empty() ? nullptr : cb.movelist.back());
     zorv.set(&cb, Zorv::MAX_DEPTH);
     zorv.setTime(600000, 600000, 0, 0, 0);
-    return zorv.getMove(&cb, zorv.zorvsTime, zorv.oppTime);
+    return zorv.runSearch();
 }
 
 // A count per second over `ms` milliseconds, a time under a millisecond counting as one.
@@ -64,7 +63,7 @@ int benchCommand(const Args& args) {
     settings.useBook = false;
     settings.postThinking = false;
     Zorv zorv(settings);
-    zorv.lines = lines;
+    zorv.setLines(lines);
 
     int64_t total = 0;
     int64_t once = 0;  // positions visited, a horizon node counted once
@@ -82,14 +81,14 @@ int benchCommand(const Args& args) {
             std::cerr << "bench: position " << index << ": " << error << std::endl;
             return 1;
         }
-        zorv.killermoves.clear();
+        zorv.clearKillers();
         const auto start = std::chrono::steady_clock::now();
         searchWithDriver(zorv, cb, INT_MAX, depth);
         ms += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                   .count();
-        const int64_t n = zorv.nodes + zorv.qnodes;
+        const int64_t n = zorv.ownNodes();
         total += n;
-        once += n - zorv.horizonNodes;
+        once += zorv.positionsVisited();
         std::cout << "Position " << index << ": " << n << " nodes" << std::endl;
         tables = std::move(cb.movetable);
     }
@@ -132,7 +131,7 @@ int searchCommand(const Args& args) {
     }
     Zorv& zorv = EngineAccess::search(engine);
     zorv.setPost(true);
-    zorv.currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    zorv.setLastMove(cb.movelist.empty() ? nullptr : cb.movelist.back());
     Engine::Limits limits;
     limits.myTime = limits.opponentTime = 600000;
     limits.moveTime = moveTime;
@@ -144,7 +143,7 @@ int searchCommand(const Args& args) {
     std::cout << "bestmove " << m->toCoordinates() << std::endl;
     // As the bench counts them (a horizon node is one position, not two), on
     // standard error: the move stays the last line of the output.
-    const int64_t once = zorv.nodes + zorv.qnodes - zorv.horizonNodes;
+    const int64_t once = zorv.positionsVisited();
     std::cerr << "Positions visited: " << once << std::endl;
     std::cerr << "Positions/second: " << perSecond(once, ms) << std::endl;
     return 0;
@@ -197,7 +196,7 @@ int threadsBenchCommand(const Args& args) {
         ms += t;
         total += n;
         std::cout << "Position " << index << ": " << n << " nodes " << t << " ms depth "
-                  << EngineAccess::search(engine).comdepth << std::endl;
+                  << EngineAccess::search(engine).depth() << std::endl;
     }
     const int64_t cpuMs = static_cast<int64_t>(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     std::cout << "Threads: " << threads << std::endl;

@@ -11,4 +11,8 @@ struct EngineAccess {
     static Settings& settings(Engine& e) { return e.conf; }
     static SearchThreads& threads(Engine& e) { return e.helpers; }
     static SearchTables& tables(Engine& e) { return e.searchTables; }
+    // The evaluation the next think's clock budget starts from, and the
+    // budget in ms the last think had.
+    static void setLastEvaluation(Engine& e, float v) { e.zorv->poseval = v; }
+    static int lastBudget(Engine& e) { return e.zorv->maximumTime; }
 };

@@ -30,6 +30,12 @@
 #include "search/ThinkingRecord.h"
 
 class Zorv {
+    // The engine owns its searches: it sets them up for each think and reads
+    // their results. Nothing else reaches the state below.
+    friend class Engine;
+    friend class SearchThreads;
+    friend struct EngineAccess;  // the engine's tools and tests
+
 public:
     // A node count: written by its own search's thread only, and read by
     // others while that search runs (the main search adds up its helpers').
@@ -61,6 +67,7 @@ public:
         virtual int64_t nodes() const = 0;
     };
 
+protected:
     // The search board, handed over by set(); the search makes and takes back
     // its moves on it and leaves it as it found it.
     Chessboard* cb = nullptr;
@@ -77,6 +84,8 @@ public:
         ev.topcaller = topcaller;
         return ev.evaluation();
     }
+
+public:
     static int pieceVal(char16_t piece) { return Evaluation::pieceVal(piece); }
 
     // ---- search (search/) --------------------------------------------------
@@ -97,7 +106,6 @@ public:
     static constexpr int rowsFor(int iteration) {
         return iteration <= MAX_DEPTH ? ROWS : (2 * iteration < ALL_ROWS ? 2 * iteration : ALL_ROWS);
     }
-    int rowLimit = ROWS;  // rowsFor(comdepth), set with each iteration
     static constexpr int MAX_LINES = 32;  // the most root lines a search reports (MultiPV)
 
     // A search with tables of its own, made from the settings (the table's
@@ -122,6 +130,18 @@ public:
     void setPost(bool post) { postThinking = post; }
     float getEval() const { return poseval; }
     void run();  // the search thread's body
+    Move* runSearch() { return getMove(cb, zorvsTime, oppTime); }  // run() with its move
+    // Set-up for the tools that drive a search themselves (the engine sets
+    // these for each think): a fixed budget in ms (negative: the clock's) and
+    // the deepest iteration, the move that led to the root, the root lines,
+    // and the killers emptied between unrelated positions.
+    void setBudget(int moveTimeMs, int deepest) {
+        fixedMoveTime = moveTimeMs;
+        depthLimit = deepest;
+    }
+    void setLastMove(Move* m) { currmove = m; }
+    void setLines(int n) { lines = n; }
+    void clearKillers() { killermoves.clear(); }
     // A helper's search beside `main` (whose set-up it copies) on its own
     // board, the same root position: iterations from depth 2 + deeper, with
     // no book, no clock and no stores at the root, until abortFlag is set or
@@ -181,7 +201,6 @@ public:
     // The move of `moves` that is `m` or has its squares, letters and kind
     // (the same move of another board's move table), or null.
     static Move* sameMove(const Move* m, Move* const moves[], int n);
-    unsigned tableWrites = 0;  // stores so far: an entry looked up before is still current
 
     // ---- move ordering (search/Ordering.cpp) ----
     static const float sort[16];
@@ -208,7 +227,6 @@ public:
     // iteration, for a root move that raises alpha at the deeper iterations,
     // and for the book's move, with a record of the line. Unset, the search
     // writes the line's thinking text (lineText) on standard output.
-    std::function<void(const ThinkingRecord&)> listener;
     void reportIteration(int depth, float value);
     void reportRootMove(const Move& m, float value, int number, int count);
     void reportBookMove(const Move& m);
@@ -231,7 +249,28 @@ public:
     // Shortest text that reads back to the same float: 3.0, 0.25, 1.0E7, 1.0E-4.
     static std::string realText(float v);
 
+    // What the engine and the tools read of a search that has run: the
+    // deepest iteration it started, its own nodes (without its helpers'),
+    // the contempt it scored draws with, and whether it worked with helpers.
+    int depth() const { return comdepth; }
+    int64_t ownNodes() const { return nodes + qnodes; }
+    // Positions visited, a horizon node counted once (the speed figure).
+    int64_t positionsVisited() const { return nodes + qnodes - horizonNodes; }
+    float contemptInUse() const { return contempt; }
+    bool withHelpers() const { return helpers != nullptr && shared != nullptr; }
+
+    // A root line (MultiPV): its first move, value and variation.
+    struct Line {
+        const Move* move = nullptr;
+        float value = 0.0f;
+        std::vector<Move> moves;  // the variation, its first move included
+    };
+
+protected:
     // ---- state ----
+    std::function<void(const ThinkingRecord&)> listener;
+    unsigned tableWrites = 0;  // stores so far: an entry looked up before is still current
+    int rowLimit = ROWS;  // rowsFor(comdepth), set with each iteration
     std::unique_ptr<Settings> confStore;
     const Settings* conf = nullptr;
     int comdepth = 0;
@@ -310,11 +349,6 @@ public:
     // the plain one.
     std::vector<const Move*> rootMoves;
     int lines = 1;
-    struct Line {
-        const Move* move = nullptr;
-        float value = 0.0f;
-        std::vector<Move> moves;  // the variation, its first move included
-    };
     std::vector<Line> rootLines;  // the last iteration's lines, best first
     // Moves barred at the root by the lines already found in this iteration,
     // and by the choice (a sorted copy of the board's own moves).

@@ -44,7 +44,7 @@ Game playGame(Engine& engine, const std::string& start, int searches) {
         EXPECT_NE(m, nullptr) << start << " search " << i;
         if (!m) break;
         EXPECT_TRUE(EngineAccess::board(engine).isLegalMove(m));
-        g.nodes.push_back(EngineAccess::search(engine).nodes + EngineAccess::search(engine).qnodes);
+        g.nodes.push_back(EngineAccess::search(engine).ownNodes());
         g.moves.push_back(m->toCoordinates());
         engine.play(m);
     }

@@ -56,10 +56,10 @@ TEST_P(Ponder, ContemptAsTheEnginesOwnSearchUnderTheSameClock) {
         ASSERT_TRUE(engine.ponder("e7e5", limits));
         engine.stop();
         ASSERT_NE(engine.finish(), nullptr);
-        const float pondering = EngineAccess::search(engine).contempt;
+        const float pondering = EngineAccess::search(engine).contemptInUse();
         ASSERT_TRUE(engine.takeBack());
         ASSERT_NE(engine.think(limits), nullptr);
-        EXPECT_EQ(pondering, EngineAccess::search(engine).contempt) << "clocks at " << clock << " ms";
+        EXPECT_EQ(pondering, EngineAccess::search(engine).contemptInUse()) << "clocks at " << clock << " ms";
     }
 }
 
@@ -125,7 +125,7 @@ TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
     // Nothing ends it but the depth (the wait is only a bound on a hang).
     for (int i = 0; i < 6000 && !engine.done(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(engine.done()) << "the pondering search went past depth 4";
-    EXPECT_EQ(EngineAccess::search(engine).comdepth, 4);
+    EXPECT_EQ(EngineAccess::search(engine).depth(), 4);
     EXPECT_TRUE(engine.pondering());
     Engine::Limits limits;
     limits.moveTime = 1000;

@@ -15,6 +15,7 @@
 #include "board/Position.h"
 #include "engine/Engine.h"
 #include "engine/EngineAccess.h"
+#include "TestZorv.h"
 #include "search/SharedTable.h"
 
 namespace {
@@ -68,7 +69,7 @@ int selfPlay(Engine& engine, const std::string& start, int moves, int ms, bool t
         EXPECT_TRUE(found) << where << ": " << m->toCoordinates() << " is not a legal move";
         if (!found) break;
         Zorv& z = EngineAccess::search(engine);
-        helperNodes += z.searchedNodes() - (z.nodes + z.qnodes);
+        helperNodes += z.searchedNodes() - z.ownNodes();
         expectHelpersInStep(engine, where);
         engine.play(m);
         played++;
@@ -159,19 +160,18 @@ TEST(SearchThreads, OneThreadAgainIsTheLoneSearch) {
     ASSERT_EQ(engine.threads(), 4);
     engine.setThreads(1);
     EXPECT_EQ(engine.threads(), 1);
-    EXPECT_EQ(EngineAccess::search(engine).shared, nullptr);
-    EXPECT_EQ(EngineAccess::search(engine).helpers, nullptr);
+    EXPECT_FALSE(EngineAccess::search(engine).withHelpers());
     EXPECT_EQ(searchCounts(engine, start, 4), expected);
 
     // After threaded searches, one thread again: no helper searches any more.
     engine.setThreads(3);
     const std::vector<int64_t> threaded = searchCounts(engine, start, 3);
     ASSERT_EQ(threaded.size(), 3u);
-    EXPECT_GT(EngineAccess::search(engine).searchedNodes(), EngineAccess::search(engine).nodes + EngineAccess::search(engine).qnodes);
+    EXPECT_GT(EngineAccess::search(engine).searchedNodes(), EngineAccess::search(engine).ownNodes());
     engine.setThreads(1);
     const std::vector<int64_t> after = searchCounts(engine, start, 3);
     ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(EngineAccess::search(engine).searchedNodes(), EngineAccess::search(engine).nodes + EngineAccess::search(engine).qnodes);
+    EXPECT_EQ(EngineAccess::search(engine).searchedNodes(), EngineAccess::search(engine).ownNodes());
 }
 
 TEST(SearchThreads, ThreadCountIsClamped) {
@@ -205,7 +205,7 @@ protected:
     SearchTables tables{s};
     SharedTable locks;
     Chessboard a, b;
-    Zorv za{s, tables}, zb{s, tables};
+    TestZorv za{s, tables}, zb{s, tables};
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(setUpPosition(a, "startpos moves e2e4 e7e5", error)) << error;
@@ -284,10 +284,10 @@ TEST_F(ForeignMoves, StoresFromTwoSearchesMeetInOneEntry) {
 // still go the whole way. Alone on the table (nothing aborts it), a helper
 // that was stopped searches the same tree as a new one.
 TEST_F(ForeignMoves, AHelperStoppedBeforeSearchesTheNextRootInFull) {
-    Zorv main{s, tables};
+    TestZorv main{s, tables};
     main.depthLimit = 4;
     const std::atomic<bool> running{false};
-    auto besideCount = [&](Zorv& z) {
+    auto besideCount = [&](TestZorv& z) {
         tables.table->clear();
         tables.pool->reset();
         z.abortFlag = &running;

@@ -13,7 +13,7 @@
 #include "BookTestSupport.h"
 #include "TestSupport.h"
 #include "core/Checksum.h"
-#include "search/Zorv.h"
+#include "TestZorv.h"
 
 namespace {
 
@@ -274,7 +274,7 @@ TEST(BookLoading, BySearchObjectConstruction) {
     for (const Case& c : cases) {
         const Settings s = settingsFile(dir, c.settings);
         testing::internal::CaptureStdout();
-        Zorv zorv(s);
+        TestZorv zorv(s);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.settings;
         EXPECT_EQ(zorv.book != nullptr, c.loaded) << c.settings;
         if (c.loaded) {
@@ -394,7 +394,7 @@ protected:
         const Settings s = settingsFile(
             dir, "bookFile=" + dir.file("book.bin") + "\npostThinking=" + (post ? "true" : "false") + "\n");
         testing::internal::CaptureStdout();
-        zorv = std::make_unique<Zorv>(s);
+        zorv = std::make_unique<TestZorv>(s);
         ASSERT_EQ(testing::internal::GetCapturedStdout(),
                   "reading bookfile: " + dir.file("book.bin") + "...done.\n");
         ASSERT_NE(zorv->book, nullptr);
@@ -421,7 +421,7 @@ protected:
 
     ScratchDir dir;
     Chessboard cb;
-    std::unique_ptr<Zorv> zorv;
+    std::unique_ptr<TestZorv> zorv;
     Move* returned = nullptr;
 };
 

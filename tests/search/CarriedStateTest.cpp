@@ -7,7 +7,7 @@ namespace {
 
 class CarriedState : public SearchFixture {
 protected:
-    int64_t count(const Zorv& s) const { return s.nodes + s.qnodes; }
+    int64_t count(const Zorv& s) const { return s.ownNodes(); }
 };
 
 // The driver clears the table and the history before each search but keeps
@@ -28,13 +28,13 @@ TEST_F(CarriedState, KillersAreCarriedToTheNextSearch) {
     drive(5);
     const int64_t carried = count(z());
 
-    Zorv fresh(defaultSettings());
+    TestZorv fresh(defaultSettings());
     fresh.cb = &cb;
     drive(fresh, 5);
     const int64_t alone = count(fresh);
     EXPECT_NE(carried, alone);
 
-    Zorv handed(defaultSettings());
+    TestZorv handed(defaultSettings());
     handed.cb = &cb;
     handed.killermoves = left;
     drive(handed, 5);

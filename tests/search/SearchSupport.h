@@ -11,7 +11,7 @@
 
 #include "board/Position.h"
 #include "TestSupport.h"
-#include "search/Zorv.h"
+#include "TestZorv.h"
 
 inline Settings defaultSettings() {
     Settings s("/dev/null");  // an empty file: every default, no error line
@@ -26,7 +26,7 @@ protected:
 
     // A new search object with these settings (and new tables), searching cb.
     void start(const Settings& s) {
-        zorv = std::make_unique<Zorv>(s);
+        zorv = std::make_unique<TestZorv>(s);
         zorv->cb = &cb;
     }
 
@@ -55,7 +55,7 @@ protected:
     }
 
     // The driver of `z` on the board: no time limit, iterations up to `depth`.
-    Move* drive(Zorv& z, int depth, int myTime = 600000, int oppTime = 600000) {
+    Move* drive(TestZorv& z, int depth, int myTime = 600000, int oppTime = 600000) {
         z.fixedMoveTime = INT_MAX;
         z.depthLimit = depth;
         z.set(&cb, 20);
@@ -66,8 +66,8 @@ protected:
         return drive(*zorv, depth, myTime, oppTime);
     }
 
-    Zorv& z() { return *zorv; }
+    TestZorv& z() { return *zorv; }
 
     Chessboard cb;
-    std::unique_ptr<Zorv> zorv;
+    std::unique_ptr<TestZorv> zorv;
 };

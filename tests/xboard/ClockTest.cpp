@@ -173,12 +173,11 @@ TEST(MaxTime, WorkedBudgetsOfTheClockCommands) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << what;
         std::string error;
         ASSERT_TRUE(engine.setPosition(c.position, error)) << what << ": " << error;
-        Zorv& zorv = EngineAccess::search(engine);
-        zorv.setPost(false);
-        zorv.poseval = c.lastValue;
+        engine.setPost(false);
+        EngineAccess::setLastEvaluation(engine, c.lastValue);
         wb.depth = 2;
         ASSERT_NE(engine.think(wb.clockLimits()), nullptr) << what;
-        EXPECT_EQ(zorv.maximumTime, c.budget) << what << " value " << c.lastValue;
+        EXPECT_EQ(EngineAccess::lastBudget(engine), c.budget) << what << " value " << c.lastValue;
     }
 }
 
