@@ -12,10 +12,13 @@ namespace {
 // The budget doubles every ELO_PER_DOUBLING points from BASE_NODES at the
 // lowest level; the margin falls from MAX_MARGIN there to MIN_MARGIN just
 // below full strength.
-constexpr double BASE_NODES = 1000.0;
-constexpr double ELO_PER_DOUBLING = 110.0;
-constexpr float MAX_MARGIN = 1.2f;
-constexpr float MIN_MARGIN = 0.02f;
+// (A first pilot against Stockfish's levels, 1000 nodes doubling every 110
+// points with margins from 1.2 pawns, played about 250 points above the
+// labels from 1350 to 1650.)
+constexpr double BASE_NODES = 200.0;
+constexpr double ELO_PER_DOUBLING = 120.0;
+constexpr float MAX_MARGIN = 2.0f;
+constexpr float MIN_MARGIN = 0.05f;
 constexpr int LINES = 4;
 
 }  // namespace
