@@ -146,7 +146,7 @@ Engine::Limits WBZorv::clockLimits() {
     limits.depth = depth;
     limits.moveTime = moveTime;
     // A depth and no clock at all (as GNOME Chess plays its levels): the depth is the limit.
-    if (protover >= 2 && depthGiven && !clockGiven) limits.moveTime = INT_MAX;
+    if (depthOnly()) limits.moveTime = INT_MAX;
     limits.lines = options.lines();
     bool none = false;
     limits.rootMoves = rootChoice(none);

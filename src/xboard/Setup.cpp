@@ -45,6 +45,16 @@ std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int64_t 
     return fen;
 }
 
+namespace {
+
+std::string joinWords(const std::vector<std::string>& w) {
+    std::string s;
+    for (const std::string& x : w) s += (s.empty() ? "" : " ") + x;
+    return s;
+}
+
+}  // namespace
+
 void WBZorv::setBoard(const std::string& fenText) {
     const std::vector<std::string> w = words(fenText);
     std::string why;
@@ -61,7 +71,9 @@ void WBZorv::setBoard(const std::string& fenText) {
             ok = engine.setPosition(fenText, why);
     }
     if (!ok) {
-        writeLine("tellusererror Illegal position");
+        // After protover 2 the message names the position (PyChess sends an
+        // empty board to end an analysis and hides the answer that names it).
+        writeLine(protover >= 2 ? "tellusererror Illegal position: " + joinWords(w) : "tellusererror Illegal position");
         error("illegal position", cmd + (why.empty() ? "" : " (" + why + ")"));
         return;
     }

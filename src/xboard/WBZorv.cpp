@@ -424,8 +424,10 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
 
 bool WBZorv::searchAndPlay(int cap) {
     engineColour = cb.wturn ? 1 : 0;
-    // A fixed time per move is the whole budget, whatever the clock says.
+    // A fixed time per move is the whole budget, whatever the clock says;
+    // a depth alone has none.
     if (moveTime >= 0) cap = moveTime;
+    if (depthOnly()) cap = INT_MAX;
     if (protover >= 2) followGame();
     try {
         engine.start(clockLimits());
@@ -602,7 +604,7 @@ void WBZorv::ponderAfterMove() {
         writeLine(cmd);
         std::swap(SIDE, OSIDE);
         timer.reset();
-        const int cap = moveTime >= 0 ? moveTime : availableTime / 10;
+        const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / 10;
         {
             // The game is at the pondering root now: its lines start there.
             std::lock_guard<std::mutex> lock(statsMutex);

@@ -55,9 +55,11 @@ public:
     bool ponderOn = false;                    // "hard": think on the opponent's time; "easy": not
     int protover = 1;                         // the protocol version "protover" named (1: none)
     // Whether a clock ("time", "otim", "level", "st") or a depth ("sd") was
-    // given since the start: with protocol 2, a depth and no clock at all
-    // searches to that depth whatever the time.
+    // given since the start: a depth and no clock at all (GNOME Chess's
+    // levels, which send no protover) searches to that depth, with no time
+    // limit; a clock really set to 0 keeps its rule.
     bool clockGiven = false, depthGiven = false;
+    bool depthOnly() const { return depthGiven && !clockGiven; }
     // Moves the root may not play ("exclude"; coordinate texts), until the
     // position changes or "include all".
     std::vector<std::string> excluded;

@@ -146,7 +146,7 @@ void XboardStress::onLine(const std::string& line) {
         statsExpected--;
         return;
     }
-    if (line == "tellusererror Illegal position" || startsWith(line, "Error (")) {
+    if (startsWith(line, "tellusererror Illegal position") || startsWith(line, "Error (")) {
         if (errorsExpected == 0) fail("an error the command did not deserve: " + line);
         errorsExpected--;
         return;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -545,4 +547,36 @@ TEST(XboardGui, PromotionInEveryWrittenFormAfterProtover2) {
         {"e7e8n+!", nullptr},
         {"e7e8 n", nullptr},
     });
+}
+
+// GNOME Chess plays its levels with "sd N" and no clock at all (and no
+// protover): each level searches to its depth; a clock set to 0 keeps its
+// one short iteration.
+TEST(XboardGui, ADepthWithoutAClockSearchesToThatDepth) {
+    for (const int depth : {3, 5}) {
+        WorkDir dir;
+        dir.standard();
+        EngineProcess engine(dir.path());
+        GameTracker game;
+        for (const std::string& l : {std::string("xboard"), std::string("random"), "sd " + std::to_string(depth),
+                                     std::string("force"), std::string("h2h4"), std::string("go")})
+            engine.send(l);
+        ASSERT_TRUE(game.play("h2h4"));
+        const std::vector<std::string> lines = engine.readUntilPrefix("move ", 60000);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_TRUE(game.play(lines.back().substr(5))) << lines.back();
+        int deepest = 0;
+        for (const std::string& l : lines)
+            if (!l.empty() && l[0] >= '1' && l[0] <= '9') deepest = std::max(deepest, std::stoi(l));
+        EXPECT_EQ(deepest, depth) << joined(lines);
+    }
+    WorkDir dir;
+    dir.standard();
+    EngineProcess engine(dir.path());
+    for (const char* l : {"xboard", "sd 6", "time 0", "otim 0", "force", "h2h4", "go"}) engine.send(l);
+    const std::vector<std::string> lines = engine.readUntilPrefix("move ", 60000);
+    int deepest = 0;
+    for (const std::string& l : lines)
+        if (!l.empty() && l[0] >= '1' && l[0] <= '9') deepest = std::max(deepest, std::stoi(l));
+    EXPECT_LT(deepest, 6) << joined(lines);
 }
