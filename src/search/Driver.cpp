@@ -89,6 +89,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     // A single legal move is played at once.
     bookmove = false;
     const std::vector<Move*> legal = allowed.empty() ? cb->legalMoves() : chosenRootMoves();
+    rootChoiceCount = static_cast<int>(legal.size());
     if (legal.empty()) {
         // Mate or stalemate: there is nothing to play.
         done = true;

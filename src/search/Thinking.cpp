@@ -149,8 +149,10 @@ void Zorv::reportProgress(int64_t ms) {
                          : 0;
     r.seldepth = seldepth;
     if (rootMove) r.line.push_back(*rootMove);
-    r.number = rootMoveNumber;
-    r.count = rootMoveCount;
+    // With several lines a line's search leaves out the lines before it: the
+    // count is that of all the root moves the search may play.
+    r.count = lines > 1 ? rootChoiceCount : rootMoveCount;
+    r.number = std::min(rootMoveNumber, r.count);
     listener(r);
 }
 

@@ -370,6 +370,7 @@ protected:
     int64_t nextProgress = 0;
     const Move* rootMove = nullptr;  // the root move being searched, its number and the count
     int rootMoveNumber = 0, rootMoveCount = 0;
+    int rootChoiceCount = 0;  // the root moves the search may play (all lines together)
     int seldepth = 0;  // the deepest ply index reached in this iteration, plus one
     bool clockExpired();
     void reportProgress(int64_t ms);
