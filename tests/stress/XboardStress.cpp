@@ -110,6 +110,8 @@ void XboardStress::onLine(const std::string& line) {
         if (!game.play(text)) fail("illegal move " + line + " in " + game.text());
         search = Search::None;
         lateLines = 0;  // the lines of a drop's window so far came before the move
+        // The think's move ends any drop's window: what follows is pondering or nothing.
+        endDrop();
         for (Pong& p : pongs)
             if (p.afterMove && p.deadline == 0) p.deadline = now() + marginMs();
         if (hard && !force) {
