@@ -220,8 +220,10 @@ bool sanitized() {
 #endif
 }
 
-int marginMs() { return static_cast<int>(envNumber("ZORV_STRESS_MARGIN_MS", sanitized() ? 5000 : 1500)); }
-int hangMs() { return sanitized() ? 30000 : 8000; }
+// Under the sanitizers both the engine and the test's own checks of every
+// line run several times slower, and the suite runs many programs at once.
+int marginMs() { return static_cast<int>(envNumber("ZORV_STRESS_MARGIN_MS", sanitized() ? 15000 : 1500)); }
+int hangMs() { return sanitized() ? 60000 : 8000; }
 
 int64_t envNumber(const char* name, int64_t fallback) {
     const char* v = std::getenv(name);

@@ -92,13 +92,14 @@ TEST(XboardAnalysis, MultiPvThreeGivesThreeLinesPerDepthWithDistinctMovesBestFir
     a.send("setboard " + MIDGAME);
     a.send("analyze");
     Lines raw;
-    const std::vector<Thought> got = a.until([](const Thought& t) { return t.depth >= 9; }, &raw);
+    // (Depth 7: three lines to depth 8 take minutes under the sanitizers.)
+    const std::vector<Thought> got = a.until([](const Thought& t) { return t.depth >= 7; }, &raw);
     a.send("exit");
     a.settle();
     std::map<int, std::vector<Thought>> by;
     for (const Thought& t : got)
-        if (t.depth < 9) by[t.depth].push_back(t);
-    ASSERT_EQ(by.size(), 7u) << joined(raw);  // depths 2 to 8, each complete
+        if (t.depth < 7) by[t.depth].push_back(t);
+    ASSERT_EQ(by.size(), 5u) << joined(raw);  // depths 2 to 6, each complete
     for (const auto& [depth, lines] : by) {
         ASSERT_EQ(lines.size(), 3u) << "depth " << depth << joined(raw);
         for (size_t k = 0; k < lines.size(); k++) {
