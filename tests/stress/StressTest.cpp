@@ -93,7 +93,9 @@ TEST_P(StateStress, EveryLineFollowsTheGame) {
     // its search is no fault, and the test cannot tell it from one written
     // after; a loaded machine makes more of them, but a search that writes
     // after its drop does it nearly every time.
-    EXPECT_TRUE(late < 5 || late * 2 < drops)
+    // Under the sanitizers the engine reads its input so late that most lines
+    // are on their way: the rate tells nothing there.
+    EXPECT_TRUE(sanitized() || late < 5 || late * 2 < drops)
         << late << " of " << drops << " dropped searches wrote a thinking line after the command that dropped them ("
         << rerun << "); the first:\n"
         << lateExample;
