@@ -19,6 +19,7 @@
 
 #include "BookBuilder.h"
 #include "engine/Engine.h"
+#include "engine/EngineAccess.h"
 #include "xboard/WBZorv.h"
 
 namespace {
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine = new Engine(settings);  // its start-up lines go nowhere
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
-    engine->search().book = &book->table();
+    EngineAccess::setBookTable(*engine, &book->table());
     return 0;
 }
 
@@ -125,12 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A fresh session: the engine started afresh, and a front end of its own.
-    engine->settings() = *sessionSettings;
+    EngineAccess::settings(*engine) = *sessionSettings;
     if (resign) {
-        engine->settings().resign = true;
-        engine->settings().resignVal = 0.5f;
+        EngineAccess::settings(*engine).resign = true;
+        EngineAccess::settings(*engine).resignVal = 0.5f;
     }
-    engine->search().resetState();
+    EngineAccess::resetSearch(*engine);
     engine->newGame();
     WBZorv xboard(*engine, ics);
     // The clock's budget is still worked out; the two-ply limit ends the search.

@@ -15,4 +15,8 @@ struct EngineAccess {
     // budget in ms the last think had.
     static void setLastEvaluation(Engine& e, float v) { e.zorv->poseval = v; }
     static int lastBudget(Engine& e) { return e.zorv->maximumTime; }
+    // The search as a new one (the fuzzers' fresh sessions), and a book
+    // table of the caller's for it.
+    static void resetSearch(Engine& e) { e.zorv->resetState(); }
+    static void setBookTable(Engine& e, const Hashtable64* book) { e.zorv->book = book; }
 };
