@@ -377,7 +377,9 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
             searched = true;
         } else if (l.rfind("move ", 0) == 0) {
             const int position = cb.movenr;
-            EXPECT_NE(book, searched) << "position " << position;
+            // A lone legal move is played at once, with neither line.
+            const bool forced = cb.legalMoves().size() == 1;
+            EXPECT_TRUE(forced ? !book && !searched : book != searched) << "position " << position;
             if (book) {
                 bookAnswers++;
                 EXPECT_LE(position, 23);
