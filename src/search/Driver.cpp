@@ -88,7 +88,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
 
     // A single legal move is played at once.
     bookmove = false;
-    const std::vector<Move*> legal = allowed.empty() ? cb->legalMoves() : chosenRootMoves();
+    const std::vector<Move*> legal = chosenRootMoves();
     rootChoiceCount = static_cast<int>(legal.size());
     if (legal.empty()) {
         // Mate or stalemate: there is nothing to play.
@@ -140,7 +140,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         if (stop) break;
         Move* m = computers_move;
         if (!m) {
-            m = (allowed.empty() ? cb->legalMoves() : chosenRootMoves())[0];
+            m = chosenRootMoves()[0];
             computers_move = m;
         }
         {
@@ -163,7 +163,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     if (computers_move)
         bestSoFar = computers_move;
     else
-        computers_move = bestSoFar = (allowed.empty() ? cb->legalMoves() : chosenRootMoves())[0];
+        computers_move = bestSoFar = chosenRootMoves()[0];
     done = true;
     return computers_move;
 }

@@ -42,14 +42,17 @@ float Zorv::searchLines(int depth) {
         Line line;
         line.move = computers_move;
         line.value = v;
-        for (Move* m : bestline()) {
-            if (!m) break;
-            line.moves.push_back(*m);
-        }
-        if (line.moves.empty() || line.moves[0].orow != computers_move->orow ||
-            line.moves[0].ocol != computers_move->ocol || line.moves[0].drow != computers_move->drow ||
-            line.moves[0].dcol != computers_move->dcol || line.moves[0].promotion != computers_move->promotion)
+        // The stored line when it starts with the line's move (both are this
+        // board's own objects), the move alone otherwise.
+        const std::vector<Move*> stored = bestline();
+        if (!stored.empty() && stored[0] == computers_move) {
+            for (Move* m : stored) {
+                if (!m) break;
+                line.moves.push_back(*m);
+            }
+        } else {
             line.moves.assign(1, *computers_move);
+        }
         found.push_back(std::move(line));
         barred.push_back(computers_move);
         if (stop) break;

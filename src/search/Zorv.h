@@ -360,7 +360,8 @@ protected:
     int filterRoot(Move* moves[], int n) const;
     // One iteration of `depth` searching the lines; returns the first's value.
     float searchLines(int depth);
-    // The root moves the choice leaves, in the board's generation order.
+    // The root moves the choice leaves (every legal one without a choice), in
+    // the board's generation order.
     std::vector<Move*> chosenRootMoves();
 
     // ---- progress ------------------------------------------------------------
