@@ -84,6 +84,12 @@ std::string Zorv::moveText(const Move& m) {
     return t;
 }
 
+int Zorv::hashPermille() const {
+    if (htable64->slots() <= 0) return 0;
+    return static_cast<int>(
+        std::min<int64_t>(1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()));
+}
+
 ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
     ThinkingRecord r;
     r.kind = kind;
@@ -92,10 +98,7 @@ ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
     r.score = displayScore(value);
     r.ms = timer.elapsed();
     r.nodes = searchedNodes();
-    r.hashPermille = htable64->slots() > 0
-                         ? static_cast<int>(std::min<int64_t>(
-                               1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()))
-                         : 0;
+    r.hashPermille = hashPermille();
     r.whiteToMove = cb->wturn;
     r.seldepth = seldepth;
     if (value == INFINITY || value == -INFINITY) {
@@ -105,25 +108,36 @@ ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
     return r;
 }
 
-void Zorv::reportIteration(int depth, float value) {
+ThinkingRecord Zorv::iterationRecord(int depth, float value) {
     ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, value);
     for (const Move* m : bestline())
         if (m) r.line.push_back(*m);
+    return r;
+}
+
+ThinkingRecord Zorv::rootMoveRecord(const Move& m, float value, int number, int count) {
+    ThinkingRecord r = record(ThinkingRecord::Kind::RootMove, comdepth, value);
+    r.line.push_back(m);
+    r.number = number;
+    r.count = count;
+    return r;
+}
+
+void Zorv::report(const ThinkingRecord& r) {
     if (listener)
         listener(r);
     else
         std::cout << lineText(r) << std::endl;
 }
 
+void Zorv::reportIteration(int depth, float value) { report(iterationRecord(depth, value)); }
+
 void Zorv::reportLines(int depth) {
     for (size_t k = 0; k < rootLines.size(); k++) {
         ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, rootLines[k].value);
         r.line = rootLines[k].moves;
         r.lineNumber = static_cast<int>(k) + 1;
-        if (listener)
-            listener(r);
-        else
-            std::cout << lineText(r) << std::endl;
+        report(r);
     }
 }
 
@@ -143,10 +157,7 @@ void Zorv::reportProgress(int64_t ms) {
     r.depth = comdepth;
     r.ms = ms;
     r.nodes = searchedNodes();
-    r.hashPermille = htable64->slots() > 0
-                         ? static_cast<int>(std::min<int64_t>(
-                               1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()))
-                         : 0;
+    r.hashPermille = hashPermille();
     r.seldepth = seldepth;
     if (rootMove) r.line.push_back(*rootMove);
     // With several lines a line's search leaves out the lines before it: the
@@ -157,23 +168,13 @@ void Zorv::reportProgress(int64_t ms) {
 }
 
 void Zorv::reportRootMove(const Move& m, float value, int number, int count) {
-    ThinkingRecord r = record(ThinkingRecord::Kind::RootMove, comdepth, value);
-    r.line.push_back(m);
-    r.number = number;
-    r.count = count;
-    if (listener)
-        listener(r);
-    else
-        std::cout << lineText(r) << std::endl;
+    report(rootMoveRecord(m, value, number, count));
 }
 
 void Zorv::reportBookMove(const Move& m) {
     ThinkingRecord r = record(ThinkingRecord::Kind::BookMove, 0, 0.0f);
     r.line.push_back(m);
-    if (listener)
-        listener(r);
-    else
-        std::cout << lineText(r) << std::endl;
+    report(r);
 }
 
 std::string Zorv::lineText(const ThinkingRecord& r) {
@@ -196,19 +197,10 @@ std::string Zorv::lineText(const ThinkingRecord& r) {
     }
 }
 
-std::string Zorv::iterationLine(int depth, float value) {
-    ThinkingRecord r = record(ThinkingRecord::Kind::Iteration, depth, value);
-    for (const Move* m : bestline())
-        if (m) r.line.push_back(*m);
-    return lineText(r);
-}
+std::string Zorv::iterationLine(int depth, float value) { return lineText(iterationRecord(depth, value)); }
 
 std::string Zorv::inSearchLine(const Move& m, float value, int number, int count) {
-    ThinkingRecord r = record(ThinkingRecord::Kind::RootMove, comdepth, value);
-    r.line.push_back(m);
-    r.number = number;
-    r.count = count;
-    return lineText(r);
+    return lineText(rootMoveRecord(m, value, number, count));
 }
 
 std::string Zorv::bookLine(const Move& m) {

@@ -234,6 +234,12 @@ public:
     // The record of a line: its kind, iteration and value, and the search's
     // figures now (time, nodes of every thread, table use, a mate's distance).
     ThinkingRecord record(ThinkingRecord::Kind kind, int depth, float value);
+    // An iteration's record with the stored line, and a root move's.
+    ThinkingRecord iterationRecord(int depth, float value);
+    ThinkingRecord rootMoveRecord(const Move& m, float value, int number, int count);
+    // To the listener, or its thinking text on standard output without one.
+    void report(const ThinkingRecord& r);
+    int hashPermille() const;  // the part of the table in use, in thousandths
 
     // ---- thinking output (search/Thinking.cpp) ----
     // The stored line from cb's position: comdepth slots, the unused ones null;
