@@ -46,11 +46,13 @@ void Engine::deliver(const ThinkingRecord& r) {
         std::cout << Zorv::lineText(r) << std::endl;
 }
 
+void Engine::mute() {
+    std::lock_guard<std::mutex> hold(reportMutex);
+    muted = true;
+}
+
 void Engine::drop() {
-    {
-        std::lock_guard<std::mutex> hold(reportMutex);
-        muted = true;
-    }
+    mute();
     stop();
 }
 
@@ -159,8 +161,10 @@ void Engine::prepare(const Limits& limits) {
         if (Move* m = findMove(text)) zorv->rootMoves.push_back(m);
     zorv->rootMove = nullptr;
     {
-        // Progress lines only for a front end that listens (a second apart).
+        // A new think is heard again; progress lines only for a front end
+        // that listens (a second apart).
         std::lock_guard<std::mutex> hold(reportMutex);
+        muted = false;
         zorv->progressPeriod = frontListener ? PROGRESS_MS : 0;
     }
     if (limits.lastMoveLeadsToRoot) zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
@@ -219,10 +223,6 @@ void Engine::applySettings() {
 
 void Engine::start(const Limits& limits) {
     prepare(limits);
-    {
-        std::lock_guard<std::mutex> hold(reportMutex);
-        muted = false;
-    }
     failed = false;
     worker = std::thread([this] {
         try {
@@ -279,10 +279,6 @@ std::vector<Move*> Engine::variation() {
 
 Move* Engine::think(const Limits& limits) {
     prepare(limits);
-    {
-        std::lock_guard<std::mutex> hold(reportMutex);
-        muted = false;
-    }
     zorv->run();
     zorv->done = true;
     return chosenMove();
@@ -348,10 +344,7 @@ void Engine::ponderHit(const Limits& limits) {
 
 void Engine::ponderMiss() {
     if (!ponderSearch) return;
-    {
-        std::lock_guard<std::mutex> hold(reportMutex);
-        muted = true;
-    }
+    mute();
     ponderAbort = true;
     if (worker.joinable()) worker.join();
     endPonder();

@@ -183,6 +183,7 @@ private:
     void forgetGame();
     // The listener's gate: a dropped search's lines stop here.
     void deliver(const ThinkingRecord& r);
+    void mute();  // closes the gate: no line of the running think gets through
     std::mutex reportMutex;
     std::function<void(const ThinkingRecord&)> frontListener;
     bool muted = false;
