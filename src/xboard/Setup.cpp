@@ -21,7 +21,12 @@ int squareOf(const std::string& s, size_t at) {
 
 }  // namespace
 
-std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove) {
+void WBZorv::squaresOf(const Chessboard& board, char16_t squares[64]) {
+    for (int rank = 0; rank < 8; rank++)
+        for (int file = 0; file < 8; file++) squares[rank * 8 + file] = board.board[9 - rank][file + 2];
+}
+
+std::string WBZorv::placementOf(const char16_t squares[64]) {
     std::string fen;
     for (int rank = 0; rank < 8; rank++) {
         int empty = 0;
@@ -38,8 +43,13 @@ std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int64_t 
         if (empty) fen += static_cast<char>('0' + empty);
         if (rank < 7) fen += '/';
     }
+    return fen;
+}
+
+std::string WBZorv::fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove) {
     // Castling wherever king and rook stand at home: the position set-up
     // drops the rights whose pieces are elsewhere.
+    std::string fen = placementOf(squares);
     fen += whiteToMove ? " w KQkq - 0 " : " b KQkq - 0 ";
     fen += std::to_string(fullmove < 1 ? 1 : fullmove);
     return fen;
@@ -98,8 +108,7 @@ void WBZorv::removeTwo() {
 void WBZorv::startEdit() {
     editing = true;
     editWhite = true;
-    for (int rank = 0; rank < 8; rank++)
-        for (int file = 0; file < 8; file++) editSquares[rank * 8 + file] = cb.board[9 - rank][file + 2];
+    squaresOf(cb, editSquares);
 }
 
 void WBZorv::editCommand(const std::string& line) {

@@ -13,32 +13,13 @@
 
 namespace {
 
-// Board letters are lower case for White; FEN letters upper case.
-char fenLetter(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char>(c - u'a' + 'A');
-    return static_cast<char>(c - u'A' + 'a');
-}
-
 // The FEN of a board's position: squares, side to move, castling rights and
 // the en-passant square of a pawn that has just advanced two squares (the
 // move counters play no part in SAN).
 std::string positionFen(const Chessboard& cb) {
-    std::string fen;
-    for (int row = 9; row >= 2; row--) {
-        int empty = 0;
-        for (int col = 2; col <= 9; col++) {
-            const char16_t c = cb.board[row][col];
-            if (c == u'.') {
-                empty++;
-                continue;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += fenLetter(c);
-        }
-        if (empty) fen += static_cast<char>('0' + empty);
-        if (row > 2) fen += '/';
-    }
+    char16_t squares[64];
+    WBZorv::squaresOf(cb, squares);
+    std::string fen = WBZorv::placementOf(squares);
     fen += cb.wturn ? " w " : " b ";
     std::string castling;
     if (cb.wcastleshort) castling += 'K';

@@ -85,17 +85,14 @@ void WBZorv::installListener() {
                     stats.depth = r.depth + 1;
                     stats.number = 0;
                 }
-            } else if (r.kind == ThinkingRecord::Kind::Progress) {
+            } else {
+                // A root move that raised the value, or the progress so far
+                // (whose move is missing before the iteration's first one).
                 stats.depth = r.depth;
                 stats.number = r.number;
                 stats.count = r.count;
                 if (!r.line.empty()) stats.move = moveText(r.line[0]);
-                return;  // no thinking line of its own
-            } else {
-                stats.depth = r.depth;
-                stats.number = r.number;
-                stats.count = r.count;
-                stats.move = moveText(r.line[0]);
+                if (r.kind == ThinkingRecord::Kind::Progress) return;  // no thinking line of its own
             }
         }
         writeLine(protocol2 ? thinkingText(r) : Zorv::lineText(r));

@@ -132,6 +132,10 @@ public:
     // The FEN of a board made of 64 board letters (rank 8 first), the side to
     // move, castling where king and rook are home, no en passant.
     static std::string fenOf(const char16_t squares[64], bool whiteToMove, int64_t fullmove);
+    // The 64 board letters of a board, rank 8 first; and the piece placement
+    // field of a FEN of such letters.
+    static void squaresOf(const Chessboard& board, char16_t squares[64]);
+    static std::string placementOf(const char16_t squares[64]);
     // "remove": two plies back, the turn bookkeeping as it was.
     void removeTwo();
     // The "edit" mode, entered by "edit": false when the line was not an edit
