@@ -10,7 +10,9 @@
 #include "XboardStress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace stress {
 
@@ -118,6 +120,7 @@ void XboardStress::onLine(const std::string& line) {
             ponderMaybe = true;
             expected.clear();
         }
+        ponderFrom = game.text();
         if (game.over()) mustReset = true;
         return;
     }
@@ -190,6 +193,8 @@ void XboardStress::onThinking(const std::string& line, const Lines& w) {
         return;
     }
     if (ponderMaybe) {
+        // The line can come before the engine's note of what it ponders on.
+        if (expected.empty()) pondering = true;
         if (!expected.empty() && !lineLegal(withMove(game.text(), expected), w))
             fail("a pondering line not legal after the reply pondered on (" + expected + "): " + line);
         return;
@@ -199,21 +204,31 @@ void XboardStress::onThinking(const std::string& line, const Lines& w) {
 
 void XboardStress::ponderCheck() {
     if (!ponderMaybe) return;
-    const std::string err = errorOutput();
     const std::string tag = "Zorv: ponder on ";
     int seen = 0;
     std::string last;
-    for (size_t p = err.find(tag); p != std::string::npos; p = err.find(tag, p + 1)) {
-        const size_t end = err.find('\n', p);
-        if (end == std::string::npos) break;
-        seen++;
-        last = err.substr(p + tag.size(), end - p - tag.size());
+    // Standard error is read apart from standard output: once a pondering
+    // line came, its note is on its way and is waited for.
+    for (const int64_t until = now() + marginMs();;) {
+        const std::string err = errorOutput();
+        seen = 0;
+        for (size_t p = err.find(tag); p != std::string::npos; p = err.find(tag, p + 1)) {
+            const size_t end = err.find('\n', p);
+            if (end == std::string::npos) break;
+            seen++;
+            last = err.substr(p + tag.size(), end - p - tag.size());
+        }
+        if (seen > pondersSeen || !pondering || now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    pondering = false;
     if (seen > pondersSeen) {
         pondersSeen = seen;
-        expected = last;
+        // A note read late belongs to the position after the engine's last
+        // move, which the game may have left already.
         Game probe;
-        if (!probe.set(game.text()) || !probe.play(expected)) fail("the engine ponders on an illegal reply " + expected);
+        if (!probe.set(ponderFrom) || !probe.play(last)) fail("the engine ponders on an illegal reply " + last);
+        if (game.text() == ponderFrom) expected = last;
     }
 }
 
