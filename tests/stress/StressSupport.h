@@ -115,6 +115,29 @@ public:
     std::string errorOutput() const { return engine->errorOutput(); }
 
 protected:
+    // What a session's protocol makes of a line, and the checks of its
+    // deadlines; the earliest deadline before `until` that a read must not
+    // pass (a move, a pong, a readyok due).
+    virtual void onLine(const std::string& line) = 0;
+    virtual void checkDeadlines() = 0;
+    virtual int64_t nextDeadline(int64_t until) const = 0;
+    // Reads until `done` (or, with no `done`, until `until`); false when
+    // `until` came first. Every line goes to onLine, and the deadlines are
+    // checked between lines.
+    template <class F> bool readUntil(int64_t until, F done) {
+        while (!done()) {
+            checkDeadlines();
+            const int64_t d = nextDeadline(until);
+            if (now() >= until) return false;
+            std::string l;
+            if (next(l, d)) onLine(l);
+        }
+        return true;
+    }
+    void pump(int ms) {
+        readUntil(now() + ms, [] { return false; });
+    }
+
     std::string name;
     WorkDir dir;
     std::unique_ptr<EngineProcess> engine;

@@ -62,22 +62,20 @@ TEST_P(StateStress, EveryLineFollowsTheGame) {
         if (only >= 0 && process != only) continue;
         const std::string name = std::string(c.uci ? "uci" : "xboard") + " at " + std::to_string(c.threads) +
                                  " threads, process " + std::to_string(process) + " of seed " + std::to_string(seed);
+        const auto play = [&](auto& s) {
+            try {
+                s.run(length);
+            } catch (const Fault& f) {
+                failures.push_back(s.report(f.what()));
+            }
+            sent += s.commands;
+        };
         if (c.uci) {
             UciStress s(name, c.threads, processSeed(seed, c, process));
-            try {
-                s.run(length);
-            } catch (const Fault& f) {
-                failures.push_back(s.report(f.what()));
-            }
-            sent += s.commands;
+            play(s);
         } else {
             XboardStress s(name, c.threads, processSeed(seed, c, process));
-            try {
-                s.run(length);
-            } catch (const Fault& f) {
-                failures.push_back(s.report(f.what()));
-            }
-            sent += s.commands;
+            play(s);
             drops += s.drops;
             late += s.lateDrops;
             if (lateExample.empty()) lateExample = s.lateExample;

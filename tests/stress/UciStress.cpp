@@ -24,21 +24,11 @@ void UciStress::command(const std::string& line) {
     commands++;
 }
 
-template <class F> bool UciStress::readUntil(int64_t until, F done) {
-    while (!done()) {
-        checkDeadlines();
-        int64_t d = until;
-        if (search == Search::Finite) d = std::min(d, deadline + 1);
-        for (int64_t r : readies) d = std::min(d, r + 1);
-        if (now() >= until) return false;
-        std::string l;
-        if (next(l, d)) onLine(l);
-    }
-    return true;
-}
-
-void UciStress::pump(int ms) {
-    readUntil(now() + ms, [] { return false; });
+int64_t UciStress::nextDeadline(int64_t until) const {
+    int64_t d = until;
+    if (search == Search::Finite) d = std::min(d, deadline + 1);
+    for (int64_t r : readies) d = std::min(d, r + 1);
+    return d;
 }
 
 void UciStress::checkDeadlines() {

@@ -35,10 +35,9 @@ private:
     bool chance(int percent) { return uniform(1, 100) <= percent; }
 
     void command(const std::string& line);
-    void onLine(const std::string& line);
-    void checkDeadlines();
-    template <class F> bool readUntil(int64_t until, F done);
-    void pump(int ms);
+    void onLine(const std::string& line) override;
+    void checkDeadlines() override;
+    int64_t nextDeadline(int64_t until) const override;
     void ready();
     void awaitBest();
 

@@ -61,22 +61,12 @@ void XboardStress::command(const std::string& line) {
     commands++;
 }
 
-template <class F> bool XboardStress::readUntil(int64_t until, F done) {
-    while (!done()) {
-        checkDeadlines();
-        int64_t d = until;
-        if (search == Search::Think && !dropOpen) d = std::min(d, moveDeadline + 1);
-        for (const Pong& p : pongs)
-            if (p.deadline) d = std::min(d, p.deadline + 1);
-        if (now() >= until) return false;
-        std::string l;
-        if (next(l, d)) onLine(l);
-    }
-    return true;
-}
-
-void XboardStress::pump(int ms) {
-    readUntil(now() + ms, [] { return false; });
+int64_t XboardStress::nextDeadline(int64_t until) const {
+    int64_t d = until;
+    if (search == Search::Think && !dropOpen) d = std::min(d, moveDeadline + 1);
+    for (const Pong& p : pongs)
+        if (p.deadline) d = std::min(d, p.deadline + 1);
+    return d;
 }
 
 void XboardStress::checkDeadlines() {

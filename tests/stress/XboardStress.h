@@ -61,12 +61,10 @@ private:
     bool chance(int percent) { return uniform(1, 100) <= percent; }
 
     void command(const std::string& line);
-    void onLine(const std::string& line);
+    void onLine(const std::string& line) override;
     void onThinking(const std::string& line, const Lines& w);
-    void checkDeadlines();
-    // Reads until `done` (or, with no `done`, until `until`); false when `until` came first.
-    template <class F> bool readUntil(int64_t until, F done);
-    void pump(int ms);
+    void checkDeadlines() override;
+    int64_t nextDeadline(int64_t until) const override;
     void sync();
     void quiet();
     void ponderCheck();
