@@ -237,14 +237,7 @@ TEST(DroppedSearch, WritesNoThinkingLineAfterTheCommand) {
                 ASSERT_TRUE(g.play(m.back().substr(5)));
                 // A reply other than the one it ponders on (standard error names it).
                 std::string expected;
-                for (int i = 0; i < 200 && expected.empty(); i++) {
-                    const std::string err = x.e->errorOutput();
-                    const size_t at = err.find("ponder on ");
-                    if (at != std::string::npos && err.find('\n', at) != std::string::npos)
-                        expected = err.substr(at + 10, err.find('\n', at) - at - 10);
-                    else
-                        x.drain(10);
-                }
+                for (int i = 0; i < 200 && (expected = x.e->errorNote("ponder on ")).empty(); i++) x.drain(10);
                 for (Move* mv : g.board().legalMoves())
                     if (mv->toCoordinates() != expected) other = mv->toCoordinates();
             } else {

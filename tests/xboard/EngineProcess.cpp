@@ -247,3 +247,11 @@ bool GameTracker::play(const std::string& text) {
     cb->doMove(m);
     return true;
 }
+
+std::string EngineProcess::errorNote(const std::string& tag) const {
+    const std::string err = errorOutput();
+    const size_t at = err.find(tag);
+    if (at == std::string::npos) return "";
+    const size_t end = err.find('\n', at);
+    return end == std::string::npos ? "" : err.substr(at + tag.size(), end - at - tag.size());
+}

@@ -81,6 +81,9 @@ public:
     int exitSignal() const { return signalled; }
     // Everything the engine wrote to standard error so far.
     std::string errorOutput() const;
+    // The rest of the first whole line of standard error that holds `tag`
+    // (after the tag), or empty while there is none.
+    std::string errorNote(const std::string& tag) const;
 
 private:
     pid_t child = -1;

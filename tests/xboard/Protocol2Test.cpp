@@ -263,14 +263,8 @@ TEST(Protocol2, PonderingLinesStartWithTheExpectedReply) {
     s.engineMove();
     // The reply pondered on, named on standard error in coordinates.
     std::string reply;
-    for (int tries = 0; tries < 2000 && reply.empty(); tries++) {
-        const std::string err = s.engine->errorOutput();
-        const size_t at = err.find("Zorv: ponder on ");
-        if (at != std::string::npos && err.find('\n', at) != std::string::npos)
-            reply = err.substr(at + 16, err.find('\n', at) - at - 16);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    for (int tries = 0; tries < 2000 && (reply = s.engine->errorNote("Zorv: ponder on ")).empty(); tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_FALSE(reply.empty()) << s.engine->errorOutput();
     Lines pondering = s.engine->readUntil([](const std::string& l) { return startsWith(l, "3 "); });
     // The hit: the move is echoed, and the lines from then on start at the
