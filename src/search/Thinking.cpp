@@ -99,7 +99,6 @@ ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
     r.ms = timer.elapsed();
     r.nodes = searchedNodes();
     r.hashPermille = hashPermille();
-    r.whiteToMove = cb->wturn;
     r.seldepth = seldepth;
     if (value == INFINITY || value == -INFINITY) {
         const int moves = mateDistance(*cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);

@@ -23,7 +23,6 @@ struct ThinkingRecord {
     int64_t ms = 0;        // since the search started
     int64_t nodes = 0;     // of every search thread
     int hashPermille = 0;  // the part of the table in use, in thousandths
-    bool whiteToMove = true;  // at the root
     // Iteration: the variation from the root. RootMove, Progress: the root
     // move alone (Progress: none before the first). BookMove: the book's move
     // (its score is the book's weight).

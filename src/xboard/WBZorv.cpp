@@ -380,7 +380,6 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
             // ends now and the loop finds the end of the input.
             engine.drop();
             engine.finish();
-            inputEnded = true;
             return Outcome::Interrupted;
         }
         if (status != LineReader::Status::Line) continue;

@@ -225,7 +225,6 @@ private:
     // Pings that came during the engine's search, answered now that its move
     // is out; false when other lines wait for the loop.
     bool answerPendingPings();
-    bool inputEnded = false;  // the end of the input came during a search
     // The next line for the command loop; false at the end of the input.
     bool nextLine(std::string& line);
     bool isInterruption(const std::string& tok) const;
