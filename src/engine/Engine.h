@@ -125,8 +125,6 @@ public:
     // The variation the last search left from the board's position, as the
     // board's own moves (empty after a book move); only while not thinking.
     std::vector<Move*> variation();
-    // The deepest iteration the last search finished or started.
-    int searchedDepth() const { return zorv->comdepth; }
 
     Result result();
 

@@ -43,9 +43,7 @@ public:
 
     // Values the front ends use when they set up a think.
     int lines() const { return multiPV; }
-    bool ponder() const { return ponderOn; }
     bool analyseMode() const { return analysis; }
-    int hashMegabytes() const { return hashMb; }
 
     // Megabytes (at least 1, rounded) a table of `positions` takes.
     static int megabytesFor(int positions);
