@@ -95,6 +95,7 @@ void WBZorv::installListener() {
                 if (r.kind == ThinkingRecord::Kind::Progress) return;  // no thinking line of its own
             }
         }
+        std::lock_guard<std::mutex> lock(thinkingLineMutex);
         writeLine(protocol2 ? thinkingText(r) : Zorv::lineText(r));
     });
 }
@@ -597,15 +598,17 @@ void WBZorv::ponderAfterMove() {
         // search already under way.
         debugLine("Zorv: ponder hit " + cmd);
         expectedReply.clear();
-        writeLine(cmd);
-        std::swap(SIDE, OSIDE);
-        timer.reset();
-        const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / 10;
         {
-            // The game is at the pondering root now: its lines start there.
+            // The game is at the pondering root now: the lines after the
+            // echo start there.
+            std::lock_guard<std::mutex> lineLock(thinkingLineMutex);
+            writeLine(cmd);
             std::lock_guard<std::mutex> lock(statsMutex);
             ponderPrefix.clear();
         }
+        std::swap(SIDE, OSIDE);
+        timer.reset();
+        const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / 10;
         engine.ponderHit(clockLimits());
         if (!awaitAndPlay(cap)) return;
         updateEvals(engine.evaluation());

@@ -255,6 +255,10 @@ private:
     std::unique_ptr<Chessboard> sanBoard;
     bool sanBoardInStep = false;
     std::string ponderPrefix;
+    // Held while a thinking line is made and written, and while the echo of a
+    // pondering hit is written with the prefix dropped: a line made before
+    // the hit never comes after its echo.
+    std::mutex thinkingLineMutex;
     // The edit mode's board and colour.
     char16_t editSquares[64] = {};
     bool editWhite = true;

@@ -110,7 +110,8 @@ void XboardStress::onLine(const std::string& line) {
             ponderMaybe = true;
             expected.clear();
         }
-        ponderFrom = game.text();
+        ponderFrom.push_back(game.text());
+        if (ponderFrom.size() > 4) ponderFrom.pop_front();
         if (game.over()) mustReset = true;
         return;
     }
@@ -183,10 +184,11 @@ void XboardStress::onThinking(const std::string& line, const Lines& w) {
         return;
     }
     if (ponderMaybe) {
-        // The line can come before the engine's note of what it ponders on.
+        // The line can come before the engine's note of what it ponders on;
+        // it starts with the reply, a legal move of the game as it stands.
         if (expected.empty()) pondering = true;
-        if (!expected.empty() && !lineLegal(withMove(game.text(), expected), w))
-            fail("a pondering line not legal after the reply pondered on (" + expected + "): " + line);
+        if (!xboardLineLegal(game.text(), w, 4))
+            fail("a pondering line not legal from the game's position (" + game.text() + "): " + line);
         return;
     }
     fail("a thinking line while the engine neither thinks, ponders nor analyses: " + line);
@@ -214,11 +216,20 @@ void XboardStress::ponderCheck() {
     pondering = false;
     if (seen > pondersSeen) {
         pondersSeen = seen;
-        // A note read late belongs to the position after the engine's last
-        // move, which the game may have left already.
-        Game probe;
-        if (!probe.set(ponderFrom) || !probe.play(last)) fail("the engine ponders on an illegal reply " + last);
-        if (game.text() == ponderFrom) expected = last;
+        // A note read late belongs to the position after one of the engine's
+        // last moves, which the game may have left already.
+        bool legal = false;
+        for (const std::string& from : ponderFrom) {
+            Game probe;
+            legal = legal || (probe.set(from) && probe.play(last));
+        }
+        if (!legal) fail("the engine ponders on an illegal reply " + last);
+        // A note read late can be an earlier position's, which the reply
+        // then rarely fits: the hit the test plays is a guess either way,
+        // and a wrong one a miss like any other.
+        Game here;
+        if (!ponderFrom.empty() && game.text() == ponderFrom.back() && here.set(game.text()) && here.play(last))
+            expected = last;
     }
 }
 
@@ -235,10 +246,11 @@ void XboardStress::quiet() {
 
 void XboardStress::beginDrop(const std::string& what) {
     ponderCheck();
-    const bool running = search != Search::None || (ponderMaybe && !expected.empty());
+    // Pondering may be under way whether or not its note has come.
+    const bool running = search != Search::None || ponderMaybe;
     if (!running) return;
     quiet();
-    if (search == Search::None && !(ponderMaybe && !expected.empty())) return;
+    if (search == Search::None && !ponderMaybe) return;
     drops++;
     dropOpen = true;
     lateLines = 0;
@@ -477,16 +489,17 @@ void XboardStress::opponentMove() {
     command("time " + std::to_string(timeMs / 10));
     command("otim " + std::to_string(uniform(3, 30) * 10));
     const bool miss = ponderMaybe && !expected.empty() && mv != expected;
-    const std::string ponderRoot = expected.empty() ? "" : withMove(game.text(), expected);
-    if (miss) {
-        quiet();
-        drops++;
-    }
+    // Pondering whose reply is not known for sure: until the move's echo its
+    // lines start with a reply from the position the move is played in.
+    const bool unknown = ponderMaybe && !miss;
+    const std::string ponderRoot = unknown ? game.text() : miss ? withMove(game.text(), expected) : "";
+    if (miss) quiet();
+    if (miss || unknown) drops++;
     game.play(mv);
     ponderMaybe = false;
     expected.clear();
     startThink(mv, stMs >= 0 ? stMs : timeMs / 10);
-    if (miss) {
+    if (miss || unknown) {
         dropOpen = true;
         lateLines = 0;
         dropWhat = "a ponder miss (" + mv + ")";

@@ -40,7 +40,7 @@ private:
     std::string expected;      // the reply it ponders on, when standard error named it
     int pondersSeen = 0;
     bool pondering = false;  // a pondering line came before the note of its reply
-    std::string ponderFrom;  // the game after the engine's last move, where it may ponder
+    std::deque<std::string> ponderFrom;  // the game after the engine's last moves, where it may ponder
     struct Pong {
         int n;
         bool afterMove;     // sent during a think: answered only after its move
