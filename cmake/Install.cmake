@@ -153,12 +153,8 @@ endif()
 # the installed engine from an empty working directory.
 if(ZORV_TESTS AND TARGET zorv)
   find_package(GTest REQUIRED)
-  add_executable(test_install ${CMAKE_SOURCE_DIR}/tests/install/InstallTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/xboard/EngineProcess.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
-  target_include_directories(test_install PRIVATE ${CMAKE_SOURCE_DIR}/tests/support
-    ${CMAKE_SOURCE_DIR}/tests/xboard ${CMAKE_SOURCE_DIR}/tools)
-  target_link_libraries(test_install PRIVATE zorv_xboard zorvtoollib GTest::gtest_main)
+  add_executable(test_install ${CMAKE_SOURCE_DIR}/tests/install/InstallTest.cpp)
+  target_link_libraries(test_install PRIVATE zorv_test_board zorv_book GTest::gtest_main)
   target_compile_definitions(test_install PRIVATE
     ZORV_TOOL_PATH="$<TARGET_FILE:zorv-tool>"
     ZORV_RUN_DIR="${ZORV_RUN_DIR}"

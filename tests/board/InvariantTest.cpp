@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "TestSupport.h"
-#include "keys/Hashtable64.h"
 #include "board/Zobrist.h"
 
 namespace {

@@ -1,35 +1,12 @@
+// Positions set on a board for the tests. Declared in TestSupport.h.
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <sys/wait.h>
 
 #include "board/Position.h"
 
 void setPosition(Chessboard& cb, const std::string& position) {
     std::string error;
     ASSERT_TRUE(setUpPosition(cb, position, error)) << position << ": " << error;
-}
-
-int runCommand(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) output.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string toolPath() { return ZORV_TOOL_PATH; }
-std::string runDir() { return ZORV_RUN_DIR; }
-
-bool inCi() {
-    const char* v = std::getenv("ZORV_CI");
-    return v && std::strcmp(v, "1") == 0;
 }

@@ -2,11 +2,13 @@
 // signature: it changes only when the search (or the board or evaluation it
 // relies on) behaves differently.
 
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <sstream>
 
 #include "Commands.h"
-#include "SearchSupport.h"
+#include "TestSupport.h"
 
 namespace {
 

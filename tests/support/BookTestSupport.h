@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the opening-book tests: scratch directories and files, and book
-// moves copied from a position's legal moves.
+// Helpers of the opening-book tests (the book's own and the search's book
+// step): scratch directories and files, a small book, settings files, and
+// book moves copied from a position's legal moves.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "board/Position.h"
 #include "book/Book.h"
+#include "core/Settings.h"
 
 // A fresh directory under the system's temporary directory, removed at the end.
 class ScratchDir {
@@ -67,4 +72,40 @@ inline std::string fields(const Move& m) {
       << int(m.capture) << ' ' << int(m.promotion) << ' ' << m.enpassant << m.promote << m.castle
       << m.check << ' ' << m.score;
     return s.str();
+}
+
+// A table of 5 buckets (requested size 4) with keys chosen for their buckets:
+// 0 -> 0, the smallest key -> 2 (-2^63 leaves -3), and 8, -2, 3 -> 3.
+struct SmallBook {
+    std::unique_ptr<Book> book = std::make_unique<Book>(4);
+    std::map<int64_t, Book::MoveList> lists;
+
+    SmallBook() {
+        const int64_t minKey = std::numeric_limits<int64_t>::min();
+        Move e4(3, 6, 5, 6, u'p', u'.', u' ', false, false, false);
+        Move castle(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
+        castle.score = 3.0f;
+        castle.setCheck();
+        Move promo(8, 3, 9, 2, u'p', u'R', u'q', false, true, false);
+        promo.score = 0.5f;
+        Move ep(6, 5, 7, 4, u'p', u'P', u'.', true, false, false);
+        ep.score = -1.0f;
+        Move knight(9, 3, 7, 4, u'N', u'.', u' ', false, false, false);
+        knight.score = 1.0E7f;
+        add(8, {promo, ep});
+        add(0, {e4});
+        add(-2, {knight});
+        add(3, {});
+        add(minKey, {castle});
+    }
+    void add(int64_t key, Book::MoveList moves) {
+        lists[key] = moves;
+        book->put(key, moves);
+    }
+};
+
+// The settings of a file in `dir` holding these lines.
+inline Settings settingsFile(const ScratchDir& dir, const std::string& lines) {
+    writeFile(dir.file("settings.ini"), lines);
+    return Settings(dir.file("settings.ini"));
 }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "TestSupport.h"
+#include "TestEnvironment.h"
 #include "core/Settings.h"
 
 namespace {

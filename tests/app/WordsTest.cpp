@@ -1,5 +1,6 @@
 // Command words: both front ends split a line at their separators only, and
-// runs of separators at either end or between words make no empty words.
+// runs of separators at either end or between words make no empty words. The
+// process sees both front ends, so their two splits are compared here.
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// The engine process harness of the tests. Declared in EngineProcess.h.
+
 #include "EngineProcess.h"
 
 #include <gtest/gtest.h>
