@@ -1,11 +1,16 @@
-// Whole evaluations worked out by hand, the side-to-move symmetry, and the
-// promise that an evaluation allocates nothing.
+// Whole evaluations worked out by hand, the side-to-move and the colour
+// symmetries, and the promise that an evaluation allocates nothing.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "EvalFixture.h"
 #include "board/Position.h"
@@ -183,6 +188,81 @@ TEST_F(StaticEvaluation, FlippingTheSideToMoveOnlyChangesTheLastStep) {
         }
     }
     EXPECT_GE(compared, 20);
+}
+
+// The position with the colours exchanged: ranks in the other order, each
+// piece of the other colour, castling rights swapped, the other side to move.
+std::string mirrored(const std::string& placement, char side, const std::string& castling) {
+    std::vector<std::string> ranks;
+    std::string rank;
+    for (size_t i = 0; i <= placement.size(); i++) {
+        const char ch = i < placement.size() ? placement[i] : '/';
+        if (ch == '/') {
+            ranks.insert(ranks.begin(), rank);
+            rank.clear();
+        } else {
+            rank += std::isupper(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch))
+                                                                 : static_cast<char>(std::toupper(ch));
+        }
+    }
+    std::string out;
+    for (const std::string& r : ranks) {
+        if (!out.empty()) out += '/';
+        out += r;
+    }
+    std::string rights = castling;
+    for (char& ch : rights)
+        if (ch != '-') ch = std::isupper(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch))
+                                                                         : static_cast<char>(std::toupper(ch));
+    std::sort(rights.begin(), rights.end());  // FEN's order: KQkq
+    out += ' ';
+    out += side == 'w' ? 'b' : 'w';
+    out += ' ';
+    out += rights;
+    out += " - 0 1";
+    return out;
+}
+
+// Every term reads Black's squares as White's mirrored (the square tables'
+// rows, the pawns' directions, the kings' wings): the same position with the
+// colours exchanged is worth the same to the side to move, and each White-view
+// accumulator of the scan is its negation. Only the order of the float sums
+// may differ in the last bits.
+// One term is not mirrored: the scan runs from White's side, and a rook on the
+// seventh rank doubles its bonus when a rook of its colour scanned before it
+// was found connected, which for White can be a rook behind it and for Black
+// only one on its own rank. The two rook positions of the list with that
+// shape are left out.
+TEST_F(StaticEvaluation, ExchangingTheColoursKeepsTheValueForTheSideToMove) {
+    const char* const rookOnTheSeventh[] = {"6k1/3R4/8/8/8/4K3/8/R6R -", "r6r/8/4k3/8/8/8/3r4/6K1 -"};
+    int compared = 0;
+    for (const char* p : FLIP_POSITIONS) {
+        if (std::any_of(std::begin(rookOnTheSeventh), std::end(rookOnTheSeventh),
+                        [p](const char* r) { return std::strcmp(p, r) == 0; }))
+            continue;
+        const std::string text(p);
+        const size_t space = text.find(' ');
+        const std::string placement = text.substr(0, space), castling = text.substr(space + 1);
+        for (char side : {'w', 'b'}) {
+            const std::string fen = placement + " " + side + " " + castling + " - 0 1";
+            const std::string other = mirrored(placement, side, castling);
+            SCOPED_TRACE(fen + "  against  " + other);
+            for (float castle : {0.0f, 0.5f}) {
+                Trace t, m;
+                const float v = evaluateTraced(fen, side == 'w', t, castle);
+                const float w = evaluateTraced(other, side != 'w', m, -castle);
+                const float tolerance = 1e-5f * (1.0f + std::fabs(v));
+                EXPECT_NEAR(v, w, tolerance);
+                EXPECT_EQ(t.W, m.B);
+                EXPECT_EQ(t.B, m.W);
+                EXPECT_NEAR(t.S, -m.S, tolerance);
+                EXPECT_NEAR(t.T9, -m.T9, tolerance);
+                EXPECT_NEAR(t.T14, -m.T14, tolerance);
+                compared++;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 4 * static_cast<int>(std::size(FLIP_POSITIONS) - std::size(rookOnTheSeventh)));
 }
 
 TEST_F(StaticEvaluation, RootSideFollowingTheMoverChangesThePawnsHomeTerm) {

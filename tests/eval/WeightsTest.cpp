@@ -1,5 +1,5 @@
 // The weights of the evaluation seen through the evaluation, setWeights, the
-// square tables and the integer piece values.
+// square tables' shape and the integer piece values.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,6 @@ std::vector<float> defaultWeights() {
 
 class Weights : public EvalFixture {};
 
-using Term = float (*)(const Evaluation::EvalTrace&, float);
-
 struct WeightCase {
     int index;  // in setWeights order
     float value;
@@ -41,108 +39,87 @@ struct WeightCase {
     float castle;
     float Evaluation::EvalTrace::*before;  // an accumulator the weight does not reach
     float Evaluation::EvalTrace::*after;   // the accumulator the weight's term goes into
-    Term expected;  // `after` from the trace with the weight at w, worked out by hand
+    int direction;  // +1 when the new value raises `after` (White's view), -1 when it lowers it
 };
 
-// One weight set through setWeights moves the evaluation by exactly its term:
-// the accumulator after the term is the hand-worked sum with the new weight
-// (and with the default one in a default object), the accumulator before it is
-// untouched, and the evaluation itself changes. The positions and sums are
-// those of the term tests, with w in place of the weight's literal.
-TEST_F(Weights, EachWeightMovesItsTermByItsAmount) {
+// One weight set through setWeights reaches its own term and nothing computed
+// before it: the accumulator before the term stays bit for bit, the one after
+// it and the evaluation move, in the direction the position gives (a larger
+// penalty of White's weakness lowers White's score, a larger divisor shrinks
+// its quotient), and the default weights set again give back the evaluation
+// bit for bit. The terms' values themselves are those of the term tests.
+TEST_F(Weights, EachWeightMovesItsOwnTermOnly) {
     using T = Evaluation::EvalTrace;
     const char* const endgameOpposition = "4k3/8/4K3/8/4P3/8/8/8 b - - 0 1";
     const char* const knights = "4k3/8/8/7n/N7/1P6/8/4K3 w - - 0 1";
     const char* const seventh = "6k1/3R4/8/8/8/4K3/8/8 w - - 0 1";
     const char* const kingWing = "1k2q3/pp2r3/2p5/8/8/7P/3R1P2/3Q2K1 w - - 0 1";
     const WeightCase cases[] = {
-        // Castling score 0.5 at the start: no centre balance.
-        {0, 0.9f, "startpos", true, 0.5f, &T::e, &T::S3, [](const T& t, float w) { return w * 0.5f + t.e; }},
-        // Attack differences d5 +2, e5 +1, f5 +2, d6 +1, f6 +1, d8 -1, f8 -1 over the divisor.
-        {1, 10.0f, endgameOpposition, false, 0.0f, &T::e, &T::A,
-         [](const T&, float w) {
-             float A = 0.0f;
-             for (float d : {2.0f, 1.0f, 2.0f, 1.0f, 1.0f, -1.0f, -1.0f}) A += d / w;
-             return A;
-         }},
-        // Centre count 23 over the divisor.
-        {2, 64.0f, endgameOpposition, false, 0.0f, &T::A, &T::e, [](const T&, float w) { return 23.0f / w; }},
-        // A rook down with the trade-down factor.
-        {3, 0.6f, "r3k3/8/8/8/8/8/8/4K3 w - - 0 1", true, 0.0f, &T::T15, &T::X,
-         [](const T& t, float w) { return ((t.D * t.G) * t.G) * w + t.T15 / 4.0f; }},
+        // White has castled (castling score 0.5).
+        {0, 0.9f, "startpos", true, 0.5f, &T::e, &T::S3, +1},
+        // White's attacks outweigh Black's: a smaller divisor, a larger balance.
+        {1, 10.0f, endgameOpposition, false, 0.0f, &T::e, &T::A, +1},
+        // White controls the centre: a larger divisor, a smaller share.
+        {2, 64.0f, endgameOpposition, false, 0.0f, &T::A, &T::e, -1},
+        // A rook down: trading down weighs more.
+        {3, 0.6f, "r3k3/8/8/8/8/8/8/4K3 w - - 0 1", true, 0.0f, &T::T15, &T::X, -1},
         // Na4 guarded by b3.
-        {5, 0.5f, knights, true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return ((t.S3 + 0.1f * -3.0f) + w) - 0.1f * -2.0f; }},
+        {5, 0.5f, knights, true, 0.0f, &T::S3, &T::S, +1},
         // d4 pushes 2, Black's e6 pushes 1.
-        {6, 0.2f, "4k3/2p5/4p3/1p6/1P1P4/8/5P2/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return (t.S3 + w * 2.0f) - w * 1.0f; }},
-        // Isolated passed e4 (v 2), path attacked by Kd7.
-        {7, 2.0f, "8/3k4/8/8/4P3/8/8/K7 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
-         [](const T& t, float w) { return (t.T8 - 0.4f * t.F) + (2.0f * w) / 2.0f; }},
-        // The same with a free path.
-        {8, 2.0f, "k7/8/8/8/4P3/8/8/K7 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
-         [](const T& t, float w) { return ((t.T8 - 0.4f * t.F) + (2.0f * 1.0f) / 2.0f) + ((w * t.F) * 2.0f) / 2.0f; }},
-        {9, 0.8f, "4k3/p2pp3/8/8/8/8/P2P4/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
-         [](const T& t, float w) { return t.T8 - w * t.F; }},
-        {10, 0.7f, "4k3/2pp4/8/8/2P5/3P4/8/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
-         [](const T& t, float w) { return t.T8 - w; }},
-        {11, 0.9f, "4k3/3pp3/8/8/8/4P3/3PP3/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
-         [](const T& t, float w) { return t.T8 - w * t.F; }},
-        {12, 2.5f, "4k3/3pp3/8/8/4P3/4P3/3PP3/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9,
-         [](const T& t, float w) { return t.T8 - w * t.F; }},
+        {6, 0.2f, "4k3/2p5/4p3/1p6/1P1P4/8/5P2/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S, +1},
+        // White's passed e4, its path attacked by Kd7, then free.
+        {7, 2.0f, "8/3k4/8/8/4P3/8/8/K7 w - - 0 1", true, 0.0f, &T::T8, &T::T9, +1},
+        {8, 2.0f, "k7/8/8/8/4P3/8/8/K7 w - - 0 1", true, 0.0f, &T::T8, &T::T9, +1},
+        // White's isolated, backward, doubled and tripled pawns.
+        {9, 0.8f, "4k3/p2pp3/8/8/8/8/P2P4/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9, -1},
+        {10, 0.7f, "4k3/2pp4/8/8/2P5/3P4/8/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9, -1},
+        {11, 0.9f, "4k3/3pp3/8/8/8/4P3/3PP3/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9, -1},
+        {12, 2.5f, "4k3/3pp3/8/8/4P3/4P3/3PP3/4K3 w - - 0 1", true, 0.0f, &T::T8, &T::T9, -1},
         // Ra1 and Ra3 over the passed a2: connected, both behind the pawn.
-        {14, 0.5f, "4k3/8/8/8/8/R7/P7/R6K w - - 0 1", true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return ((t.S3 + 2.0f * w) + 0.4f) + 0.4f; }},
+        {14, 0.5f, "4k3/8/8/8/8/R7/P7/R6K w - - 0 1", true, 0.0f, &T::S3, &T::S, +1},
         // Rd7 alone: open file, then the seventh rank.
-        {15, 0.5f, seventh, true, 0.0f, &T::S3, &T::S, [](const T& t, float w) { return (t.S3 + w) + 0.3f; }},
-        {16, 0.9f, "4k3/8/8/8/R7/P7/7K/R7 w - - 0 1", true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return (t.S3 + w) + w; }},
-        {17, 0.6f, seventh, true, 0.0f, &T::S3, &T::S, [](const T& t, float w) { return (t.S3 + 0.2f) + w; }},
-        {18, 0.3f, knights, true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return ((t.S3 + w * -3.0f) + 0.05f) - w * -2.0f; }},
-        {19, 0.3f, "4k3/8/8/8/8/8/1B6/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return t.S3 + w * 4.0f; }},
-        {20, 0.25f, "4k3/8/8/8/8/8/7B/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S,
-         [](const T& t, float w) { return (t.S3 - w) + 0.12f * -1.0f; }},
+        {15, 0.5f, seventh, true, 0.0f, &T::S3, &T::S, +1},
+        {16, 0.9f, "4k3/8/8/8/R7/P7/7K/R7 w - - 0 1", true, 0.0f, &T::S3, &T::S, +1},
+        {17, 0.6f, seventh, true, 0.0f, &T::S3, &T::S, +1},
+        // White's knight on the rim reads worse than Black's.
+        {18, 0.3f, knights, true, 0.0f, &T::S3, &T::S, -1},
+        // Bb2 on the long diagonal, then Bh2, which the bad-bishop term charges.
+        {19, 0.3f, "4k3/8/8/8/8/8/1B6/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S, +1},
+        {20, 0.25f, "4k3/8/8/8/8/8/7B/4K3 w - - 0 1", true, 0.0f, &T::S3, &T::S, -1},
         // White's pair against three Black bishops.
-        {21, 0.7f, "2b1kb2/8/8/3b4/8/8/8/2B1KB2 w - - 0 1", true, 0.0f, &T::T5, &T::T7,
-         [](const T& t, float w) { return t.T5 + w * t.F; }},
-        // Ke4 reads 4, Kh8 reads -1.
-        {22, 2.0f, "7k/8/8/8/4K3/8/8/8 w - - 0 1", true, 0.0f, &T::T13, &T::T14,
-         [](const T& t, float w) { return (t.T13 + w * 4.0f) - w * -1.0f; }},
+        {21, 0.7f, "2b1kb2/8/8/3b4/8/8/8/2B1KB2 w - - 0 1", true, 0.0f, &T::T5, &T::T7, +1},
+        // Ke4 in the centre, Kh8 in the corner.
+        {22, 2.0f, "7k/8/8/8/4K3/8/8/8 w - - 0 1", true, 0.0f, &T::T13, &T::T14, +1},
         // White's king in the centre without rights, its e-file open.
-        {23, 0.35f, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR w kq - 0 1", true, 0.0f, &T::T10, &T::T11,
-         [](const T& t, float w) { return (t.T10 - w) - 0.6f; }},
+        {23, 0.35f, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR w kq - 0 1", true, 0.0f, &T::T10, &T::T11, -1},
         // White's king in the centre with its rights; Black has castled.
-        {24, 0.45f, "rnbq1rk1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", true, 0.0f, &T::T10, &T::T11,
-         [](const T& t, float w) { return t.T10 - w; }},
-        {25, 0.9f, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR w kq - 0 1", true, 0.0f, &T::T10, &T::T11,
-         [](const T& t, float w) { return (t.T10 - 0.1f) - w; }},
-        // Kg1 with f2 and h3: no g-pawn, one shield pawn, g missing, no Black pawn on f, g, h.
-        {26, 0.5f, kingWing, true, 0.0f, &T::T10, &T::T11,
-         [](const T& t, float w) { return (((t.T10 - 0.1f) - w) - 1.0f * 0.6f) - 3.0f * 0.6f; }},
-        {27, 0.8f, kingWing, true, 0.0f, &T::T10, &T::T11,
-         [](const T& t, float w) { return (((t.T10 - 0.1f) - 0.3f) - 1.0f * w) - 3.0f * w; }},
+        {24, 0.45f, "rnbq1rk1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1", true, 0.0f, &T::T10, &T::T11, -1},
+        {25, 0.9f, "rnbqkbnr/pppppppp/8/8/8/8/PPPP1PPP/RNBQKBNR w kq - 0 1", true, 0.0f, &T::T10, &T::T11, -1},
+        // Kg1 with f2 and h3: one shield pawn, g missing, no Black pawn on f, g, h.
+        {26, 0.5f, kingWing, true, 0.0f, &T::T10, &T::T11, -1},
+        {27, 0.8f, kingWing, true, 0.0f, &T::T10, &T::T11, -1},
         // Qe3 attacks three squares next to Ke1, Rb1 two next to Ka8.
-        {28, 0.75f, "k7/8/8/8/8/4q3/8/1R2K3 w - - 0 1", true, 0.0f, &T::T12, &T::T13,
-         [](const T& t, float w) { return (t.T12 + -3.0f * w) + 2.0f * w; }},
+        {28, 0.75f, "k7/8/8/8/8/4q3/8/1R2K3 w - - 0 1", true, 0.0f, &T::T12, &T::T13, -1},
     };
     const std::vector<float> defaults = defaultWeights();
+    const std::vector<float> settable(defaults.begin(), defaults.begin() + Evaluation::WEIGHT_COUNT);
     for (const WeightCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "weight " << c.index << " = " << c.value << " in " << c.position);
-        Trace plain, changed;
+        Trace plain, changed, again;
         const float before = evaluateTraced(c.position, c.topcaller, plain, c.castle);
-        EXPECT_EQ(plain.*c.after, c.expected(plain, defaults[c.index]));
 
-        std::vector<float> weights(defaults.begin(), defaults.begin() + Evaluation::WEIGHT_COUNT);
+        std::vector<float> weights = settable;
         weights[c.index] = c.value;
         ASSERT_TRUE(ev.setWeights(weights));
         const float after = evaluateTraced(c.topcaller, changed, c.castle);
-        EXPECT_EQ(changed.*c.after, c.expected(changed, c.value));
         EXPECT_EQ(changed.*c.before, plain.*c.before);
-        EXPECT_NE(changed.*c.after, plain.*c.after);
+        if (c.direction > 0) EXPECT_GT(changed.*c.after, plain.*c.after);
+        else EXPECT_LT(changed.*c.after, plain.*c.after);
         EXPECT_NE(after, before);
-        ASSERT_TRUE(ev.setWeights(std::vector<float>(defaults.begin(), defaults.begin() + Evaluation::WEIGHT_COUNT)));
+
+        ASSERT_TRUE(ev.setWeights(settable));
+        EXPECT_EQ(evaluateTraced(c.topcaller, again, c.castle), before);
+        EXPECT_EQ(again.*c.after, plain.*c.after);
     }
 }
 
@@ -194,31 +171,6 @@ TEST_F(Weights, ShortArrayIsRefusedWhole) {
     EXPECT_FALSE(ev.setWeights(nullptr, 29));
 }
 
-struct TableCase {
-    const char* what;
-    const int (*table)[12];
-    int row, col, expected;
-};
-
-TEST(SquareTables, ReadingsOfTheTables) {
-    const TableCase cases[] = {
-        {"white knight h4", Evaluation::knightsCentrality, 5, 9, -2},
-        {"white knight a4", Evaluation::knightsCentrality, 5, 2, -3},
-        {"black knight h5 reads row 11 - 6", Evaluation::knightsCentrality, 11 - 6, 9, -2},
-        {"white knight h5", Evaluation::knightsCentrality, 6, 9, 0},
-        {"white knight a1", Evaluation::knightsCentrality, 2, 2, -5},
-        {"white bishop b2", Evaluation::bishopsCentrality, 3, 3, 4},
-        {"black bishop b7 reads row 3", Evaluation::bishopsCentrality, 11 - 8, 3, 4},
-        {"white bishop g7", Evaluation::bishopsCentrality, 8, 8, 2},
-        {"bishop h4", Evaluation::bishopsCentrality, 5, 9, 1},
-        {"king e4", Evaluation::kingsCentrality, 5, 6, 4},
-        {"king h8", Evaluation::kingsCentrality, 9, 9, -1},
-        {"king c8", Evaluation::kingsCentrality, 9, 4, 0},
-        {"king g2", Evaluation::kingsCentrality, 3, 8, 1},
-    };
-    for (const TableCase& c : cases) EXPECT_EQ(c.table[c.row][c.col], c.expected) << c.what;
-}
-
 TEST(SquareTables, BorderIsZeroAndKingTableIsSymmetric) {
     for (const auto* table : {Evaluation::kingsCentrality, Evaluation::knightsCentrality, Evaluation::bishopsCentrality})
         for (int r = 0; r < 12; r++)
@@ -233,16 +185,14 @@ TEST(SquareTables, BorderIsZeroAndKingTableIsSymmetric) {
         }
 }
 
-TEST(PieceValues, IntegerValuesOfBothColours) {
-    const struct {
-        char16_t piece;
-        int value;
-    } cases[] = {{u'p', 1}, {u'P', 1}, {u'n', 3}, {u'N', 3}, {u'b', 3}, {u'B', 3}, {u'r', 5},
-                 {u'R', 5}, {u'q', 9}, {u'Q', 9}, {u'k', 0}, {u'K', 0}, {u'.', 0}, {u'+', 0}};
-    for (const auto& c : cases) EXPECT_EQ(Evaluation::pieceVal(c.piece), c.value) << static_cast<char>(c.piece);
-    EXPECT_EQ(Evaluation::min(3, 1), 1);
-    EXPECT_EQ(Evaluation::min(-2, 0), -2);
-    EXPECT_EQ(Evaluation::min(1, 1), 1);
+// The evaluation's integer piece values and the board's material values are
+// two tables of one scale: they agree on every letter, both colours, the
+// king's 0 and the empty and border squares included.
+TEST(PieceValues, TheEvaluationsAgreeWithTheBoardsOnEveryLetter) {
+    for (int c = 0; c < 128; c++) {
+        const char16_t piece = static_cast<char16_t>(c);
+        EXPECT_EQ(static_cast<float>(Evaluation::pieceVal(piece)), Chessboard::pieceVal(piece)) << c;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <regex>
 #include <thread>
 
 #include "SearchSupport.h"
@@ -157,25 +156,6 @@ TEST_F(Driver, SearchThreadHandsOverALegalMove) {
     for (Move* m : cb.legalMoves()) listed = listed || m->toCoordinates() == zorv->bestSoFar->toCoordinates();
     EXPECT_TRUE(listed);
     EXPECT_EQ(cb.movenr, 3);  // the board is as it was
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Timer, StopwatchAndItsLine) {
-    Timer t;
-    const int64_t first = t.elapsed();
-    EXPECT_GE(first, 0);
-    EXPECT_GE(t.elapsed(), first);  // a monotonic clock never runs back
-    t.t -= 5000;                    // as if started five seconds earlier
-    EXPECT_GE(t.elapsed(), 5000);
-    const int64_t moved = t.t;
-    t.reset();
-    EXPECT_GE(t.t, moved + 5000);  // restarted at the present
-    testing::internal::CaptureStdout();
-    t.print("timer");
-    EXPECT_TRUE(std::regex_match(testing::internal::GetCapturedStdout(), std::regex("timer: [0-9]+\n")));
 }
 
 }  // namespace

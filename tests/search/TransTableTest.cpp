@@ -20,13 +20,22 @@ TEST(HashValPool, HandsOutInOrderAndAgainAfterReset) {
     EXPECT_EQ(again->depth, 4);  // entries are not cleared, only handed out again
 }
 
-TEST(HashValue, NewEntryIsEmpty) {
+// A shared table's entry is read as a copy: every field set writes reaches the
+// copy, each into its own field, over a copy that held other values.
+TEST(HashValue, CopyCarriesEveryFieldAsSet) {
+    Move first(3, 6, 5, 6, u'p', u'.', u' ', false, false, false);
+    Move second(2, 7, 4, 8, u'n', u'.', u' ', false, false, false);
+    Move other(3, 2, 4, 2, u'p', u'.', u' ', false, false, false);
     HashValue e;
-    EXPECT_EQ(e.move, nullptr);
-    EXPECT_EQ(e.nextBestMove, nullptr);
-    EXPECT_EQ(e.score, 0.0f);
-    EXPECT_EQ(e.depth, 0);
-    EXPECT_EQ(e.nodetype, HashValue::PVNODE);
+    e.set(&first, &second, -2.75f, 7, HashValue::BETANODE);
+    HashValue copy;
+    copy.set(&other, nullptr, 1.0f, 1, HashValue::ALPHANODE);
+    e.copyTo(copy);
+    EXPECT_EQ(copy.move, &first);
+    EXPECT_EQ(copy.nextBestMove, &second);
+    EXPECT_EQ(copy.score, -2.75f);
+    EXPECT_EQ(copy.depth, 7);
+    EXPECT_EQ(copy.nodetype, HashValue::BETANODE);
 }
 
 class TransTable : public SearchFixture {
