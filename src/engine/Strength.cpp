@@ -19,20 +19,19 @@ struct Anchor {
     int elo;
     double nodes;
     float margin;
+    int lines;
 };
 constexpr Anchor ANCHORS[] = {
-    {800, 250.0, 2.5f},    {1100, 700.0, 1.7f},     {1350, 1800.0, 1.3f},    {1500, 10000.0, 0.8f},
-    {1650, 48000.0, 0.32f}, {1800, 250000.0, 0.12f}, {1900, 1000000.0, 0.05f},
+    {800, 80.0, 2.5f, 6},     {1100, 700.0, 1.7f, 4},     {1350, 1800.0, 1.3f, 4},  {1500, 10000.0, 0.8f, 4},
+    {1650, 48000.0, 0.32f, 4}, {1800, 120000.0, 0.22f, 4}, {1900, 1000000.0, 0.05f, 4},
 };
 static_assert(ANCHORS[0].elo == Settings::MIN_ELO && std::end(ANCHORS)[-1].elo == Settings::FULL_ELO);
-constexpr int LINES = 4;
 
 }  // namespace
 
 StrengthLevel StrengthLevel::forElo(int elo) {
     StrengthLevel level;
     level.elo = std::clamp(elo, Settings::MIN_ELO, Settings::FULL_ELO);
-    level.lines = LINES;
     size_t i = 1;
     while (i + 1 < std::size(ANCHORS) && ANCHORS[i].elo < level.elo) i++;
     const Anchor& lo = ANCHORS[i - 1];
@@ -40,6 +39,7 @@ StrengthLevel StrengthLevel::forElo(int elo) {
     const double t = static_cast<double>(level.elo - lo.elo) / (hi.elo - lo.elo);
     level.nodes = static_cast<int64_t>(std::exp(std::log(lo.nodes) + t * (std::log(hi.nodes) - std::log(lo.nodes))));
     level.margin = lo.margin + static_cast<float>(t) * (hi.margin - lo.margin);
+    level.lines = static_cast<int>(std::lround(lo.lines + t * (hi.lines - lo.lines)));
     return level;
 }
 
