@@ -12,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-// <cmath> may define a macro INFINITY; the search has a constant of that name.
-#undef INFINITY
 
 #include "board/Chessboard.h"
 #include "core/Settings.h"
@@ -89,8 +87,9 @@ public:
     static int pieceVal(char16_t piece) { return Evaluation::pieceVal(piece); }
 
     // ---- search (search/) --------------------------------------------------
-    // Mate score and root window: the largest finite float.
-    static constexpr float INFINITY = 3.4028235E38f;
+    // Mate score and root window: the largest finite float (not <cmath>'s
+    // INFINITY, which is infinite).
+    static constexpr float INFINITE_SCORE = 3.4028235E38f;
     static constexpr float NOHASH = 9999.0f;  // probeHash: no usable entry
     static constexpr int nullmoveReduction = 2;
     static constexpr float NULL_WINDOW = 0.001f;
