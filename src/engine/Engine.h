@@ -196,6 +196,9 @@ private:
     Move* chosenMove();
 
     Settings conf;
+    // The draws of the book's choice among its moves (settings bookSeed),
+    // handed to the main search.
+    BookRandom bookRandom;
     SearchTables searchTables;
     Chessboard cb;
     std::unique_ptr<Zorv> zorv;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "book/BookRandom.h"
 #include "core/Settings.h"
 #include "core/Timer.h"
 #include "eval/Evaluation.h"
@@ -306,6 +307,11 @@ protected:
     Hashtable64* htable64 = nullptr;
     HashValPool* hashpool = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded
+    // The draws of the book's choice: the owner's (the engine's), or the
+    // search's own when it has tables of its own; a search with none (a
+    // helper) takes no book move.
+    BookRandom* bookRandom = nullptr;
+    std::unique_ptr<BookRandom> ownBookRandom;
     // Threads: the table's locks while other searches may use the table (null
     // when this search is alone on it), the helpers this search starts, and,
     // for a helper, the flag that ends its search and whether it stores the
