@@ -90,7 +90,7 @@ const char* WBZorv::gameEndText() {
     // the loser is the engine's own colour: the side it last searched for, or,
     // before its first search of the game, the side to move now.
     if (resign() && program_turn != NEITHER_SIDE) {
-        const bool engineWhite = engineColour >= 0 ? engineColour == 1 : cb.wturn;
+        const bool engineWhite = engineColour != COLOUR_UNKNOWN ? engineColour == COLOUR_WHITE : cb.wturn;
         return engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}";
     }
     if (deadPosition()) return "1/2-1/2 {Draw. Insufficient material}";
