@@ -6,8 +6,9 @@
 #include "search/Zorv.h"
 #include "board/Zobrist.h"
 
-float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
-                bool parentInCheck, bool inNullSearch, bool afterNullMove) {
+float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue, NodeOptions options) {
+    const bool parentInCheck = options.parentInCheck, inNullSearch = options.inNullSearch,
+               afterNullMove = options.afterNullMove;
     // Count the node; whether the side to move is in check decides the
     // extensions, the pruning and a mate score below.
     const bool inCheck = cb->isCheck();
@@ -76,7 +77,8 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         (cb->wturn ? W : B) > 15.0f) {
         cb->doNullMove();
         const float v = -abe(searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
-                             nominalDepth - 1 - nullmoveReduction, castle, false, true, true);
+                             nominalDepth - 1 - nullmoveReduction, castle,
+                             {.inNullSearch = true, .afterNullMove = true});
         cb->undoNullMove();
         if (v >= beta) return beta;
     }
@@ -199,14 +201,14 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         if (conf->useLMR && !alphaRaised && i > 5 && searchDepth > 3 && m->capture == u'.' &&
             !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checks &&
             history.get(m, ply) < 0.5f && alpha > -INFINITE_SCORE) {
-            v = -abe(searchDepth - 2, -beta, -alpha, nominalDepth - 1, castle, false, false, false);
+            v = -abe(searchDepth - 2, -beta, -alpha, nominalDepth - 1, castle);
             if (v > alpha) {
                 currmove = m;  // the reduced search moved it on
-                v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle, false, false, false);
+                v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle);
             }
         } else {
-            v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle, inCheck, inNullSearch,
-                     false);
+            v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle,
+                     {.parentInCheck = inCheck, .inNullSearch = inNullSearch});
         }
         // Take the move back and restore the castling score of this node.
         castle = castleValue;

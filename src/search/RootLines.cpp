@@ -36,7 +36,7 @@ float Zorv::searchLines(int depth) {
         castle = 0.0f;
         computers_move = nullptr;
         alphagood = false;
-        v = abe(depth, -INFINITE_SCORE, INFINITE_SCORE, depth, 0.0f, false, false, false);
+        v = abe(depth, -INFINITE_SCORE, INFINITE_SCORE, depth, 0.0f);
         // Out of time before its first move was searched: the line is not had.
         if (!computers_move || !alphagood) break;
         Line line;

@@ -28,6 +28,15 @@
 #include "search/SharedTable.h"
 #include "search/ThinkingRecord.h"
 
+// What a node of the alpha-beta search (Zorv::abe) knows of the line above
+// it: the node before it was in check, it lies inside a null-move search, the
+// move into it was the null move. A root search has none of them.
+struct NodeOptions {
+    bool parentInCheck = false;
+    bool inNullSearch = false;
+    bool afterNullMove = false;
+};
+
 class Zorv {
     // The engine owns its searches: it sets them up for each think and reads
     // their results. Nothing else reaches the state below.
@@ -167,7 +176,7 @@ public:
 
     // ---- alpha-beta (search/AlphaBeta.cpp) and quiescence ----
     float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
-               bool parentInCheck, bool inNullSearch, bool afterNullMove);
+              NodeOptions options = {});
     float quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth);
     bool isCheck() const { return cb->isCheck(); }
 

@@ -11,12 +11,12 @@ protected:
         zorv->comdepth = depth;
         zorv->topcaller = cb.wturn;
         zorv->castle = 0.0f;
-        return zorv->abe(depth, -Zorv::INFINITE_SCORE, Zorv::INFINITE_SCORE, depth, 0.0f, false, false, false);
+        return zorv->abe(depth, -Zorv::INFINITE_SCORE, Zorv::INFINITE_SCORE, depth, 0.0f);
     }
     // A node `ply` plies below a root of depth `comdepth`.
     float node(int comdepth, int ply, int depth, float alpha, float beta) {
         zorv->comdepth = comdepth;
-        return zorv->abe(depth, alpha, beta, comdepth - ply, 0.0f, false, false, false);
+        return zorv->abe(depth, alpha, beta, comdepth - ply, 0.0f);
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AlphaBeta, RepetitionInsideTheTreeButNotAtTheRoot) {
     // In a null-move search the repetition is not looked for.
     zorv->nodes = 0;
     zorv->comdepth = 3;
-    zorv->abe(1, -5.0f, 5.0f, 2, 0.0f, false, true, false);
+    zorv->abe(1, -5.0f, 5.0f, 2, 0.0f, {.inNullSearch = true});
     EXPECT_GT(zorv->nodes + zorv->qnodes, 1);
     // The root searches on.
     zorv->nodes = 0;
