@@ -292,6 +292,7 @@ private:
     bool onExit(const Words& w);
     bool onStat(const Words& w);  // "."
     bool onGo(const Words& w);
+
     void installListener();
 
     LineReader* reader = nullptr;
