@@ -52,7 +52,8 @@ void tryLists(Book& book, const std::string& bytes, Chessboard& cb) {
             }
         }
     }
-    Book::probe(&book.table(), cb);
+    BookRandom random(1);
+    Book::probe(&book.table(), cb, random);
 }
 
 void readBack(const std::string& bytes, Chessboard& cb) {

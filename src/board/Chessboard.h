@@ -96,6 +96,12 @@ public:
     // ---- making and unmaking ----
     void doMove(Move* m);
     void undoMove();
+    // The null move of the search: the other side to move on the same squares,
+    // with the key a recount would give. Only the side and the current key
+    // change (no position number, no move list), so moves made on top of it
+    // are taken back before undoNullMove puts both back.
+    void doNullMove();
+    void undoNullMove();
     void updateMaterial(const Move* m, int sign);
 
     // ---- attack counts and checks ----

@@ -112,3 +112,13 @@ void Chessboard::updateMaterial(const Move* m, int sign) {
     if (m->promote) own += sign * (pieceVal(m->promotion) - pieceVal(m->piece));
     if (m->capture != u'.') other -= sign * pieceVal(m->capture);
 }
+
+void Chessboard::doNullMove() {
+    wturn = !wturn;
+    hashKey[movenr - 1] ^= Zobrist::WTURN;
+}
+
+void Chessboard::undoNullMove() {
+    hashKey[movenr - 1] ^= Zobrist::WTURN;
+    wturn = !wturn;
+}

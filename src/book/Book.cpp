@@ -7,27 +7,15 @@
 #include "core/FileRead.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "core/DataPath.h"
 
 namespace {
-
-// The generator of the book draws, seeded with the clock in milliseconds; one
-// per thread, so that engines searching side by side draw independently.
-std::mt19937& generator() {
-    thread_local std::mt19937 g(static_cast<std::mt19937::result_type>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count()));
-    return g;
-}
 
 constexpr int MOVE_BYTES = 4 + 3 * 2 + 1 + 4;
 constexpr int ENTRY_BYTES = 8 + 4;
@@ -307,15 +295,13 @@ Move* Book::chooseBookMove(MoveList& list, const std::function<int(int)>& draw) 
     return nullptr;
 }
 
-Move* Book::chooseBookMove(MoveList& list) { return chooseBookMove(list, drawBelow); }
-
-int Book::drawBelow(int bound) {
-    return std::uniform_int_distribution<int>(0, bound - 1)(generator());
+Move* Book::chooseBookMove(MoveList& list, BookRandom& random) {
+    return chooseBookMove(list, [&random](int bound) { return random.below(bound); });
 }
 
-Move* Book::probe(const Hashtable64* book, Chessboard& cb) {
+Move* Book::probe(const Hashtable64* book, Chessboard& cb, BookRandom& random) {
     if (!book || cb.movenr > LAST_POSITION || !book->containsKey(cb.getHashKey())) return nullptr;
-    Move* m = chooseBookMove(*static_cast<MoveList*>(book->get(cb.getHashKey())));
+    Move* m = chooseBookMove(*static_cast<MoveList*>(book->get(cb.getHashKey())), random);
     return m && isPlayable(cb, *m) ? m : nullptr;
 }
 

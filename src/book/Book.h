@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "book/BookRandom.h"
 #include "keys/Hashtable64.h"
 
 class Book {
@@ -82,15 +83,13 @@ public:
     // the list is empty or its total weight is not positive (the position is
     // then searched).
     static Move* chooseBookMove(MoveList& list, const std::function<int(int)>& draw);
-    // The same with the clock-seeded generator.
-    static Move* chooseBookMove(MoveList& list);
-    // A uniform integer from 0 to bound - 1 (bound > 0) from the generator.
-    static int drawBelow(int bound);
+    // The same with draws from `random`.
+    static Move* chooseBookMove(MoveList& list, BookRandom& random);
 
     // The book's move for the position of cb, or null: only with a book, below
     // position number 24, when the book holds cb's key and when the move drawn
-    // is playable there.
-    static Move* probe(const Hashtable64* book, Chessboard& cb);
+    // (from `random`) is playable there.
+    static Move* probe(const Hashtable64* book, Chessboard& cb, BookRandom& random);
     // Whether a book move can be played in cb's position: isLegalMove, and one
     // of the legal moves has its squares (and its promotion).
     static bool isPlayable(Chessboard& cb, const Move& m);

@@ -81,12 +81,12 @@ bool Settings::readLines(std::istream& in, std::string& error) {
     // cannot match it, since the character after "resign" differs.
     enum Key {
         HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE, THREADS,
-        LIMIT, ELO, SEED, KEY_COUNT
+        LIMIT, ELO, SEED, BOOKSEED, KEY_COUNT
     };
     static const char* const KEYS[] = {"hashsize=", "contempt=", "useNullMove=", "useBook=",
                                        "postThinking=", "bookFile=", "useFutility=", "useLMR=",
                                        "resign=", "resignVal=", "valuesAbsolute=", "threads=",
-                                       "limitStrength=", "elo=", "strengthSeed="};
+                                       "limitStrength=", "elo=", "strengthSeed=", "bookSeed="};
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -129,10 +129,11 @@ bool Settings::readLines(std::istream& in, std::string& error) {
                     if (ok) elo = n;
                     break;
                 }
-                case SEED: {
+                case SEED:
+                case BOOKSEED: {
                     int n = 0;
                     ok = parseInt(value, n) && n >= 0;
-                    if (ok) strengthSeed = static_cast<unsigned>(n);
+                    if (ok) (key == SEED ? strengthSeed : bookSeed) = static_cast<unsigned>(n);
                     break;
                 }
                 default: break;

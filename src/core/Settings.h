@@ -15,6 +15,8 @@ public:
     int hashsize = DEFAULT_HASHSIZE;
     float contempt = 0.75f;
     std::string book = "./book106.bin";
+    // Seed of the book's draws among its moves (0: a new one each run).
+    unsigned bookSeed = 0;
     float resignVal = 9.0f;
     bool postThinking = true;
     bool useBook = true;

@@ -22,8 +22,9 @@ constexpr int PROGRESS_MS = 1000;
 Engine::Engine() : Engine(Settings()) {}
 
 Engine::Engine(const Settings& settings)
-    : conf(settings), searchTables(conf), zorv(std::make_unique<Zorv>(conf, searchTables)),
-      helpers(conf, searchTables) {
+    : conf(settings), bookRandom(BookRandom::seedFor(conf.bookSeed)), searchTables(conf),
+      zorv(std::make_unique<Zorv>(conf, searchTables)), helpers(conf, searchTables) {
+    zorv->bookRandom = &bookRandom;
     baseMoves = cb.movelist.size();
     setThreads(conf.threads);
     strengthRng.seed(conf.strengthSeed != 0 ? conf.strengthSeed : std::random_device{}());

@@ -85,8 +85,6 @@ public:
     void play(Move* m);
     // Takes back the last move, unless the game is at its starting position.
     bool takeBack();
-    // Mate (1) or stalemate (2) of the side to move, 0 otherwise.
-    int checkMate() { return cb.checkMate(); }
 
     // Where the thinking goes: each line's record, on the search thread, to
     // `listener` (one at a time; none after a drop). Unset, the lines are the
@@ -196,6 +194,9 @@ private:
     Move* chosenMove();
 
     Settings conf;
+    // The draws of the book's choice among its moves (settings bookSeed),
+    // handed to the main search.
+    BookRandom bookRandom;
     SearchTables searchTables;
     Chessboard cb;
     std::unique_ptr<Zorv> zorv;

@@ -47,7 +47,7 @@ const Move* chooseLine(const std::vector<Zorv::Line>& lines, float margin, std::
     if (lines.empty()) return nullptr;
     const float best = lines[0].value;
     // A mate seen is played (a mate's value is infinite: nothing else is near it).
-    if (best == Zorv::INFINITY) return lines[0].move;
+    if (best == Zorv::INFINITE_SCORE) return lines[0].move;
     std::vector<double> weights;
     for (const Zorv::Line& l : lines) {
         const float gap = best - l.value;

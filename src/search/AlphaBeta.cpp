@@ -6,8 +6,9 @@
 #include "search/Zorv.h"
 #include "board/Zobrist.h"
 
-float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
-                bool parentInCheck, bool inNullSearch, bool afterNullMove) {
+float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float castleValue, NodeOptions options) {
+    const bool parentInCheck = options.parentInCheck, inNullSearch = options.inNullSearch,
+               afterNullMove = options.afterNullMove;
     // Count the node; whether the side to move is in check decides the
     // extensions, the pruning and a mate score below.
     const bool inCheck = cb->isCheck();
@@ -60,7 +61,7 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     if (searchDepth <= 0) {
         if (inCheck && last && cb->potentialCheckmate(last->drow, last->dcol) &&
             cb->legalMoves(movelists[ply]) == 0)
-            return -INFINITY;
+            return -INFINITE_SCORE;
         horizonNodes++;
         return quiscentSearch(alpha, beta, nominalDepth, 0);
     }
@@ -74,21 +75,18 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     if (conf->useNullMove && !afterNullMove && last && last->capture == u'.' && !inCheck &&
         !parentInCheck && ply > 1 && searchDepth > 3 && materialLead + 2.0f > beta &&
         (cb->wturn ? W : B) > 15.0f) {
-        int64_t& slot = cb->hashKey[cb->movenr - 1];
-        const int64_t key = slot;
-        cb->wturn = !cb->wturn;
-        slot = key ^ Zobrist::WTURN;  // the same key as a recount with the other side to move
+        cb->doNullMove();
         const float v = -abe(searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
-                             nominalDepth - 1 - nullmoveReduction, castle, false, true, true);
-        cb->hashKey[cb->movenr - 1] = key;
-        cb->wturn = !cb->wturn;
+                             nominalDepth - 1 - nullmoveReduction, castle,
+                             {.inNullSearch = true, .afterNullMove = true});
+        cb->undoNullMove();
         if (v >= beta) return beta;
     }
 
     // Moves; none is mate or stalemate.
     Move** moves = movelists[ply];
     int n = cb->legalMoves(moves);
-    if (n == 0) return inCheck ? -INFINITY : 0.0f;
+    if (n == 0) return inCheck ? -INFINITE_SCORE : 0.0f;
     // The root's moves cut to the ones it may search (a choice of root moves,
     // the lines already found); the driver never asks for none.
     if (root && rootFiltered) n = filterRoot(moves, n);
@@ -202,15 +200,15 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
         float v;
         if (conf->useLMR && !alphaRaised && i > 5 && searchDepth > 3 && m->capture == u'.' &&
             !inCheck && !parentInCheck && !inNullSearch && !m->promote && !checks &&
-            history.get(m, ply) < 0.5f && alpha > -INFINITY) {
-            v = -abe(searchDepth - 2, -beta, -alpha, nominalDepth - 1, castle, false, false, false);
+            history.get(m, ply) < 0.5f && alpha > -INFINITE_SCORE) {
+            v = -abe(searchDepth - 2, -beta, -alpha, nominalDepth - 1, castle);
             if (v > alpha) {
                 currmove = m;  // the reduced search moved it on
-                v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle, false, false, false);
+                v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle);
             }
         } else {
-            v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle, inCheck, inNullSearch,
-                     false);
+            v = -abe(searchDepth - 1, -beta, -alpha, nominalDepth - 1, castle,
+                     {.parentInCheck = inCheck, .inNullSearch = inNullSearch});
         }
         // Take the move back and restore the castling score of this node.
         castle = castleValue;

@@ -6,5 +6,7 @@
 
 // The book's move for the position of cb, or null to search it. Consulted only
 // with conf->useBook, before move 24 and when `book` holds cb's key; the move
-// is then drawn from the book's entries (keys/Book.cpp).
-Move* Zorv::probeBook() { return conf && conf->useBook && bookAllowed ? Book::probe(book, *cb) : nullptr; }
+// is then drawn from the book's entries (book/Book.cpp) with bookRandom.
+Move* Zorv::probeBook() {
+    return conf && conf->useBook && bookAllowed && bookRandom ? Book::probe(book, *cb, *bookRandom) : nullptr;
+}

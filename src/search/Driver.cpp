@@ -129,7 +129,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         seldepth = 0;
         iteration.store(d, std::memory_order_relaxed);
         castle = 0.0f;
-        const float v = lines > 1 ? searchLines(d) : abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
+        const float v = lines > 1 ? searchLines(d) : abe(d, -INFINITE_SCORE, INFINITE_SCORE, d, 0.0f);
         if (alphagood) poseval = v;
         if (postThinking) {
             if (lines > 1)
@@ -150,7 +150,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
             copies.push_back(std::move(c));
             bestSoFar = copies.back().get();
         }
-        if (poseval == INFINITY || poseval == -INFINITY) {
+        if (poseval == INFINITE_SCORE || poseval == -INFINITE_SCORE) {
             done = true;
             return m;
         }
@@ -190,8 +190,8 @@ void Zorv::searchBeside(const Zorv& main, int deeper) {
         comdepth = d;
         rowLimit = rowsFor(d);
         castle = 0.0f;
-        const float v = abe(d, -INFINITY, INFINITY, d, 0.0f, false, false, false);
-        if (v == INFINITY || v == -INFINITY) break;
+        const float v = abe(d, -INFINITE_SCORE, INFINITE_SCORE, d, 0.0f);
+        if (v == INFINITE_SCORE || v == -INFINITE_SCORE) break;
         // An iteration the main search has already done would add nothing to the table.
         d = std::max(d + 1, main.iteration.load(std::memory_order_relaxed) + deeper);
     }

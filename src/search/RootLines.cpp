@@ -31,12 +31,12 @@ float Zorv::searchLines(int depth) {
     barred.clear();
     const int wanted = std::min(lines, MAX_LINES);
     const std::vector<Move*> choice = chosenRootMoves();
-    float v = -INFINITY;
+    float v = -INFINITE_SCORE;
     for (int k = 0; k < wanted && k < static_cast<int>(choice.size()); k++) {
         castle = 0.0f;
         computers_move = nullptr;
         alphagood = false;
-        v = abe(depth, -INFINITY, INFINITY, depth, 0.0f, false, false, false);
+        v = abe(depth, -INFINITE_SCORE, INFINITE_SCORE, depth, 0.0f);
         // Out of time before its first move was searched: the line is not had.
         if (!computers_move || !alphagood) break;
         Line line;

@@ -73,7 +73,7 @@ int Zorv::displayScore(float v) const {
     if (v > -100.0f && v < 100.0f)
         s = static_cast<int>(v * 100.0f);
     else
-        s = v > 0.0f ? 99999 : -99999;
+        s = v > 0.0f ? ThinkingRecord::MATE_SCORE : -ThinkingRecord::MATE_SCORE;
     if (conf && conf->valuesAbsolute && !cb->wturn) s = -s;
     return s;
 }
@@ -100,7 +100,7 @@ ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
     r.nodes = searchedNodes();
     r.hashPermille = hashPermille();
     r.seldepth = seldepth;
-    if (value == INFINITY || value == -INFINITY) {
+    if (value == INFINITE_SCORE || value == -INFINITE_SCORE) {
         const int moves = mateDistance(*cb, value > 0, MATE_SEARCH_MOVES, MATE_SEARCH_NODES);
         r.mate = value > 0 ? moves : -moves;
     }

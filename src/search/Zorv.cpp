@@ -8,6 +8,8 @@ Zorv::Zorv(const Settings& settings) : confStore(std::make_unique<Settings>(sett
     conf = confStore.get();
     ownTables = std::make_unique<SearchTables>(*conf);
     tables = ownTables.get();
+    ownBookRandom = std::make_unique<BookRandom>(BookRandom::seedFor(conf->bookSeed));
+    bookRandom = ownBookRandom.get();
     useTables();
     contempt = contemptBase = conf->contempt;
     postThinking = conf->postThinking;

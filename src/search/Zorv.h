@@ -12,10 +12,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-// <cmath> may define a macro INFINITY; the search has a constant of that name.
-#undef INFINITY
 
 #include "board/Chessboard.h"
+#include "book/BookRandom.h"
 #include "core/Settings.h"
 #include "core/Timer.h"
 #include "eval/Evaluation.h"
@@ -28,6 +27,15 @@
 #include "search/SearchTables.h"
 #include "search/SharedTable.h"
 #include "search/ThinkingRecord.h"
+
+// What a node of the alpha-beta search (Zorv::abe) knows of the line above
+// it: the node before it was in check, it lies inside a null-move search, the
+// move into it was the null move. A root search has none of them.
+struct NodeOptions {
+    bool parentInCheck = false;
+    bool inNullSearch = false;
+    bool afterNullMove = false;
+};
 
 class Zorv {
     // The engine owns its searches: it sets them up for each think and reads
@@ -89,8 +97,9 @@ public:
     static int pieceVal(char16_t piece) { return Evaluation::pieceVal(piece); }
 
     // ---- search (search/) --------------------------------------------------
-    // Mate score and root window: the largest finite float.
-    static constexpr float INFINITY = 3.4028235E38f;
+    // Mate score and root window: the largest finite float (not <cmath>'s
+    // INFINITY, which is infinite).
+    static constexpr float INFINITE_SCORE = 3.4028235E38f;
     static constexpr float NOHASH = 9999.0f;  // probeHash: no usable entry
     static constexpr int nullmoveReduction = 2;
     static constexpr float NULL_WINDOW = 0.001f;
@@ -167,7 +176,7 @@ public:
 
     // ---- alpha-beta (search/AlphaBeta.cpp) and quiescence ----
     float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
-               bool parentInCheck, bool inNullSearch, bool afterNullMove);
+              NodeOptions options = {});
     float quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth);
     bool isCheck() const { return cb->isCheck(); }
 
@@ -307,6 +316,11 @@ protected:
     Hashtable64* htable64 = nullptr;
     HashValPool* hashpool = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded
+    // The draws of the book's choice: the owner's (the engine's), or the
+    // search's own when it has tables of its own; a search with none (a
+    // helper) takes no book move.
+    BookRandom* bookRandom = nullptr;
+    std::unique_ptr<BookRandom> ownBookRandom;
     // Threads: the table's locks while other searches may use the table (null
     // when this search is alone on it), the helpers this search starts, and,
     // for a helper, the flag that ends its search and whether it stores the

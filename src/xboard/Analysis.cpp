@@ -28,7 +28,7 @@ void WBZorv::analyze() {
     const bool wasPosting = engine.posting();
     engine.setPost(true);
     analysisTimer.reset();
-    if (protover >= 2) followGame();
+    if (protocol2()) followGame();
     engine.start(limits);
     // A command that ended the analysis has already stopped the search.
     awaitSearch(0, true);
@@ -44,7 +44,7 @@ std::string WBZorv::statLine() {
     std::lock_guard<std::mutex> lock(statsMutex);
     const int total = stats.count;
     const int left = total > stats.number ? total - stats.number : 0;
-    std::string line = "stat01: " + std::to_string(analysisTimer.elapsed() / 10) + " " +
+    std::string line = "stat01: " + std::to_string(analysisTimer.elapsed() / MS_PER_CENTISECOND) + " " +
                        std::to_string(stats.nodes) + " " + std::to_string(stats.depth) + " " +
                        std::to_string(left) + " " + std::to_string(total);
     if (!stats.move.empty()) line += " " + stats.move;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int64_t MS_PER_SECOND = 1000, MS_PER_MINUTE = 60 * MS_PER_SECOND;
+
 bool fitsInt(int64_t v) {
     return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
@@ -30,7 +32,7 @@ std::vector<std::string> splitAtColons(const std::string& s) {
 bool WBZorv::parseCentiseconds(const std::vector<std::string>& w, int& out) {
     int n;
     if (w.size() < 2 || !parseInt(w[1], n)) return false;
-    const int64_t ms = int64_t{n} * 10;
+    const int64_t ms = int64_t{n} * MS_PER_CENTISECOND;
     if (!fitsInt(ms)) return false;
     out = static_cast<int>(ms);
     return true;
@@ -76,15 +78,15 @@ bool WBZorv::parseLevel(const std::vector<std::string>& w, int& movesOut, int& b
         // second colon is not looked at
         const std::vector<std::string> pieces = splitAtColons(w[2]);
         int64_t minutes, seconds;
-        if (pieces.size() < 2 || !parseDuration(pieces[0], 60000, minutes) ||
-            pieces[0].find('.') != std::string::npos || !parseDuration(pieces[1], 1000, seconds))
+        if (pieces.size() < 2 || !parseDuration(pieces[0], MS_PER_MINUTE, minutes) ||
+            pieces[0].find('.') != std::string::npos || !parseDuration(pieces[1], MS_PER_SECOND, seconds))
             return false;
         b = minutes + seconds;
-    } else if (!parseDuration(w[2], 60000, b)) {
+    } else if (!parseDuration(w[2], MS_PER_MINUTE, b)) {
         return false;
     }
     int64_t i;
-    if (!parseDuration(w[3], 1000, i)) return false;
+    if (!parseDuration(w[3], MS_PER_SECOND, i)) return false;
     if (!fitsInt(b) || !fitsInt(i)) return false;
     movesOut = m;
     baseOut = static_cast<int>(b);
@@ -96,7 +98,7 @@ bool WBZorv::limitCommand(const std::vector<std::string>& w) {
     const std::string& tok = w[0];
     int n = 0;
     int64_t ms = 0;
-    const bool ok = w.size() == 2 && (tok == "st" ? parseDuration(w[1], 1000, ms) && ms > 0 && fitsInt(ms)
+    const bool ok = w.size() == 2 && (tok == "st" ? parseDuration(w[1], MS_PER_SECOND, ms) && ms > 0 && fitsInt(ms)
                                                   : parseInt(w[1], n) && n > 0);
     if (!ok) {
         error("bad " + tok + " value", cmd);

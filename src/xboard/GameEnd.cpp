@@ -82,15 +82,19 @@ bool WBZorv::gameOver() {
 }
 
 const char* WBZorv::gameEndText() {
-    const int mate = engine.checkMate();
-    if (mate == 1) return cb.wturn ? "0-1 {Black mates}" : "1-0 {White mates}";
-    if (mate == 2) return "1/2-1/2 {Stalemate}";
+    // Mate and stalemate by the engine's rules; the draws by the front end's own.
+    switch (engine.result()) {
+        case Engine::Result::WhiteMates: return "1-0 {White mates}";
+        case Engine::Result::BlackMates: return "0-1 {Black mates}";
+        case Engine::Result::Stalemate: return "1/2-1/2 {Stalemate}";
+        default: break;
+    }
     if (occurrences() >= 3) return "1/2-1/2 {Draw by repetition}";
     // In force mode the engine plays neither side and never resigns. Otherwise
     // the loser is the engine's own colour: the side it last searched for, or,
     // before its first search of the game, the side to move now.
     if (resign() && program_turn != NEITHER_SIDE) {
-        const bool engineWhite = engineColour >= 0 ? engineColour == 1 : cb.wturn;
+        const bool engineWhite = engineColour != COLOUR_UNKNOWN ? engineColour == COLOUR_WHITE : cb.wturn;
         return engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}";
     }
     if (deadPosition()) return "1/2-1/2 {Draw. Insufficient material}";

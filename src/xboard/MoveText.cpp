@@ -11,13 +11,13 @@ namespace {
 char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-// A rank digit as a row (digit + 1), or -1 when the character is not a digit.
-int rowOfDigit(char c) { return c >= '0' && c <= '9' ? c - '0' + 1 : -1; }
+// A rank digit as a row, or -1 when the character is not a digit.
+int rowOfDigit(char c) { return c >= '0' && c <= '9' ? rowOf(c - '0') : -1; }
 
 }  // namespace
 
 std::string WBZorv::toWBMove(const Move& m) {
-    if (m.castle) return m.dcol == 4 ? "O-O-O" : "O-O";
+    if (m.castle) return m.dcol == colOf('c') ? "O-O-O" : "O-O";
     std::string s = fileText(m.ocol) + std::to_string(m.orow - 1) + fileText(m.dcol) +
                     std::to_string(m.drow - 1);
     if (m.promote) s += static_cast<char>(lower(m.promotion));
@@ -25,7 +25,7 @@ std::string WBZorv::toWBMove(const Move& m) {
 }
 
 int WBZorv::fileInt(char c) {
-    if (c >= 'a' && c <= 'h') return c - 'a' + 2;
+    if (c >= 'a' && c <= 'h') return colOf(c);
     // Not a move: say so, and let the caller treat the line as an unknown one.
     writeLine("Error in fileInt! command: " + cmd);
     return -1;
@@ -39,7 +39,7 @@ bool WBZorv::parse_move(const std::string& s) {
         if (c == '0') c = 'O';
     if (castling == "O-O" || castling == "O-O-O") {
         writeLine(s);
-        const int dcol = castling == "O-O" ? 8 : 4;
+        const int dcol = castling == "O-O" ? colOf('g') : colOf('c');
         for (Move* m : engine.legalMoves())
             if (m->castle && m->dcol == dcol) {
                 engine.play(m);

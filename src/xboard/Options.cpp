@@ -24,7 +24,8 @@ std::vector<std::string> WBZorv::optionFeatures() const {
 
 void WBZorv::optionCommand(const std::string& line) {
     // option NAME=VALUE, or option NAME for a button; a check's value is 0 or 1.
-    std::string rest = line.substr(line.find("option") + 6);
+    const std::string word = "option";
+    std::string rest = line.substr(line.find(word) + word.size());
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.erase(0, 1);
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
     const size_t eq = rest.find('=');

@@ -23,7 +23,7 @@ int squareOf(const std::string& s, size_t at) {
 
 void WBZorv::squaresOf(const Chessboard& board, char16_t squares[64]) {
     for (int rank = 0; rank < 8; rank++)
-        for (int file = 0; file < 8; file++) squares[rank * 8 + file] = board.board[9 - rank][file + 2];
+        for (int file = 0; file < 8; file++) squares[rank * 8 + file] = board.board[LAST - rank][FIRST + file];
 }
 
 std::string WBZorv::placementOf(const char16_t squares[64]) {
@@ -83,13 +83,13 @@ void WBZorv::setBoard(const std::string& fenText) {
     if (!ok) {
         // After protover 2 the message names the position (PyChess sends an
         // empty board to end an analysis and hides the answer that names it).
-        writeLine(protover >= 2 ? "tellusererror Illegal position: " + joinWords(w) : "tellusererror Illegal position");
+        writeLine(protocol2() ? "tellusererror Illegal position: " + joinWords(w) : "tellusererror Illegal position");
         error("illegal position", cmd + (why.empty() ? "" : " (" + why + ")"));
         return;
     }
     // A game from this position: nothing of the old one counts any more.
     clearEvals();
-    engineColour = -1;
+    engineColour = COLOUR_UNKNOWN;
 }
 
 void WBZorv::removeTwo() {
@@ -126,7 +126,7 @@ void WBZorv::editCommand(const std::string& line) {
             return;
         }
         clearEvals();
-        engineColour = -1;
+        engineColour = COLOUR_UNKNOWN;
         analysisDue = true;
     } else if (line.size() == 3 && (line[0] == 'x' || line[0] == 'X') && squareOf(line, 1) >= 0) {
         editSquares[squareOf(line, 1)] = u'.';

@@ -58,7 +58,7 @@ void WBZorv::followGame() {
 }
 
 int WBZorv::xboardScore(const ThinkingRecord& r) {
-    if (r.score != 99999 && r.score != -99999) return r.score;
+    if (r.score != ThinkingRecord::MATE_SCORE && r.score != -ThinkingRecord::MATE_SCORE) return r.score;
     // Told from the root's side to move, then given the line's sign.
     const bool winning = r.value > 0.0f;
     int score;
@@ -88,7 +88,7 @@ std::string WBZorv::thinkingText(const ThinkingRecord& r) {
         return "0 0 0 0 (" + (prefix.empty() ? "" : prefix + " ") + rootMoveText(r.line[0]) + " " + std::to_string(weight) + ")";
     }
     std::string line = std::to_string(r.depth) + " " + std::to_string(xboardScore(r)) + " " +
-                       std::to_string(r.ms / 10) + " " + std::to_string(r.nodes);
+                       std::to_string(r.ms / MS_PER_CENTISECOND) + " " + std::to_string(r.nodes);
     if (!prefix.empty()) line += " " + prefix;
     std::vector<const Move*> variation;
     for (const Move& m : r.line) variation.push_back(&m);

@@ -32,6 +32,13 @@ struct ThreadProblem {};
 
 // Step of the wait for the search thread, in milliseconds.
 constexpr int64_t POLL_MS = 5;
+// Step of the waits with no clock to watch (analysis, pondering), in milliseconds.
+constexpr int64_t IDLE_POLL_MS = 50;
+// The front end's cap on a search is this share of the engine's clock: a
+// quarter when it is told to move now ("go", or any line at its turn), a tenth
+// after the opponent's move (the search's own budget normally ends it first).
+constexpr int CLOCK_SHARE_ON_GO = 4;
+constexpr int CLOCK_SHARE_AFTER_MOVE = 10;
 
 std::string upperCase(std::string s) {
     for (char& c : s)
@@ -49,7 +56,7 @@ void WBZorv::debugLine(const std::string& line) {
     // split a line of the protocol.
     const std::string text = line + "\n";
     std::cerr.flush();
-    [[maybe_unused]] const ssize_t written = ::write(2, text.data(), text.size());
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
 void WBZorv::error(const std::string& kind, const std::string& line) {
@@ -75,8 +82,8 @@ std::vector<std::string> WBZorv::words(const std::string& line) { return splitWo
 // lines and the current move are in SAN (ThinkingText.cpp).
 void WBZorv::installListener() {
     engine.setListener([this](const ThinkingRecord& r) {
-        const bool protocol2 = protover >= 2;
-        auto moveText = [&](const Move& m) { return protocol2 ? rootMoveText(m) : m.toCoordinates(); };
+        const bool san = protocol2();
+        auto moveText = [&](const Move& m) { return san ? rootMoveText(m) : m.toCoordinates(); };
         if (r.kind != ThinkingRecord::Kind::BookMove) {
             std::lock_guard<std::mutex> lock(statsMutex);
             stats.nodes = r.nodes;
@@ -96,13 +103,13 @@ void WBZorv::installListener() {
             }
         }
         std::lock_guard<std::mutex> lock(thinkingLineMutex);
-        writeLine(protocol2 ? thinkingText(r) : Zorv::lineText(r));
+        writeLine(san ? thinkingText(r) : Zorv::lineText(r));
     });
 }
 
 void WBZorv::init_xboard() {
-    SIDE = 0;
-    OSIDE = 1;
+    SIDE = FIRST_TURN;
+    OSIDE = SECOND_TURN;
     engine.newGame();
 }
 
@@ -122,7 +129,7 @@ int WBZorv::commandLoop(std::istream& in) {
     try {
         init_xboard();
         clearEvals();
-        engineColour = -1;
+        engineColour = COLOUR_UNKNOWN;
         writeLine(std::string(myName) + " started succesfully");
         for (;;) {
             if (analyzing && analysisDue) {
@@ -157,9 +164,58 @@ int WBZorv::commandLoop(std::istream& in) {
     return 1;
 }
 
+// The front end's commands and their handlers. Each name appears once, so
+// the order decides nothing.
+const WBZorv::Command* WBZorv::findCommand(const std::string& word) {
+    static const Command table[] = {
+        {"hard", Match::Line, Effect::None, &WBZorv::onHard},
+        {"easy", Match::Line, Effect::None, &WBZorv::onEasy},
+        {"computer", Match::Line, Effect::None, &WBZorv::onIgnored},
+        {"xboard", Match::Line, Effect::None, &WBZorv::onIgnored},
+        {"protover", Match::Word, Effect::None, &WBZorv::onProtover},
+        {"option", Match::Word, Effect::None, &WBZorv::onOption},
+        {"exclude", Match::Word, Effect::None, &WBZorv::onRootMove},
+        {"include", Match::Word, Effect::None, &WBZorv::onRootMove},
+        {"accepted", Match::Word, Effect::None, &WBZorv::onIgnored},
+        {"rejected", Match::Word, Effect::None, &WBZorv::onIgnored},
+        {"ping", Match::Word, Effect::None, &WBZorv::onPing},
+        {"new", Match::Line, Effect::NewPosition, &WBZorv::onNew},
+        {"draw", Match::Line, Effect::None, &WBZorv::onDraw},
+        {"RESULT", Match::AnyCase, Effect::NewPosition, &WBZorv::onResult},
+        {"quit", Match::Line, Effect::None, &WBZorv::onQuit},
+        {"force", Match::Line, Effect::None, &WBZorv::onForce},
+        {"white", Match::Line, Effect::None, &WBZorv::onWhite},
+        {"black", Match::Line, Effect::None, &WBZorv::onBlack},
+        {"time", Match::Word, Effect::None, &WBZorv::onClock},
+        {"otim", Match::Word, Effect::None, &WBZorv::onClock},
+        {"level", Match::Word, Effect::None, &WBZorv::onClock},
+        {"st", Match::Word, Effect::None, &WBZorv::onLimit},
+        {"sd", Match::Word, Effect::None, &WBZorv::onLimit},
+        {"memory", Match::Word, Effect::None, &WBZorv::onLimit},
+        {"cores", Match::Word, Effect::None, &WBZorv::onLimit},
+        {"post", Match::Line, Effect::None, &WBZorv::onPost},
+        {"undo", Match::Line, Effect::NewPosition, &WBZorv::onUndo},
+        {"remove", Match::Line, Effect::NewPosition, &WBZorv::onRemove},
+        {"setboard", Match::Word, Effect::NewPosition, &WBZorv::onSetboard},
+        {"edit", Match::Line, Effect::None, &WBZorv::onEdit},
+        {"nopost", Match::Line, Effect::None, &WBZorv::onNopost},
+        {"analyze", Match::Line, Effect::None, &WBZorv::onAnalyze},
+        {"exit", Match::Line, Effect::None, &WBZorv::onExit},
+        {".", Match::Line, Effect::None, &WBZorv::onStat},
+        {"?", Match::Line, Effect::None, &WBZorv::onIgnored},  // nothing to move now
+        {"go", Match::Line, Effect::None, &WBZorv::onGo},
+        {"random", Match::Line, Effect::None, &WBZorv::onIgnored},
+        {"name", Match::Word, Effect::None, &WBZorv::onIgnored},
+        {"rating", Match::Word, Effect::None, &WBZorv::onIgnored},
+    };
+    for (const Command& c : table)
+        if (c.match == Match::AnyCase ? upperCase(word) == c.name : word == c.name) return &c;
+    return nullptr;
+}
+
 bool WBZorv::handle() {
     if (!cmd.empty() && cmd.back() == '\r') cmd.pop_back();
-    const std::vector<std::string> w = words(cmd);
+    const Words w = words(cmd);
     // A line with no word at all carries no command: ignore it.
     if (w.empty()) return true;
     const std::string& tok = w[0];
@@ -169,177 +225,212 @@ bool WBZorv::handle() {
         editCommand(tok);
         return true;
     }
-    if (cmd == "hard") {
-        ponderOn = true;
-        return true;
-    }
-    if (cmd == "easy") {
-        ponderOn = false;
-        return true;
-    }
-    if (cmd == "computer" || cmd == "xboard") return true;
-    if (tok == "protover") {
-        int version = 0;
-        if (w.size() >= 2 && parseInt(w[1], version) && version >= 2) {
-            protover = version;
-            followGame();
-        }
-        writeLine(std::string("feature myname=\"") + myName +
-                  "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
-                  " draw=1 exclude=1");
-        for (const std::string& f : optionFeatures()) writeLine(f);
-        writeLine("feature done=1");
-        return true;
-    }
-    if (tok == "option") {
-        optionCommand(cmd);
-        if (analyzing) analysisDue = true;
-        return true;
-    }
-    if (tok == "exclude" || tok == "include") {
-        rootMoveCommand(w);
-        if (analyzing) analysisDue = true;
-        return true;
-    }
-    if (tok == "accepted" || tok == "rejected") return true;
-    if (tok == "ping") {
-        answerPing(w, cmd);
-        return true;
-    }
-    if (cmd == "new") {
-        excluded.clear();
-        clearEvals();
-        init_xboard();
-        program_turn = 1;
-        engineColour = -1;
-        analysisDue = true;
-        if (ics) {
-            writeLine("tellics resume");
-            writeLine("tellics seek 1 1 r 1800-9999");
-            writeLine("tellics seek 3 0 r 1800-9999");
-            writeLine("tellics seek 5 0 r 1800-9999");
-        }
-        return true;
-    }
-    if (cmd == "draw") {
-        if (acceptDraw()) writeLine("offer draw");
-        return true;
-    }
-    if (upperCase(tok) == "RESULT") {
-        excluded.clear();
-        engine.newGame();
-        engineColour = -1;
-        // The game is over: nothing is played until "new" or "go".
-        program_turn = NEITHER_SIDE;
-        if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
-        return true;
-    }
-    if (cmd == "quit") return false;
-    if (cmd == "force") {
-        program_turn = NEITHER_SIDE;
-        return true;
-    }
-    if (cmd == "white") {
-        SIDE = 1;
-        OSIDE = 0;
-        program_turn = 0;
-        return true;
-    }
-    if (cmd == "black") {
-        SIDE = 0;
-        OSIDE = 1;
-        program_turn = 1;
-        return true;
-    }
-    if (tok == "time" || tok == "otim" || tok == "level") {
-        clockCommand(w);
-        return true;
-    }
-    if (tok == "st" || tok == "sd" || tok == "memory" || tok == "cores") {
-        limitCommand(w);
-        return true;
-    }
-    if (cmd == "post") {
-        post = true;
-        engine.setPost(true);
-        return true;
-    }
-    if (cmd == "undo") {
-        excluded.clear();
-        engine.takeBack();
-        analysisDue = true;
-        return true;
-    }
-    if (cmd == "remove") {
-        excluded.clear();
-        removeTwo();
-        analysisDue = true;
-        return true;
-    }
-    if (tok == "setboard") {
-        excluded.clear();
-        const size_t at = cmd.find("setboard");
-        setBoard(cmd.substr(at + 8));
-        analysisDue = true;
-        return true;
-    }
-    if (cmd == "edit") {
-        startEdit();
-        return true;
-    }
-    if (cmd == "nopost") {
-        engine.setPost(false);
-        post = false;
-        return true;
-    }
-    if (cmd == "analyze") {
-        analyzing = true;
-        analysisDue = true;
-        return true;
-    }
-    if (cmd == "exit") {
-        if (analyzing) {
-            analyzing = false;
-            analysisDue = false;
-        }
-        return true;
-    }
-    if (cmd == ".") {
-        if (analyzing) writeLine(statLine());
-        return true;
-    }
-    if (cmd == "?") return true;  // nothing to move now
-    if (cmd == "go" && !analyzing) program_turn = SIDE;  // and on to the turn test
-    else if (cmd == "random" || tok == "name" || tok == "rating") return true;
+    // A command whose name must be the whole line, with more on the line,
+    // is taken as a move, as any line that names no command.
+    const Command* c = findCommand(tok);
+    if (!c || (c->match == Match::Line && cmd != c->name)) return onMoveLine(tok);
+    if (c->effect == Effect::NewPosition) positionChanged();
+    return (this->*c->handler)(w);
+}
 
-    if (protover >= 2 && cmd != "go" && !hasMoveForm(cmd)) {
+void WBZorv::positionChanged() { excluded.clear(); }
+
+bool WBZorv::onMoveLine(const std::string& tok) {
+    if (protocol2() && cmd != "go" && !hasMoveForm(cmd)) {
         error("unknown command", tok);
         return true;
     }
     if (analyzing) {
         // The position follows the user interface; nobody moves for it.
-        if (protover >= 2 ? playMoveText(cmd) : parse_move(cmd)) {
-            excluded.clear();
+        if (protocol2() ? playMoveText(cmd) : parse_move(cmd)) {
+            positionChanged();
             std::swap(SIDE, OSIDE);
             analysisDue = true;
-        } else if (protover < 2) {
+        } else if (!protocol2()) {
             writeLine("Illegal move: " + cmd);
         }
     } else if (SIDE == program_turn) {
         engineMovesNow();
-    } else if (protover >= 2 ? playMoveText(cmd) : parse_move(cmd)) {
-        excluded.clear();
+    } else if (protocol2() ? playMoveText(cmd) : parse_move(cmd)) {
+        positionChanged();
         opponentMoved();
-    } else if (protover < 2) {
+    } else if (!protocol2()) {
         writeLine("wrong move or unknown command: " + tok);
     }
     return true;
 }
 
+bool WBZorv::onIgnored(const Words&) { return true; }
+
+bool WBZorv::onHard(const Words&) {
+    ponderOn = true;
+    return true;
+}
+
+bool WBZorv::onEasy(const Words&) {
+    ponderOn = false;
+    return true;
+}
+
+bool WBZorv::onProtover(const Words& w) {
+    int version = 0;
+    if (w.size() >= 2 && parseInt(w[1], version) && version >= PROTOCOL_2) {
+        protover = version;
+        followGame();
+    }
+    writeLine(std::string("feature myname=\"") + myName +
+              "\" setboard=1 ping=1 analyze=1 sigint=0 memory=1 smp=1 usermove=0 reuse=1"
+              " draw=1 exclude=1");
+    for (const std::string& f : optionFeatures()) writeLine(f);
+    writeLine("feature done=1");
+    return true;
+}
+
+bool WBZorv::onOption(const Words&) {
+    optionCommand(cmd);
+    if (analyzing) analysisDue = true;
+    return true;
+}
+
+bool WBZorv::onRootMove(const Words& w) {
+    rootMoveCommand(w);
+    if (analyzing) analysisDue = true;
+    return true;
+}
+
+bool WBZorv::onPing(const Words& w) {
+    answerPing(w, cmd);
+    return true;
+}
+
+bool WBZorv::onNew(const Words&) {
+    clearEvals();
+    init_xboard();
+    program_turn = SECOND_TURN;  // the opponent moves first
+    engineColour = COLOUR_UNKNOWN;
+    analysisDue = true;
+    if (ics) {
+        writeLine("tellics resume");
+        writeLine("tellics seek 1 1 r 1800-9999");
+        writeLine("tellics seek 3 0 r 1800-9999");
+        writeLine("tellics seek 5 0 r 1800-9999");
+    }
+    return true;
+}
+
+bool WBZorv::onDraw(const Words&) {
+    if (acceptDraw()) writeLine("offer draw");
+    return true;
+}
+
+bool WBZorv::onResult(const Words&) {
+    engine.newGame();
+    engineColour = COLOUR_UNKNOWN;
+    // The game is over: nothing is played until "new" or "go".
+    program_turn = NEITHER_SIDE;
+    if (ics) writeLine(std::string("tellics say Thanks for playing with me! -") + myName);
+    return true;
+}
+
+bool WBZorv::onQuit(const Words&) { return false; }
+
+bool WBZorv::onForce(const Words&) {
+    program_turn = NEITHER_SIDE;
+    return true;
+}
+
+// "white" and "black" name the side to move; the engine plays the other one,
+// after the opponent's move.
+bool WBZorv::onWhite(const Words&) {
+    SIDE = SECOND_TURN;
+    OSIDE = FIRST_TURN;
+    program_turn = FIRST_TURN;
+    return true;
+}
+
+bool WBZorv::onBlack(const Words&) {
+    SIDE = FIRST_TURN;
+    OSIDE = SECOND_TURN;
+    program_turn = SECOND_TURN;
+    return true;
+}
+
+bool WBZorv::onClock(const Words& w) {
+    clockCommand(w);
+    return true;
+}
+
+bool WBZorv::onLimit(const Words& w) {
+    limitCommand(w);
+    return true;
+}
+
+bool WBZorv::onPost(const Words&) {
+    post = true;
+    engine.setPost(true);
+    return true;
+}
+
+bool WBZorv::onNopost(const Words&) {
+    engine.setPost(false);
+    post = false;
+    return true;
+}
+
+bool WBZorv::onUndo(const Words&) {
+    engine.takeBack();
+    analysisDue = true;
+    return true;
+}
+
+bool WBZorv::onRemove(const Words&) {
+    removeTwo();
+    analysisDue = true;
+    return true;
+}
+
+bool WBZorv::onSetboard(const Words&) {
+    const std::string word = "setboard";
+    setBoard(cmd.substr(cmd.find(word) + word.size()));
+    analysisDue = true;
+    return true;
+}
+
+bool WBZorv::onEdit(const Words&) {
+    startEdit();
+    return true;
+}
+
+bool WBZorv::onAnalyze(const Words&) {
+    analyzing = true;
+    analysisDue = true;
+    return true;
+}
+
+bool WBZorv::onExit(const Words&) {
+    if (analyzing) {
+        analyzing = false;
+        analysisDue = false;
+    }
+    return true;
+}
+
+bool WBZorv::onStat(const Words&) {
+    if (analyzing) writeLine(statLine());
+    return true;
+}
+
+// "go": the engine plays the side to move (not in analysis, where it only
+// follows); then the line is taken as any other at the engine's turn.
+bool WBZorv::onGo(const Words& w) {
+    if (!analyzing) program_turn = SIDE;
+    return onMoveLine(w[0]);
+}
+
 void WBZorv::engineMovesNow() {
     if (gameOver()) return;
     timer.reset();
-    if (!searchAndPlay(availableTime / 4)) return;
+    if (!searchAndPlay(availableTime / CLOCK_SHARE_ON_GO)) return;
     updateEvals(engine.evaluation());
     if (gameOver()) return;
     std::swap(SIDE, OSIDE);
@@ -353,7 +444,7 @@ void WBZorv::opponentMoved() {
     if (gameOver()) return;
     if (SIDE != program_turn) return;
     timer.reset();
-    if (!searchAndPlay(availableTime / 10)) return;
+    if (!searchAndPlay(availableTime / CLOCK_SHARE_AFTER_MOVE)) return;
     updateEvals(engine.evaluation());
     std::swap(SIDE, OSIDE);
     ponderAfterMove();
@@ -368,7 +459,7 @@ bool WBZorv::isInterruption(const std::string& tok) const {
 WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
     for (;;) {
         if (engine.done()) break;
-        int64_t step = analysis ? 50 : POLL_MS;
+        int64_t step = analysis ? IDLE_POLL_MS : POLL_MS;
         if (!analysis) {
             const int64_t left = cap - timer.elapsed();
             if (left <= 0) break;
@@ -420,12 +511,12 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
 }
 
 bool WBZorv::searchAndPlay(int cap) {
-    engineColour = cb.wturn ? 1 : 0;
+    engineColour = cb.wturn ? COLOUR_WHITE : COLOUR_BLACK;
     // A fixed time per move is the whole budget, whatever the clock says;
     // a depth alone has none.
     if (moveTime >= 0) cap = moveTime;
     if (depthOnly()) cap = INT_MAX;
-    if (protover >= 2) followGame();
+    if (protocol2()) followGame();
     try {
         engine.start(clockLimits());
     } catch (const std::system_error&) {
@@ -455,7 +546,7 @@ bool WBZorv::awaitAndPlay(int cap) {
     if (pv.size() > 1 && pv[0] && pv[1] && pv[0]->toCoordinates() == m->toCoordinates()) {
         expectedReply = pv[1]->toCoordinates();
         expectedCastles = pv[1]->castle;
-        expectedShort = pv[1]->dcol == 8;
+        expectedShort = pv[1]->dcol == colOf('g');
     }
     engine.play(m);
     writeLine("move " + toWBMove(*m));
@@ -463,7 +554,7 @@ bool WBZorv::awaitAndPlay(int cap) {
 }
 
 bool WBZorv::looksLikeMove(const std::string& line) const {
-    if (protover >= 2) return hasMoveForm(line);
+    if (protocol2()) return hasMoveForm(line);
     std::string castling = line;
     while (!castling.empty() && (castling.back() == '+' || castling.back() == '#')) castling.pop_back();
     for (char& c : castling)
@@ -479,7 +570,7 @@ bool WBZorv::looksLikeMove(const std::string& line) const {
 
 bool WBZorv::isExpectedReply(const std::string& line) const {
     if (expectedReply.empty()) return false;
-    if (protover >= 2) {
+    if (protocol2()) {
         // Every written form of the move (canonicalMoveText), castling also as the king's move.
         std::string canonical, reason;
         if (!canonicalMoveText(line, canonical, reason)) return false;
@@ -533,7 +624,7 @@ void WBZorv::ponderAfterMove() {
         // The pondering search's root comes after the expected reply: its
         // lines start with that move.
         std::string replySan;
-        if (protover >= 2) {
+        if (protocol2()) {
             followGame();
             replySan = rootMoveText(*reply);
             if (sanBoardInStep) {
@@ -554,7 +645,7 @@ void WBZorv::ponderAfterMove() {
         bool hit = false;
         while (!hit) {
             std::string line;
-            const LineReader::Status status = reader->pop(line, 50);
+            const LineReader::Status status = reader->pop(line, IDLE_POLL_MS);
             if (status == LineReader::Status::Timeout) continue;
             if (status == LineReader::Status::End) {
                 engine.ponderMiss();
@@ -608,7 +699,7 @@ void WBZorv::ponderAfterMove() {
         }
         std::swap(SIDE, OSIDE);
         timer.reset();
-        const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / 10;
+        const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / CLOCK_SHARE_AFTER_MOVE;
         engine.ponderHit(clockLimits());
         if (!awaitAndPlay(cap)) return;
         updateEvals(engine.evaluation());

@@ -34,6 +34,9 @@ public:
     Engine& engine;
     const Settings& conf;  // the engine's, read only
     const Chessboard& cb;  // the engine's game, read only: it changes through the engine
+    // SIDE's two values: the turn parity of the moves made through the front
+    // end, which each move swaps with OSIDE. A new game starts at FIRST_TURN.
+    static constexpr int FIRST_TURN = 0, SECOND_TURN = 1;
     // program_turn's value when the engine moves for neither side (force mode,
     // and after a result until "new" or "go").
     static constexpr int NEITHER_SIDE = 6;
@@ -41,7 +44,9 @@ public:
     bool ics = false;
     float evals[3] = {0.0f, 0.0f, 0.0f};  // the engine's last three evaluations, oldest first
     int program_turn = NEITHER_SIDE;  // the value of SIDE at which the engine moves
-    int SIDE = 0, OSIDE = 1;  // turn parity of the moves made through the front end
+    int SIDE = FIRST_TURN, OSIDE = SECOND_TURN;
+    // The protocol's clock values are centiseconds; the front end keeps milliseconds.
+    static constexpr int MS_PER_CENTISECOND = 10;
     int availableTime = 0, opponentTime = 0;  // milliseconds
     int moves = 0, base = 0, inc = 0;         // "level": moves per period, ms, ms
     int depth = Zorv::MAX_DEPTH;              // deepest iteration of the engine's searches
@@ -53,7 +58,12 @@ public:
     bool analyzing = false;                   // analyze mode
     bool analysisDue = false;                 // the analysis is to (re)start from the position
     bool ponderOn = false;                    // "hard": think on the opponent's time; "easy": not
-    int protover = 1;                         // the protocol version "protover" named (1: none)
+    // The protocol version "protover" named (PROTOCOL_1: none). From
+    // PROTOCOL_2 on, moves are read and written in any of the protocol's
+    // forms, thinking lines in SAN, and unknown commands are errors.
+    static constexpr int PROTOCOL_1 = 1, PROTOCOL_2 = 2;
+    int protover = PROTOCOL_1;
+    bool protocol2() const { return protover >= PROTOCOL_2; }
     // Whether a clock ("time", "otim", "level", "st") or a depth ("sd") was
     // given since the start: a depth and no clock at all (GNOME Chess's
     // levels, which send no protover) searches to that depth, with no time
@@ -66,9 +76,10 @@ public:
     EngineOptions options;
 
     // The engine's colour in the game under way: the side to move when it last
-    // started a search, unknown (-1) until its first search of the game.
-    // 1 = White, 0 = Black. Used to name the loser of a resignation.
-    int engineColour = -1;
+    // started a search, unknown until its first search of the game. Used to
+    // name the loser of a resignation.
+    static constexpr int COLOUR_UNKNOWN = -1, COLOUR_BLACK = 0, COLOUR_WHITE = 1;
+    int engineColour = COLOUR_UNKNOWN;
 
     // ---- command loop (WBZorv.cpp) ----
     // Reads lines from `in` until "quit" (status 0), the end of the input or a
@@ -230,6 +241,58 @@ private:
     bool isInterruption(const std::string& tok) const;
     // Handles one line; false when the loop is to end (quit).
     bool handle();
+
+    // ---- the command table (WBZorv.cpp) ----
+    using Words = std::vector<std::string>;
+    // How a line names a command: it is the name, its first word is, or its
+    // first word is in any case.
+    enum class Match { Line, Word, AnyCase };
+    // Whether the command replaces or changes the game's position
+    // (positionChanged is called before its handler).
+    enum class Effect { None, NewPosition };
+    struct Command {
+        const char* name;
+        Match match;
+        Effect effect;
+        bool (WBZorv::*handler)(const Words& w);  // false: the loop ends
+    };
+    // The command a line's first word names, or null.
+    static const Command* findCommand(const std::string& word);
+    // The game's position changed (a command, a move): the root moves
+    // excluded from it are forgotten.
+    void positionChanged();
+    // A line that names no command: in analysis a move of the position
+    // followed; at the engine's turn any line makes it move; otherwise the
+    // opponent's move.
+    bool onMoveLine(const std::string& tok);
+    // One handler per command, named after it.
+    bool onIgnored(const Words& w);
+    bool onHard(const Words& w);
+    bool onEasy(const Words& w);
+    bool onProtover(const Words& w);
+    bool onOption(const Words& w);
+    bool onRootMove(const Words& w);  // exclude, include
+    bool onPing(const Words& w);
+    bool onNew(const Words& w);
+    bool onDraw(const Words& w);
+    bool onResult(const Words& w);
+    bool onQuit(const Words& w);
+    bool onForce(const Words& w);
+    bool onWhite(const Words& w);
+    bool onBlack(const Words& w);
+    bool onClock(const Words& w);  // time, otim, level
+    bool onLimit(const Words& w);  // st, sd, memory, cores
+    bool onPost(const Words& w);
+    bool onNopost(const Words& w);
+    bool onUndo(const Words& w);
+    bool onRemove(const Words& w);
+    bool onSetboard(const Words& w);
+    bool onEdit(const Words& w);
+    bool onAnalyze(const Words& w);
+    bool onExit(const Words& w);
+    bool onStat(const Words& w);  // "."
+    bool onGo(const Words& w);
+
     void installListener();
 
     LineReader* reader = nullptr;

@@ -275,4 +275,27 @@ TEST(Invariants, HoldAlongPerftWalks) {
     }
 }
 
+// The null move: the other side to move with the key a recount gives, the
+// invariants along a walk made on top of it, and after undoNullMove the
+// board exactly as before.
+TEST(Invariants, NullMoveKeepsThemAndIsTakenBackWhole) {
+    const std::pair<const char*, int> cases[] = {
+        {"startpos moves e2e4 e7e5 g1f3", 2},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 b - - 0 1", 3},
+    };
+    Chessboard cb;
+    for (const auto& [position, depth] : cases) {
+        setPosition(cb, position);
+        const Snapshot before(cb);
+        cb.doNullMove();
+        EXPECT_NE(cb.wturn, before.wturn) << position;
+        EXPECT_EQ(cb.movenr, before.movenr) << position;
+        std::string line = std::string(position) + " (null move)";
+        EXPECT_TRUE(walk(cb, depth, line)) << position;
+        cb.undoNullMove();
+        EXPECT_EQ(Snapshot(cb).difference(before), "") << position;
+    }
+}
+
 }  // namespace

@@ -394,7 +394,9 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
             book = searched = false;
         }
     }
-    EXPECT_EQ(moves, plies);
+    std::string session;
+    for (const std::string& l : lines) session += "\n" + l;
+    EXPECT_EQ(moves, plies) << "the engine's output:" << session;
     EXPECT_GE(bookAnswers, 1);
     EXPECT_LE(bookAnswers, 23);
 }

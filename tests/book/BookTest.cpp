@@ -240,7 +240,8 @@ TEST(BookDrawing, OneMoveIsAlwaysChosenWithoutADraw) {
         });
         EXPECT_EQ(m, &list[0]) << score;
         EXPECT_EQ(draws, 0);
-        EXPECT_EQ(Book::chooseBookMove(list), &list[0]);
+        BookRandom random(1);
+        EXPECT_EQ(Book::chooseBookMove(list, random), &list[0]);
     }
 }
 
@@ -300,16 +301,34 @@ TEST(BookDrawing, TheGeneratorDrawsInProportion) {
     // Scores 0 and 2: the first move has probability 1/4. 8000 draws give
     // 2000 on average with a standard deviation near 39; the bounds are 6 of it.
     Book::MoveList list = listWithScores({0, 2});
+    BookRandom random(BookRandom::seedFor(0));
     int first = 0;
-    for (int i = 0; i < 8000; i++) first += Book::chooseBookMove(list) == &list[0];
+    for (int i = 0; i < 8000; i++) first += Book::chooseBookMove(list, random) == &list[0];
     EXPECT_GT(first, 2000 - 240);
     EXPECT_LT(first, 2000 + 240);
     for (int bound : {1, 2, 7, 1000})
         for (int i = 0; i < 200; i++) {
-            const int r = Book::drawBelow(bound);
+            const int r = random.below(bound);
             EXPECT_GE(r, 0);
             EXPECT_LT(r, bound);
         }
+}
+
+TEST(BookDrawing, OneSeedGivesOneSequenceOfChoices) {
+    // Four moves of equal weight, 40 draws: a seed repeats its choices
+    // exactly, and another seed chooses otherwise.
+    Book::MoveList list = listWithScores({0, 0, 0, 0});
+    auto choices = [&](uint32_t seed) {
+        BookRandom random(seed);
+        std::vector<long> picked;
+        for (int i = 0; i < 40; i++) picked.push_back(Book::chooseBookMove(list, random) - list.data());
+        return picked;
+    };
+    EXPECT_EQ(choices(1), choices(1));
+    EXPECT_EQ(choices(12345), choices(12345));
+    EXPECT_NE(choices(1), choices(2));
+    // A setting names its seed; 0 stands for a seed of the run's own.
+    EXPECT_EQ(BookRandom::seedFor(77), 77u);
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ TEST(Settings, KeysAndValues) {
         {"threads=3\nthreads=0\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 3); }},
         {"threads=65\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 1); }},
         {"threads=two\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 1); }},
+        // the seeds: 0 or more; strengthSeed and bookSeed are separate keys
+        {"bookSeed=42\nstrengthSeed=7\n", false,
+         [](const Settings& s) { EXPECT_EQ(s.bookSeed, 42u); EXPECT_EQ(s.strengthSeed, 7u); }},
+        {"bookSeed=5\nbookSeed=-1\n", true, [](const Settings& s) { EXPECT_EQ(s.bookSeed, 5u); }},
+        {"strengthSeed=3\n", false, [](const Settings& s) { EXPECT_EQ(s.bookSeed, 0u); }},
         // comments, other keys, leading blanks and a wrong case are ignored
         {"# hashsize=5\n hashsize=5\nHashsize=5\nunknown=1\n\n", false,
          [](const Settings& s) { EXPECT_EQ(s.hashsize, 300000); }},

@@ -13,6 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineAccess.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -113,6 +114,38 @@ TEST(Engine, TwoEnginesOnTwoThreadsSearchAsEachAlone) {
     td.join();
     EXPECT_EQ(sameC, aloneB);
     EXPECT_EQ(sameD, aloneB);
+}
+
+// The book's moves of a game of `plies` searches from the start, in an engine
+// whose book draws from `seed`.
+std::vector<std::string> bookGame(unsigned seed, int plies) {
+    Settings s = quietSettings();
+    s.useBook = true;
+    s.book = runDir() + "/book106.bin";
+    s.bookSeed = seed;
+    testing::internal::CaptureStdout();  // the book's loading line
+    Engine engine(s);
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> moves;
+    Engine::Limits limits;
+    limits.moveTime = INT_MAX;
+    limits.depth = 1;
+    for (int i = 0; i < plies; i++) {
+        Move* m = engine.think(limits);
+        EXPECT_NE(m, nullptr);
+        if (!m) break;
+        EXPECT_TRUE(engine.variation().empty()) << "ply " << i;  // a book move
+        moves.push_back(m->toCoordinates());
+        engine.play(m);
+    }
+    return moves;
+}
+
+TEST(Engine, TheBookSeedDecidesTheBookMoves) {
+    const std::vector<std::string> one = bookGame(1, 6);
+    ASSERT_EQ(one.size(), 6u);
+    EXPECT_EQ(bookGame(1, 6), one);
+    EXPECT_NE(bookGame(2, 6), one);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(Allocation, AlphaBetaAllocatesNothing) {
         for (int d = 2; d <= 5; d++) {
             zorv->comdepth = d;
             zorv->castle = 0.0f;
-            zorv->abe(d, -Zorv::INFINITY, Zorv::INFINITY, d, 0.0f, false, false, false);
+            zorv->abe(d, -Zorv::INFINITE_SCORE, Zorv::INFINITE_SCORE, d, 0.0f);
         }
     });
     EXPECT_GT(zorv->nodes + zorv->qnodes, 10000);

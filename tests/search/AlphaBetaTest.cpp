@@ -11,12 +11,12 @@ protected:
         zorv->comdepth = depth;
         zorv->topcaller = cb.wturn;
         zorv->castle = 0.0f;
-        return zorv->abe(depth, -Zorv::INFINITY, Zorv::INFINITY, depth, 0.0f, false, false, false);
+        return zorv->abe(depth, -Zorv::INFINITE_SCORE, Zorv::INFINITE_SCORE, depth, 0.0f);
     }
     // A node `ply` plies below a root of depth `comdepth`.
     float node(int comdepth, int ply, int depth, float alpha, float beta) {
         zorv->comdepth = comdepth;
-        return zorv->abe(depth, alpha, beta, comdepth - ply, 0.0f, false, false, false);
+        return zorv->abe(depth, alpha, beta, comdepth - ply, 0.0f);
     }
 };
 
@@ -24,7 +24,7 @@ TEST_F(AlphaBeta, StalemateIsZeroAndMateIsMinusInfinity) {
     position("k7/8/1Q6/8/8/8/8/7K b - - 0 1");
     EXPECT_EQ(root(2), 0.0f);
     position("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
-    EXPECT_EQ(root(2), -Zorv::INFINITY);
+    EXPECT_EQ(root(2), -Zorv::INFINITE_SCORE);
 }
 
 TEST_F(AlphaBeta, HorizonMateNeedsThePotentialMateTest) {
@@ -32,7 +32,7 @@ TEST_F(AlphaBeta, HorizonMateNeedsThePotentialMateTest) {
     position("k7/7Q/1K6/8/8/8/8/8 w - - 0 1");
     play({"h7b7"});
     zorv->topcaller = true;
-    EXPECT_EQ(node(3, 3, 0, -1.0f, 1.0f), -Zorv::INFINITY);
+    EXPECT_EQ(node(3, 3, 0, -1.0f, 1.0f), -Zorv::INFINITE_SCORE);
     EXPECT_EQ(zorv->qnodes, 0);
     // Ra8#, but f8 behind the king looks free to the test: quiescence runs.
     position("4k3/3ppp2/8/8/8/8/8/R3K3 w - - 0 1");
@@ -40,7 +40,7 @@ TEST_F(AlphaBeta, HorizonMateNeedsThePotentialMateTest) {
     ASSERT_TRUE(cb.legalMoves().empty());
     zorv->qnodes = 0;
     const float v = node(3, 3, 0, -50.0f, 50.0f);
-    EXPECT_GT(v, -Zorv::INFINITY);
+    EXPECT_GT(v, -Zorv::INFINITE_SCORE);
     EXPECT_EQ(zorv->qnodes, 1);
 }
 
@@ -53,7 +53,7 @@ TEST_F(AlphaBeta, RepetitionInsideTheTreeButNotAtTheRoot) {
     // In a null-move search the repetition is not looked for.
     zorv->nodes = 0;
     zorv->comdepth = 3;
-    zorv->abe(1, -5.0f, 5.0f, 2, 0.0f, false, true, false);
+    zorv->abe(1, -5.0f, 5.0f, 2, 0.0f, {.inNullSearch = true});
     EXPECT_GT(zorv->nodes + zorv->qnodes, 1);
     // The root searches on.
     zorv->nodes = 0;
@@ -85,7 +85,7 @@ TEST_F(AlphaBeta, NoRowBeyondTheDeepestPly) {
 TEST_F(AlphaBeta, DeadlineDuringTheFirstRootMove) {
     position("startpos");
     zorv->maximumTime = -1;  // already passed when the first move returns
-    EXPECT_EQ(root(3), -Zorv::INFINITY);
+    EXPECT_EQ(root(3), -Zorv::INFINITE_SCORE);
     EXPECT_FALSE(zorv->alphagood);
     EXPECT_TRUE(zorv->stop);
     EXPECT_EQ(zorv->computers_move, nullptr);

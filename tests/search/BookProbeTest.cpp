@@ -146,7 +146,7 @@ TEST_F(BookDriver, ServedUpToPositionNumber23Only) {
     EXPECT_EQ(out.find("1 1 1 1 "), std::string::npos);
     EXPECT_GT(zorv->nodes, 0);
     EXPECT_TRUE(playedLegalMove());
-    EXPECT_EQ(Book::probe(zorv->book, cb), nullptr);
+    EXPECT_EQ(Book::probe(zorv->book, cb, *zorv->bookRandom), nullptr);
     // Position 23 afterwards: the earlier misses do not switch the book off.
     cb.undoMove();
     out = drive();

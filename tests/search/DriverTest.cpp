@@ -59,7 +59,7 @@ TEST_F(Driver, MateInOneEndsTheSearch) {
     Move* m = drive(20);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->toCoordinates(), "h5f7");
-    EXPECT_EQ(zorv->poseval, Zorv::INFINITY);
+    EXPECT_EQ(zorv->poseval, Zorv::INFINITE_SCORE);
     EXPECT_EQ(zorv->comdepth, 2);
     EXPECT_TRUE(zorv->done);
     // The hand-over is a copy with the same squares.
@@ -80,7 +80,7 @@ TEST_F(Driver, MatesInTwo) {
         Move* m = drive(8);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->toCoordinates(), best) << fen;
-        EXPECT_EQ(zorv->poseval, Zorv::INFINITY) << fen;
+        EXPECT_EQ(zorv->poseval, Zorv::INFINITE_SCORE) << fen;
         EXPECT_LT(zorv->comdepth, 8) << fen;
     }
 }
@@ -89,7 +89,7 @@ TEST_F(Driver, MatedInEveryLineEndsTheSearchToo) {
     position("6k1/8/6K1/8/8/8/8/R7 b - - 0 1");  // Kf8 Re1 Kg8 Re8#, Kh8 Ra8#
     Move* m = drive(10);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(zorv->poseval, -Zorv::INFINITY);
+    EXPECT_EQ(zorv->poseval, -Zorv::INFINITE_SCORE);
     EXPECT_LT(zorv->comdepth, 10);
     EXPECT_TRUE(cb.isLegalMove(m));
 }

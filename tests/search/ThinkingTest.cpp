@@ -23,7 +23,7 @@ TEST_F(Thinking, DisplayedScores) {
     const std::pair<float, int> cases[] = {
         {0.5f, 50},      {-1.237f, -123},          {99.5f, 9950},           {0.0f, 0},
         {-0.004f, 0},    {100.0f, 99999},          {-100.0f, -99999},       {1000.0f, 99999},
-        {Zorv::INFINITY, 99999}, {-Zorv::INFINITY, -99999},
+        {Zorv::INFINITE_SCORE, 99999}, {-Zorv::INFINITE_SCORE, -99999},
     };
     for (auto [v, shown] : cases) EXPECT_EQ(zorv->displayScore(v), shown) << v;
 }

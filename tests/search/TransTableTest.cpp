@@ -55,7 +55,7 @@ protected:
 
 TEST_F(TransTable, EmptyTableHasNoAnswer) {
     EXPECT_EQ(zorv->probeHash(0, -1.0f, 1.0f), Zorv::NOHASH);
-    EXPECT_EQ(zorv->probeHash(5, -Zorv::INFINITY, Zorv::INFINITY), Zorv::NOHASH);
+    EXPECT_EQ(zorv->probeHash(5, -Zorv::INFINITE_SCORE, Zorv::INFINITE_SCORE), Zorv::NOHASH);
 }
 
 TEST_F(TransTable, EntryAnswersOnlyProbesNoDeeperThanItself) {

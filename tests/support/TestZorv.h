@@ -13,6 +13,7 @@ public:
     using Zorv::bestSoFar;
     using Zorv::book;
     using Zorv::bookAllowed;
+    using Zorv::bookRandom;
     using Zorv::bookmove;
     using Zorv::castle;
     using Zorv::cb;

@@ -309,6 +309,7 @@ TEST(Protocol2, RefusedMovesAndUnknownCommandsInTheProtocolsWords) {
         {"hint", {"Error (unknown command): hint"}},
         {"e2x4", {"Error (unknown command): e2x4"}},
         {"usermove e7e8q", {"Error (unknown command): usermove"}},
+        {"draw now", {"Error (unknown command): draw"}},  // "draw" is a whole line
     };
     for (const Case& c : cases) {
         s.send(c.line);

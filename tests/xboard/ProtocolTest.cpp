@@ -245,6 +245,9 @@ TEST_F(Protocol, MoveEchoAndUnknownLines) {
         {"?", {}},  // move now: there is no search to end
         {"abc def", {"abc def", "could not parse move: abc def", "wrong move or unknown command: abc"}},
         {"hint", {"hint", "could not parse move: hint", "wrong move or unknown command: hint"}},
+        // a command that is a whole line, with more on the line, is read as a move
+        {"draw now", {"draw now", "could not parse move: draw now", "wrong move or unknown command: draw"}},
+        {"easy does it", {"easy does it", "could not parse move: easy does it", "wrong move or unknown command: easy"}},
         {"e7e5", {"e7e5"}},
         {"undo", {}},
         {"e7e6", {"e7e6"}},  // the undo took e7e5 back
