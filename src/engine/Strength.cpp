@@ -4,34 +4,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Settings.h"
 
 namespace {
 
-// The budget doubles every ELO_PER_DOUBLING points from BASE_NODES at the
-// lowest level; the margin falls from MAX_MARGIN there to MIN_MARGIN just
-// below full strength.
-// (A first pilot against Stockfish's levels, 1000 nodes doubling every 110
-// points with margins from 1.2 pawns, played about 250 points above the
-// labels from 1350 to 1650.)
-constexpr double BASE_NODES = 200.0;
-constexpr double ELO_PER_DOUBLING = 120.0;
-constexpr float MAX_MARGIN = 2.0f;
-constexpr float MIN_MARGIN = 0.05f;
-constexpr int LINES = 4;
+// The levels measured, weakest first: a level between two of them takes the
+// budget's logarithm and the margin in proportion. The budgets grow faster
+// than the labels near the top, where a level must come close to the full
+// search (measured against Stockfish's levels at 40 moves in 30 s: the
+// README's table).
+struct Anchor {
+    int elo;
+    double nodes;
+    float margin;
+    int lines;
+};
+constexpr Anchor ANCHORS[] = {
+    {800, 80.0, 2.5f, 6},     {1100, 700.0, 1.7f, 4},     {1350, 1800.0, 1.3f, 4},  {1500, 10000.0, 0.8f, 4},
+    {1650, 48000.0, 0.32f, 4}, {1800, 120000.0, 0.22f, 4}, {1900, 1000000.0, 0.05f, 4},
+};
+static_assert(ANCHORS[0].elo == Settings::MIN_ELO && std::end(ANCHORS)[-1].elo == Settings::FULL_ELO);
 
 }  // namespace
 
 StrengthLevel StrengthLevel::forElo(int elo) {
     StrengthLevel level;
     level.elo = std::clamp(elo, Settings::MIN_ELO, Settings::FULL_ELO);
-    const double steps = (level.elo - Settings::MIN_ELO) / ELO_PER_DOUBLING;
-    level.nodes = static_cast<int64_t>(BASE_NODES * std::pow(2.0, steps));
-    level.lines = LINES;
-    const float weakness = static_cast<float>(Settings::FULL_ELO - level.elo) /
-                           static_cast<float>(Settings::FULL_ELO - Settings::MIN_ELO);
-    level.margin = MIN_MARGIN + (MAX_MARGIN - MIN_MARGIN) * weakness;
+    size_t i = 1;
+    while (i + 1 < std::size(ANCHORS) && ANCHORS[i].elo < level.elo) i++;
+    const Anchor& lo = ANCHORS[i - 1];
+    const Anchor& hi = ANCHORS[i];
+    const double t = static_cast<double>(level.elo - lo.elo) / (hi.elo - lo.elo);
+    level.nodes = static_cast<int64_t>(std::exp(std::log(lo.nodes) + t * (std::log(hi.nodes) - std::log(lo.nodes))));
+    level.margin = lo.margin + static_cast<float>(t) * (hi.margin - lo.margin);
+    level.lines = static_cast<int>(std::lround(lo.lines + t * (hi.lines - lo.lines)));
     return level;
 }
 
