@@ -118,22 +118,13 @@ int Evaluation::opposition() const {
     return 0;
 }
 
-float Evaluation::evaluation() {
-    const Chessboard& b = *cb;
-    const auto& board = b.board;
-    const auto wthreats = b.wthreats;
-    const auto bthreats = b.bthreats;
+// The terms, in the order the evaluation adds them. Each takes the
+// accumulator it adds to and returns it, and writes its own part of the trace
+// when there is one.
 
-    // Material, the distance of the kings' columns, the pawn summary.
-    const float W = b.whiteMaterial;
-    const float B = b.blackMaterial;
-    const int KD = std::abs(b.wkingcol - b.bkingcol);
-    ps.update(b);
-
-    // Centre control.
+// Centre control, clamped, then the castling score of the line: S's start.
+float Evaluation::castleAndCentre(EvalTrace* trace) const {
     const float e = clampUnit(static_cast<float>(centreControl()) / CENTRECONTROL);
-
-    // Castling score of the line.
     const float c = castle;
     float castleTerm;
     if (c >= -1.0f && c <= 1.0f)
@@ -142,266 +133,394 @@ float Evaluation::evaluation() {
         castleTerm = 1.0f;
     else
         castleTerm = -1.0f;
-    float S = castleTerm + e;
-    const float S3 = S;
+    const float S = castleTerm + e;
+    if (trace) {
+        trace->e = e;
+        trace->S3 = S;
+    }
+    return S;
+}
 
-    // The 64 squares: attack balance and the piece terms. A square where both
-    // sides attack equally adds +0: A starts at +0 and a sum of non-zero terms
-    // is never -0, so skipping those squares leaves A bit for bit the same.
-    // A and S are separate sums, so they are taken in two passes.
+// The attack balance A: (wt - bt) / THREATDIFF summed over the 64 squares in
+// scan order. A square where both sides attack equally adds +0: A starts at
+// +0 and a sum of non-zero terms is never -0, so skipping those squares
+// leaves A bit for bit the same.
+float Evaluation::attackBalance(EvalTrace* trace) {
+    const Chessboard& b = *cb;
+    const float* quotient = threatQuotients(THREATDIFF);
     float A = 0.0f;
-    const float divisor = THREATDIFF;
-    const float* quotient = threatQuotients(divisor);
-    const char16_t* squares = &board[0][0];
-    const Chessboard::Count* wplane = &wthreats[0][0];
-    const Chessboard::Count* bplane = &bthreats[0][0];
     // All 64 squares at once: the differences, and a mask (bit = square index)
     // of the squares where they are not 0; then those squares in scan order.
     int8_t diff[64];
-    for (uint64_t differ = differingSquares(wplane, bplane, diff); differ; differ &= differ - 1) {
+    for (uint64_t differ = differingSquares(&b.wthreats[0][0], &b.bthreats[0][0], diff); differ; differ &= differ - 1) {
         A += quotient[diff[std::countr_zero(differ)]];
     }
-    int wbishops = 0, bbishops = 0;
-    bool wconnected = false, bconnected = false;
-    // The occupied squares in the scan order (lowest square index first),
-    // without those that add nothing here: the kings, the queens, and the pawns
-    // off the pushed centre squares (White's on files c to f from rank 3 up,
-    // Black's on those files from rank 6 down).
+    if (trace) trace->A = A;
+    return A;
+}
+
+// A bishop loses for each square diagonally ahead of it that is not empty (a
+// border square counts as occupied), gains by its centrality and when guarded.
+float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
+    const auto& board = cb->board;
+    if (board[row + 1][col - 1] != u'.') S -= BAD_BISHOP;
+    if (board[row + 1][col + 1] != u'.') S -= BAD_BISHOP;
+    S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
+    if (guards > 0) S += GUARDED_PIECE;
+    return S;
+}
+
+float Evaluation::blackBishop(float S, int row, int col, int guards) const {
+    const auto& board = cb->board;
+    if (board[row - 1][col - 1] != u'.') S += BAD_BISHOP;
+    if (board[row - 1][col + 1] != u'.') S += BAD_BISHOP;
+    S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
+    if (guards > 0) S -= GUARDED_PIECE;
+    return S;
+}
+
+// A knight gains by its centrality and when guarded.
+float Evaluation::whiteKnight(float S, int row, int col, int guards) const {
+    S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
+    if (guards > 0) S += GUARDED_PIECE;
+    return S;
+}
+
+float Evaluation::blackKnight(float S, int row, int col, int guards) const {
+    S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
+    if (guards > 0) S -= GUARDED_PIECE;
+    return S;
+}
+
+// A pawn on files c to f gains by how far it has been pushed from its third rank.
+float Evaluation::whitePawnPush(float S, int row, int col) const {
+    if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
+    return S;
+}
+
+float Evaluation::blackPawnPush(float S, int row, int col) const {
+    if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
+    return S;
+}
+
+// A rook: guarded; the first rook of a connected pair (counted once per side,
+// and then doubled on the seventh rank against a king on the eighth); on an
+// open file or behind a passed pawn; on the seventh rank against such a king.
+float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connected) const {
+    const Chessboard& b = *cb;
+    if (guards > 0) S += GUARDED_PIECE;
+    if (!connected && connectedRooks(row, col, u'r')) {
+        connected = true;
+        S += 2.0f * CONNECTED_ROOKS;
+    }
+    if (connected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
+    if (ps.wpawnscol[col - 2] == 0)
+        S += ROOK_OFILE;
+    else if (ps.wpassedpawns[col - 2] && ps.wpawnsrow[col - 2] > col)
+        S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
+    if (row == 8 && b.bkingrow == 9) S += RANK7;
+    return S;
+}
+
+float Evaluation::blackRook(float S, int row, int col, int guards, bool& connected) const {
+    const Chessboard& b = *cb;
+    if (guards > 0) S -= GUARDED_PIECE;
+    if (!connected && connectedRooks(row, col, u'R')) {
+        connected = true;
+        S -= 2.0f * CONNECTED_ROOKS;
+    }
+    if (connected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
+    if (ps.bpawnscol[col - 2] == 0)
+        S -= ROOK_OFILE;
+    else if (ps.bpassedpawns[col - 2] && ps.bpawnsrow[col - 2] < col)
+        S -= ROOK_BEHIND_PP;
+    if (row == 3 && b.wkingrow == 2) S -= RANK7;
+    return S;
+}
+
+// The occupied squares (bit = square index) without those that have no square
+// term: the kings, the queens, and the pawns off the pushed centre squares
+// (White's on files c to f from rank 3 up, Black's on those files from rank 6
+// down).
+uint64_t Evaluation::scoredPieces() const {
+    const Chessboard& b = *cb;
     const uint64_t kings =
-        (board[b.wkingrow][b.wkingcol] == u'k' ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
-        (board[b.bkingrow][b.bkingcol] == u'K' ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
+        (b.board[b.wkingrow][b.wkingcol] == u'k' ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
+        (b.board[b.bkingrow][b.bkingcol] == u'K' ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
     constexpr uint64_t WHITE_PUSHED = 0x3C3C3C3C3C3C0000ULL, BLACK_PUSHED = 0x00003C3C3C3C3C3CULL;
     const uint64_t idle = kings | (b.straightSliders() & b.diagonalSliders()) | (b.whitePawns() & ~WHITE_PUSHED) |
                           (b.blackPawns() & ~BLACK_PUSHED);
-    for (uint64_t occupied = (b.whitePieces() | b.blackPieces()) & ~idle; occupied; occupied &= occupied - 1) {
+    return (b.whitePieces() | b.blackPieces()) & ~idle;
+}
+
+// The pieces' square terms added to S, square by square in scan order (lowest
+// square index first); the bishops of each side are counted for the pair.
+float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) const {
+    const char16_t* squares = &cb->board[0][0];
+    const Chessboard::Count* wplane = &cb->wthreats[0][0];
+    const Chessboard::Count* bplane = &cb->bthreats[0][0];
+    bool wconnected = false, bconnected = false;
+    for (uint64_t occupied = scoredPieces(); occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
         const int row = rowOfSquare(sq), col = colOfSquare(sq);
         const int i = row * 12 + col;
-        const int wt = wplane[i];
-        const int bt = bplane[i];
         switch (squares[i]) {
             case u'b':
-                // A border square counts as occupied.
-                if (board[row + 1][col - 1] != u'.') S -= BAD_BISHOP;
-                if (board[row + 1][col + 1] != u'.') S -= BAD_BISHOP;
-                S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
-                if (wt > 0) S += GUARDED_PIECE;
-                wbishops++;
+                S = whiteBishop(S, row, col, wplane[i]);
+                bishops.white++;
                 break;
             case u'B':
-                if (board[row - 1][col - 1] != u'.') S += BAD_BISHOP;
-                if (board[row - 1][col + 1] != u'.') S += BAD_BISHOP;
-                S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
-                if (bt > 0) S -= GUARDED_PIECE;
-                bbishops++;
+                S = blackBishop(S, row, col, bplane[i]);
+                bishops.black++;
                 break;
-            case u'n':
-                S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
-                if (wt > 0) S += GUARDED_PIECE;
-                break;
-            case u'N':
-                S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
-                if (bt > 0) S -= GUARDED_PIECE;
-                break;
-            case u'p':
-                if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
-                break;
-            case u'P':
-                if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
-                break;
-            case u'r':
-                if (wt > 0) S += GUARDED_PIECE;
-                if (!wconnected && connectedRooks(row, col, u'r')) {
-                    wconnected = true;
-                    S += 2.0f * CONNECTED_ROOKS;
-                }
-                if (wconnected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
-                if (ps.wpawnscol[col - 2] == 0)
-                    S += ROOK_OFILE;
-                else if (ps.wpassedpawns[col - 2] && ps.wpawnsrow[col - 2] > col)
-                    S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
-                if (row == 8 && b.bkingrow == 9) S += RANK7;
-                break;
-            case u'R':
-                if (bt > 0) S -= GUARDED_PIECE;
-                if (!bconnected && connectedRooks(row, col, u'R')) {
-                    bconnected = true;
-                    S -= 2.0f * CONNECTED_ROOKS;
-                }
-                if (bconnected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
-                if (ps.bpawnscol[col - 2] == 0)
-                    S -= ROOK_OFILE;
-                else if (ps.bpassedpawns[col - 2] && ps.bpawnsrow[col - 2] < col)
-                    S -= ROOK_BEHIND_PP;
-                if (row == 3 && b.wkingrow == 2) S -= RANK7;
-                break;
-            default:
-                break;
+            case u'n': S = whiteKnight(S, row, col, wplane[i]); break;
+            case u'N': S = blackKnight(S, row, col, bplane[i]); break;
+            case u'p': S = whitePawnPush(S, row, col); break;
+            case u'P': S = blackPawnPush(S, row, col); break;
+            case u'r': S = whiteRook(S, row, col, wplane[i], wconnected); break;
+            case u'R': S = blackRook(S, row, col, bplane[i], bconnected); break;
+            default: break;
         }
     }
+    if (trace) {
+        trace->S = S;
+        trace->wbishops = bishops.white;
+        trace->bbishops = bishops.black;
+    }
+    return S;
+}
 
-    // The total.
-    float T = clampUnit(A) + S;
-    const float T5 = T;
-
-    // Material left and the endgame factor F (1 at 60 and more, 2 at none).
+// Material left and the endgame factor F (1 at 60 and more, 2 at none).
+Evaluation::Phase Evaluation::phase(float W, float B, EvalTrace* trace) const {
     const float M = W + B;
     const bool endgame = M < ENDGAME;
     const float F = M < 60.0f ? ((60.0f - W) - B) / 60.0f + 1.0f : 1.0f;
+    if (trace) {
+        trace->M = M;
+        trace->F = F;
+        trace->endgame = endgame;
+    }
+    return {endgame, F};
+}
 
-    // Bishop pair.
-    if (wbishops == 2) T += BISHOP_PAIR * F;
-    if (bbishops == 2) T -= BISHOP_PAIR * F;
-    const float T7 = T;
+float Evaluation::bishopPair(float T, const Bishops& bishops, float F, EvalTrace* trace) const {
+    if (bishops.white == 2) T += BISHOP_PAIR * F;
+    if (bishops.black == 2) T -= BISHOP_PAIR * F;
+    if (trace) trace->T7 = T;
+    return T;
+}
 
-    // The root side still has all its pawns after move 20.
-    if (topcaller && ps.wpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
-    if (!topcaller && ps.bpawnsum == 8 && b.movenr > 20) T -= ALL_PAWNS;
-    const float T8 = T;
+// The root side still has all its pawns after move 20.
+float Evaluation::pawnsAtHome(float T, EvalTrace* trace) const {
+    if (topcaller && ps.wpawnsum == 8 && cb->movenr > 20) T -= ALL_PAWNS;
+    if (!topcaller && ps.bpawnsum == 8 && cb->movenr > 20) T -= ALL_PAWNS;
+    if (trace) trace->T8 = T;
+    return T;
+}
 
-    // Pawn files: doubled, tripled, isolated, backward and passed pawns.
+// Doubled, tripled, isolated and backward pawns on file f.
+float Evaluation::whitePawnFile(float T, int f, float F) const {
+    const int n = ps.wpawnscol[f];
+    if (n == 2) T -= DOUBLE_PAWN * F;
+    if (n > 2) T -= TRIPLE_PAWN * F;
+    if (f >= 1 && f <= 6 && n > 0) {
+        const int L = ps.wpawnscol[f - 1], R = ps.wpawnscol[f + 1];
+        if (L == 0) {
+            if (R == 0) T -= ISOLATED_PAWN * F;
+            if (R == 1 && ps.wpawnsrow[f] < ps.wpawnsrow[f + 1]) T -= BACKWARD_PAWN;
+        }
+        if (R == 0 && L == 1 && ps.wpawnsrow[f] < ps.wpawnsrow[f - 1]) T -= BACKWARD_PAWN;
+    }
+    return T;
+}
+
+float Evaluation::blackPawnFile(float T, int f, float F) const {
+    const int n = ps.bpawnscol[f];
+    if (n == 2) T += DOUBLE_PAWN * F;
+    if (n > 2) T += TRIPLE_PAWN * F;
+    if (f >= 1 && f <= 6 && n > 0) {
+        const int L = ps.bpawnscol[f - 1], R = ps.bpawnscol[f + 1];
+        if (L == 0) {
+            if (R == 0) T += ISOLATED_PAWN * F;
+            if (R == 1 && ps.bpawnsrow[f + 1] < ps.bpawnsrow[f]) T += BACKWARD_PAWN;
+        }
+        if (R == 0 && L == 1 && ps.bpawnsrow[f - 1] < ps.bpawnsrow[f]) T += BACKWARD_PAWN;
+    }
+    return T;
+}
+
+// A passed pawn on file f: by its rank; in the endgame again, scaled by F,
+// when its path to promotion is empty and unguarded by the enemy; less when an
+// enemy piece blocks it.
+float Evaluation::whitePassedPawn(float T, int f, const Phase& ph) const {
+    const Chessboard& b = *cb;
+    const int r = ps.wpawnsrow[f];
+    const int v = r - 3;
+    const int col = f + 2;
+    T = T + (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
+    if (ph.endgame) {
+        int i = r + 1;
+        while (b.board[i][col] == u'.' && b.bthreats[i][col] == 0) i++;
+        if (i >= 9) T += ((UG_PASSED_PAWN * ph.F) * static_cast<float>(v)) / 2.0f;
+    }
+    if (blackPiece(b.board[r + 1][col])) T -= BLOCKED_PASSED_PAWN;
+    return T;
+}
+
+float Evaluation::blackPassedPawn(float T, int f, const Phase& ph) const {
+    const Chessboard& b = *cb;
+    const int r = ps.bpawnsrow[f];
+    const int v = 8 - r;
+    const int col = f + 2;
+    T = T - (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
+    if (ph.endgame) {
+        int i = r - 1;
+        while (b.board[i][col] == u'.' && b.wthreats[i][col] == 0) i--;
+        if (i <= 2) T -= ((UG_PASSED_PAWN * ph.F) * static_cast<float>(v)) / 2.0f;
+    }
+    if (whitePiece(b.board[r - 1][col])) T += BLOCKED_PASSED_PAWN;
+    return T;
+}
+
+// The pawn files a to h, White's terms then Black's on each.
+float Evaluation::pawnFiles(float T, const Phase& ph, EvalTrace* trace) const {
     for (int f = 0; f < 8; f++) {
-        // White on file f.
-        int n = ps.wpawnscol[f];
-        if (n == 2) T -= DOUBLE_PAWN * F;
-        if (n > 2) T -= TRIPLE_PAWN * F;
-        if (f >= 1 && f <= 6 && n > 0) {
-            const int L = ps.wpawnscol[f - 1], R = ps.wpawnscol[f + 1];
-            if (L == 0) {
-                if (R == 0) T -= ISOLATED_PAWN * F;
-                if (R == 1 && ps.wpawnsrow[f] < ps.wpawnsrow[f + 1]) T -= BACKWARD_PAWN;
-            }
-            if (R == 0 && L == 1 && ps.wpawnsrow[f] < ps.wpawnsrow[f - 1]) T -= BACKWARD_PAWN;
-        }
-        if (ps.wpassedpawns[f]) {
-            const int r = ps.wpawnsrow[f];
-            const int v = r - 3;
-            const int col = f + 2;
-            float U = T + (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
-            if (endgame) {
-                int i = r + 1;
-                while (board[i][col] == u'.' && bthreats[i][col] == 0) i++;
-                if (i >= 9) U += ((UG_PASSED_PAWN * F) * static_cast<float>(v)) / 2.0f;
-            }
-            if (blackPiece(board[r + 1][col])) U -= BLOCKED_PASSED_PAWN;
-            T = U;
-        }
+        T = whitePawnFile(T, f, ph.F);
+        if (ps.wpassedpawns[f]) T = whitePassedPawn(T, f, ph);
+        T = blackPawnFile(T, f, ph.F);
+        if (ps.bpassedpawns[f]) T = blackPassedPawn(T, f, ph);
+    }
+    if (trace) trace->T9 = T;
+    return T;
+}
 
-        // Black on file f.
-        n = ps.bpawnscol[f];
-        if (n == 2) T += DOUBLE_PAWN * F;
-        if (n > 2) T += TRIPLE_PAWN * F;
-        if (f >= 1 && f <= 6 && n > 0) {
-            const int L = ps.bpawnscol[f - 1], R = ps.bpawnscol[f + 1];
-            if (L == 0) {
-                if (R == 0) T += ISOLATED_PAWN * F;
-                if (R == 1 && ps.bpawnsrow[f + 1] < ps.bpawnsrow[f]) T += BACKWARD_PAWN;
-            }
-            if (R == 0 && L == 1 && ps.bpawnsrow[f - 1] < ps.bpawnsrow[f]) T += BACKWARD_PAWN;
-        }
-        if (ps.bpassedpawns[f]) {
-            const int r = ps.bpawnsrow[f];
-            const int v = 8 - r;
-            const int col = f + 2;
-            float U = T - (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
-            if (endgame) {
-                int i = r - 1;
-                while (board[i][col] == u'.' && wthreats[i][col] == 0) i--;
-                if (i <= 2) U -= ((UG_PASSED_PAWN * F) * static_cast<float>(v)) / 2.0f;
-            }
-            if (whitePiece(board[r - 1][col])) U += BLOCKED_PASSED_PAWN;
-            T = U;
+// Pawn storm, when the kings stand on different wings: each side's pawns on
+// the enemy king's wing, by how far they have advanced.
+float Evaluation::pawnStorm(float T, EvalTrace* trace) const {
+    const Chessboard& b = *cb;
+    if (std::abs(b.wkingcol - b.bkingcol) > 2) {
+        if (b.wkingcol > b.bkingcol) {
+            for (int f = 0; f <= 2; f++)
+                if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
+            for (int f = 5; f <= 7; f++)
+                if (ps.bpawnscol[f] > 0) T -= static_cast<float>(8 - ps.bpawnsrow[f]) * PAWN_STORM;
+        } else {
+            for (int f = 5; f <= 7; f++)
+                if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
+            for (int f = 0; f <= 2; f++)
+                if (ps.bpawnscol[f] > 0) T -= static_cast<float>(8 - ps.bpawnsrow[f]) * PAWN_STORM;
         }
     }
-    const float T9 = T;
-    float T10 = T, T11 = T, T12 = T;
+    if (trace) trace->T10 = T;
+    return T;
+}
 
-    if (!endgame) {
-        // Pawn storm, when the kings stand on different wings.
-        if (KD > 2) {
-            if (b.wkingcol > b.bkingcol) {
-                for (int f = 0; f <= 2; f++)
-                    if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
-                for (int f = 5; f <= 7; f++)
-                    if (ps.bpawnscol[f] > 0) T -= static_cast<float>(8 - ps.bpawnsrow[f]) * PAWN_STORM;
-            } else {
-                for (int f = 5; f <= 7; f++)
-                    if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
-                for (int f = 0; f <= 2; f++)
-                    if (ps.bpawnscol[f] > 0) T -= static_cast<float>(8 - ps.bpawnsrow[f]) * PAWN_STORM;
-            }
+// A king on an open file or in the centre; one that can no longer castle also
+// by its pawn shield and by the open files on its wing.
+float Evaluation::whiteKingSafety(float T, EvalTrace* trace) const {
+    const Chessboard& b = *cb;
+    const int k = b.wkingcol;
+    if (ps.wpawnscol[k - 2] == 0) T -= KING_OFILE;
+    if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
+    if (!b.wcastleshort && !b.wcastlelong) {
+        const int r = b.wkingrow + 1;
+        const int shield = (b.board[r][k - 1] == u'p') + (b.board[r][k] == u'p') + (b.board[r][k + 1] == u'p');
+        if (shield < 2) T -= KINGS_SHIELD;
+        // Own pawns on g and h only for the king's side, on a to c for the queen's side.
+        if (k > 6) {
+            T = T - static_cast<float>(2 - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) * KING_OFILES;
+            T = T - static_cast<float>(3 - min(ps.bpawnscol[5], 1) - min(ps.bpawnscol[6], 1) -
+                                       min(ps.bpawnscol[7], 1)) * KING_OFILES;
+        } else if (k < 5) {
+            T = T - static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
+                                       min(ps.wpawnscol[2], 1)) * KING_OFILES;
+            T = T - static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
+                                       min(ps.bpawnscol[2], 1)) * KING_OFILES;
         }
-        T10 = T;
-
-        // White king safety.
-        int k = b.wkingcol;
-        if (ps.wpawnscol[k - 2] == 0) T -= KING_OFILE;
-        if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
-        if (!b.wcastleshort && !b.wcastlelong) {
-            const int r = b.wkingrow + 1;
-            const int shield = (board[r][k - 1] == u'p') + (board[r][k] == u'p') + (board[r][k + 1] == u'p');
-            if (shield < 2) T -= KINGS_SHIELD;
-            // Own pawns on g and h only for the king's side, on a to c for the queen's side.
-            if (k > 6) {
-                T = T - static_cast<float>(2 - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) * KING_OFILES;
-                T = T - static_cast<float>(3 - min(ps.bpawnscol[5], 1) - min(ps.bpawnscol[6], 1) -
-                                           min(ps.bpawnscol[7], 1)) * KING_OFILES;
-            } else if (k < 5) {
-                T = T - static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
-                                           min(ps.wpawnscol[2], 1)) * KING_OFILES;
-                T = T - static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
-                                           min(ps.bpawnscol[2], 1)) * KING_OFILES;
-            }
-        }
-        T11 = T;
-
-        // Black king safety.
-        k = b.bkingcol;
-        if (ps.bpawnscol[k - 2] == 0) T += KING_OFILE;
-        if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
-        if (!b.bcastleshort && !b.bcastlelong) {
-            const int r = b.bkingrow - 1;
-            const int shield = (board[r][k - 1] == u'P') + (board[r][k] == u'P') + (board[r][k + 1] == u'P');
-            if (shield < 2) T += KINGS_SHIELD;
-            if (k > 6) {
-                T = T + static_cast<float>(2 - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) * KING_OFILES;
-                T = T + static_cast<float>(3 - min(ps.wpawnscol[5], 1) - min(ps.wpawnscol[6], 1) -
-                                           min(ps.wpawnscol[7], 1)) * KING_OFILES;
-            } else if (k < 5) {
-                T = T + static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
-                                           min(ps.bpawnscol[2], 1)) * KING_OFILES;
-                T = T + static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
-                                           min(ps.wpawnscol[2], 1)) * KING_OFILES;
-            }
-        }
-        T12 = T;
     }
+    if (trace) trace->T11 = T;
+    return T;
+}
 
-    // Attacks on the squares next to each king (border squares skipped).
+float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
+    const Chessboard& b = *cb;
+    const int k = b.bkingcol;
+    if (ps.bpawnscol[k - 2] == 0) T += KING_OFILE;
+    if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
+    if (!b.bcastleshort && !b.bcastlelong) {
+        const int r = b.bkingrow - 1;
+        const int shield = (b.board[r][k - 1] == u'P') + (b.board[r][k] == u'P') + (b.board[r][k + 1] == u'P');
+        if (shield < 2) T += KINGS_SHIELD;
+        if (k > 6) {
+            T = T + static_cast<float>(2 - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) * KING_OFILES;
+            T = T + static_cast<float>(3 - min(ps.wpawnscol[5], 1) - min(ps.wpawnscol[6], 1) -
+                                       min(ps.wpawnscol[7], 1)) * KING_OFILES;
+        } else if (k < 5) {
+            T = T + static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
+                                       min(ps.bpawnscol[2], 1)) * KING_OFILES;
+            T = T + static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
+                                       min(ps.wpawnscol[2], 1)) * KING_OFILES;
+        }
+    }
+    if (trace) trace->T12 = T;
+    return T;
+}
+
+// Attacks on the squares next to each king (border squares skipped).
+float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
+    const Chessboard& b = *cb;
     int a = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
             const int r = b.wkingrow + dr, cl = b.wkingcol + dc;
-            if ((dr != 0 || dc != 0) && board[r][cl] != u'+') a += bthreats[r][cl];
+            if ((dr != 0 || dc != 0) && b.board[r][cl] != u'+') a += b.bthreats[r][cl];
         }
     T += static_cast<float>(-a) * KINGS_MOBILITY;
     int bk = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
             const int r = b.bkingrow + dr, cl = b.bkingcol + dc;
-            if ((dr != 0 || dc != 0) && board[r][cl] != u'+') bk += wthreats[r][cl];
+            if ((dr != 0 || dc != 0) && b.board[r][cl] != u'+') bk += b.wthreats[r][cl];
         }
     T += static_cast<float>(bk) * KINGS_MOBILITY;
-    const float T13 = T;
+    if (trace) trace->T13 = T;
+    return T;
+}
 
-    // King centralisation when the enemy has at most a queen's worth of pieces.
+// King centralisation when the enemy has at most a queen's worth of pieces.
+float Evaluation::kingCentralisation(float T, float W, float B, EvalTrace* trace) const {
+    const Chessboard& b = *cb;
     if (B - static_cast<float>(ps.bpawnsum) <= 9.0f)
         T += KINGSC * static_cast<float>(kingsCentrality[b.wkingrow][b.wkingcol]);
     if (W - static_cast<float>(ps.wpawnsum) <= 9.0f)
         T -= KINGSC * static_cast<float>(kingsCentrality[b.bkingrow][b.bkingcol]);
-    const float T14 = T;
+    if (trace) trace->T14 = T;
+    return T;
+}
 
-    // Kings and pawns only: the square of a lone passed pawn, the opposition.
+// A lone passed pawn (file f) of a king and pawn ending that the enemy king
+// cannot stop: outside its square, or with its own king ahead to escort it
+// (on a rook's file a king in front blocks it), or with the opposition.
+bool Evaluation::whiteLonePasserWins(int f) const {
+    const Chessboard& b = *cb;
+    const int col = f + 2, r = ps.wpawnsrow[f];
+    if (!insidePassedPawnsSquare(r, col)) return true;
+    if (f == 0 || f == 7) return b.wthreats[9][col] > 0 && b.wkingcol != col;
+    if (b.wthreats[9][col] > 0) return true;
+    return r < b.wkingrow && opposition() == 1;
+}
+
+bool Evaluation::blackLonePasserWins(int f) const {
+    const Chessboard& b = *cb;
+    const int col = f + 2, r = ps.bpawnsrow[f];
+    if (!insidePassedPawnsSquare(r, col)) return true;
+    if (f == 0 || f == 7) return b.bthreats[2][col] > 0 && b.bkingcol != col;
+    if (b.bthreats[2][col] > 0) return true;
+    return b.bkingrow < r && opposition() == 2;
+}
+
+// Kings and pawns only: a lone passed pawn that wins is worth a queen and more.
+float Evaluation::pawnEnding(float T, float W, float B, EvalTrace* trace) const {
     if (W == static_cast<float>(ps.wpawnsum) && B == static_cast<float>(ps.bpawnsum)) {
         int nW = 0, nB = 0, fW = 0, fB = 0;
         for (int f = 0; f < 8; f++) {
@@ -414,69 +533,64 @@ float Evaluation::evaluation() {
                 fB = f;
             }
         }
-        if (nW == 1 && nB == 0) {
-            const int col = fW + 2, r = ps.wpawnsrow[fW];
-            if (!insidePassedPawnsSquare(r, col)) {
-                T += 24.0f;
-            } else if (fW == 0 || fW == 7) {
-                if (wthreats[9][col] > 0 && b.wkingcol != col) T += 24.0f;
-            } else if (wthreats[9][col] > 0) {
-                T += 24.0f;
-            } else if (r < b.wkingrow && opposition() == 1) {
-                T += 24.0f;
-            }
-        }
-        if (nB == 1 && nW == 0) {
-            const int col = fB + 2, r = ps.bpawnsrow[fB];
-            if (!insidePassedPawnsSquare(r, col)) {
-                T -= 24.0f;
-            } else if (fB == 0 || fB == 7) {
-                if (bthreats[2][col] > 0 && b.bkingcol != col) T -= 24.0f;
-            } else if (bthreats[2][col] > 0) {
-                T -= 24.0f;
-            } else if (b.bkingrow < r && opposition() == 2) {
-                T -= 24.0f;
-            }
-        }
+        if (nW == 1 && nB == 0 && whiteLonePasserWins(fW)) T += 24.0f;
+        if (nB == 1 && nW == 0 && blackLonePasserWins(fB)) T -= 24.0f;
     }
-    const float T15 = T;
+    if (trace) trace->T15 = T;
+    return T;
+}
 
-    // Material in full, the rest at a quarter, the trade-down term, the move.
+// Material in full, the rest at a quarter, the trade-down term, the move; in
+// the side to move's view.
+float Evaluation::result(float T, float W, float B, float F, EvalTrace* trace) const {
     const float D = W - B;
     const float G = F - 1.0f;
     const float X = ((D * G) * G) * EXCHANGE + T / 4.0f;
-    const float Y = b.wturn ? X + TURN : X - TURN;
-    const float result = (D + Y) * (b.wturn ? 1.0f : -1.0f);
-
-    if (evalTrace != nullptr) {
-        EvalTrace& t = *evalTrace;
-        t.W = W;
-        t.B = B;
-        t.KD = KD;
-        t.e = e;
-        t.S3 = S3;
-        t.S = S;
-        t.A = A;
-        t.T5 = T5;
-        t.M = M;
-        t.F = F;
-        t.endgame = endgame;
-        t.wbishops = wbishops;
-        t.bbishops = bbishops;
-        t.T7 = T7;
-        t.T8 = T8;
-        t.T9 = T9;
-        t.T10 = T10;
-        t.T11 = T11;
-        t.T12 = T12;
-        t.T13 = T13;
-        t.T14 = T14;
-        t.T15 = T15;
-        t.D = D;
-        t.G = G;
-        t.X = X;
-        t.Y = Y;
-        t.result = result;
+    const float Y = cb->wturn ? X + TURN : X - TURN;
+    const float r = (D + Y) * (cb->wturn ? 1.0f : -1.0f);
+    if (trace) {
+        trace->D = D;
+        trace->G = G;
+        trace->X = X;
+        trace->Y = Y;
+        trace->result = r;
     }
-    return result;
+    return r;
+}
+
+float Evaluation::evaluation() {
+    const Chessboard& b = *cb;
+    EvalTrace* const trace = evalTrace;
+    const float W = b.whiteMaterial;
+    const float B = b.blackMaterial;
+    if (trace) {
+        trace->W = W;
+        trace->B = B;
+        trace->KD = std::abs(b.wkingcol - b.bkingcol);
+    }
+    ps.update(b);
+
+    // The square score S and the attack balance A, then the total T.
+    float S = castleAndCentre(trace);
+    const float A = attackBalance(trace);
+    Bishops bishops;
+    S = pieceSquares(S, bishops, trace);
+    float T = clampUnit(A) + S;
+    if (trace) trace->T5 = T;
+
+    const Phase ph = phase(W, B, trace);
+    T = bishopPair(T, bishops, ph.F, trace);
+    T = pawnsAtHome(T, trace);
+    T = pawnFiles(T, ph, trace);
+    if (!ph.endgame) {
+        T = pawnStorm(T, trace);
+        T = whiteKingSafety(T, trace);
+        T = blackKingSafety(T, trace);
+    } else if (trace) {
+        trace->T10 = trace->T11 = trace->T12 = T;
+    }
+    T = kingAttacks(T, trace);
+    T = kingCentralisation(T, W, B, trace);
+    T = pawnEnding(T, W, B, trace);
+    return result(T, W, B, ph.F, trace);
 }
