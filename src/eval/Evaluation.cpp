@@ -118,9 +118,9 @@ int Evaluation::opposition() const {
     return 0;
 }
 
-// The terms, in the order the evaluation adds them. Each takes the
-// accumulator it adds to and returns it, and writes its own part of the trace
-// when there is one.
+// The terms, in the order the evaluation (evaluate, at the end of this file)
+// adds them. Each takes the accumulator it adds to and returns it, and writes
+// its own part of the trace when there is one.
 
 // Centre control, clamped, then the castling score of the line: S's start.
 float Evaluation::castleAndCentre(EvalTrace* trace) const {
@@ -192,7 +192,8 @@ float Evaluation::blackKnight(float S, int row, int col, int guards) const {
     return S;
 }
 
-// A pawn on files c to f gains by how far it has been pushed from its third rank.
+// A pawn on files c to f gains by how far it has been pushed from its own
+// second rank.
 float Evaluation::whitePawnPush(float S, int row, int col) const {
     if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
     return S;
@@ -203,9 +204,11 @@ float Evaluation::blackPawnPush(float S, int row, int col) const {
     return S;
 }
 
-// A rook: guarded; the first rook of a connected pair (counted once per side,
-// and then doubled on the seventh rank against a king on the eighth); on an
-// open file or behind a passed pawn; on the seventh rank against such a king.
+// A rook: guarded; connected to another (once a side, for the first rook of
+// the pair that the scan meets; from then on a rook of that side on the
+// seventh rank against a king on the eighth gains twice RANK7 more); on a file
+// without own pawns, or else behind a passed pawn; on the seventh rank against
+// a king on the eighth.
 float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S += GUARDED_PIECE;
@@ -350,8 +353,8 @@ float Evaluation::blackPawnFile(float T, int f, float F) const {
 }
 
 // A passed pawn on file f: by its rank; in the endgame again, scaled by F,
-// when its path to promotion is empty and unguarded by the enemy; less when an
-// enemy piece blocks it.
+// when every square ahead of it short of the last rank is empty and not
+// attacked by the enemy; less when an enemy piece stands right in front of it.
 float Evaluation::whitePassedPawn(float T, int f, const Phase& ph) const {
     const Chessboard& b = *cb;
     const int r = ps.wpawnsrow[f];
@@ -396,9 +399,9 @@ float Evaluation::pawnFiles(float T, const Phase& ph, EvalTrace* trace) const {
 
 // Pawn storm, when the kings stand on different wings: each side's pawns on
 // the enemy king's wing, by how far they have advanced.
-float Evaluation::pawnStorm(float T, EvalTrace* trace) const {
+float Evaluation::pawnStorm(float T, int KD, EvalTrace* trace) const {
     const Chessboard& b = *cb;
-    if (std::abs(b.wkingcol - b.bkingcol) > 2) {
+    if (KD > 2) {
         if (b.wkingcol > b.bkingcol) {
             for (int f = 0; f <= 2; f++)
                 if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
@@ -558,15 +561,19 @@ float Evaluation::result(float T, float W, float B, float F, EvalTrace* trace) c
     return r;
 }
 
-float Evaluation::evaluation() {
+// Two copies of one body: with the constant null every write to the trace
+// and every test of it drop out.
+float Evaluation::evaluation() { return evalTrace == nullptr ? evaluate(nullptr) : evaluate(evalTrace); }
+
+float Evaluation::evaluate(EvalTrace* trace) {
     const Chessboard& b = *cb;
-    EvalTrace* const trace = evalTrace;
     const float W = b.whiteMaterial;
     const float B = b.blackMaterial;
+    const int KD = std::abs(b.wkingcol - b.bkingcol);
     if (trace) {
         trace->W = W;
         trace->B = B;
-        trace->KD = std::abs(b.wkingcol - b.bkingcol);
+        trace->KD = KD;
     }
     ps.update(b);
 
@@ -583,7 +590,7 @@ float Evaluation::evaluation() {
     T = pawnsAtHome(T, trace);
     T = pawnFiles(T, ph, trace);
     if (!ph.endgame) {
-        T = pawnStorm(T, trace);
+        T = pawnStorm(T, KD, trace);
         T = whiteKingSafety(T, trace);
         T = blackKingSafety(T, trace);
     } else if (trace) {

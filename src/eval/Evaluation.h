@@ -88,46 +88,54 @@ public:
     EvalTrace* evalTrace = nullptr;
 
 private:
+    // The evaluation with its trace (null in play): evaluation() calls it with
+    // the constant null or with evalTrace, and both calls are compiled in
+    // place, so that play pays nothing for the trace and the trace is what
+    // play computes.
+    [[gnu::always_inline]] inline float evaluate(EvalTrace* trace);
+
     // The terms of the evaluation, in the order it adds them; defined and
-    // described in Evaluation.cpp. Each adds to the accumulator it is given
-    // (S, the square score, or T, the total) and returns it, and writes its own
-    // part of the trace when one is given.
-    struct Bishops {
+    // described in Evaluation.cpp, which alone calls them (inline, so that they
+    // are compiled into the evaluation rather than called). Each adds to the
+    // accumulator it is given (S, the square score, or T, the total) and
+    // returns it, and writes its own part of the trace when one is given.
+    struct Bishops {  // counted by the square scan, for the pair
         int white = 0, black = 0;
     };
     struct Phase {
         bool endgame;  // material left below ENDGAME
         float F;       // the endgame factor
     };
-    float castleAndCentre(EvalTrace* trace) const;
-    float attackBalance(EvalTrace* trace);
-    uint64_t scoredPieces() const;
-    float pieceSquares(float S, Bishops& bishops, EvalTrace* trace) const;
-    float whiteBishop(float S, int row, int col, int guards) const;
-    float blackBishop(float S, int row, int col, int guards) const;
-    float whiteKnight(float S, int row, int col, int guards) const;
-    float blackKnight(float S, int row, int col, int guards) const;
-    float whitePawnPush(float S, int row, int col) const;
-    float blackPawnPush(float S, int row, int col) const;
-    float whiteRook(float S, int row, int col, int guards, bool& connected) const;
-    float blackRook(float S, int row, int col, int guards, bool& connected) const;
-    Phase phase(float W, float B, EvalTrace* trace) const;
-    float bishopPair(float T, const Bishops& bishops, float F, EvalTrace* trace) const;
-    float pawnsAtHome(float T, EvalTrace* trace) const;
-    float pawnFiles(float T, const Phase& ph, EvalTrace* trace) const;
-    float whitePawnFile(float T, int f, float F) const;
-    float blackPawnFile(float T, int f, float F) const;
-    float whitePassedPawn(float T, int f, const Phase& ph) const;
-    float blackPassedPawn(float T, int f, const Phase& ph) const;
-    float pawnStorm(float T, EvalTrace* trace) const;
-    float whiteKingSafety(float T, EvalTrace* trace) const;
-    float blackKingSafety(float T, EvalTrace* trace) const;
-    float kingAttacks(float T, EvalTrace* trace) const;
-    float kingCentralisation(float T, float W, float B, EvalTrace* trace) const;
-    float pawnEnding(float T, float W, float B, EvalTrace* trace) const;
-    bool whiteLonePasserWins(int f) const;
-    bool blackLonePasserWins(int f) const;
-    float result(float T, float W, float B, float F, EvalTrace* trace) const;
+    inline float castleAndCentre(EvalTrace* trace) const;
+    inline float attackBalance(EvalTrace* trace);
+    inline uint64_t scoredPieces() const;
+    // The largest term, which the compiler would otherwise keep out of line.
+    [[gnu::always_inline]] inline float pieceSquares(float S, Bishops& bishops, EvalTrace* trace) const;
+    inline float whiteBishop(float S, int row, int col, int guards) const;
+    inline float blackBishop(float S, int row, int col, int guards) const;
+    inline float whiteKnight(float S, int row, int col, int guards) const;
+    inline float blackKnight(float S, int row, int col, int guards) const;
+    inline float whitePawnPush(float S, int row, int col) const;
+    inline float blackPawnPush(float S, int row, int col) const;
+    inline float whiteRook(float S, int row, int col, int guards, bool& connected) const;
+    inline float blackRook(float S, int row, int col, int guards, bool& connected) const;
+    inline Phase phase(float W, float B, EvalTrace* trace) const;
+    inline float bishopPair(float T, const Bishops& bishops, float F, EvalTrace* trace) const;
+    inline float pawnsAtHome(float T, EvalTrace* trace) const;
+    inline float pawnFiles(float T, const Phase& ph, EvalTrace* trace) const;
+    inline float whitePawnFile(float T, int f, float F) const;
+    inline float blackPawnFile(float T, int f, float F) const;
+    inline float whitePassedPawn(float T, int f, const Phase& ph) const;
+    inline float blackPassedPawn(float T, int f, const Phase& ph) const;
+    inline float pawnStorm(float T, int KD, EvalTrace* trace) const;
+    inline float whiteKingSafety(float T, EvalTrace* trace) const;
+    inline float blackKingSafety(float T, EvalTrace* trace) const;
+    inline float kingAttacks(float T, EvalTrace* trace) const;
+    inline float kingCentralisation(float T, float W, float B, EvalTrace* trace) const;
+    inline float pawnEnding(float T, float W, float B, EvalTrace* trace) const;
+    inline bool whiteLonePasserWins(int f) const;
+    inline bool blackLonePasserWins(int f) const;
+    inline float result(float T, float W, float B, float F, EvalTrace* trace) const;
 
     // (wt - bt) / THREATDIFF for every difference of two attack counts (one
     // byte each), divided once per value of the divisor (told apart by their
