@@ -448,4 +448,11 @@ private:
     inline float betaCutoff(const AbeNode& node, Move* m, int i);
     inline void raiseAlpha(AbeNode& node, Move* m, int i, float v);
     inline float storeNode(const AbeNode& node);
+
+    // ---- the steps of a quiescence node (search/Quiescence.cpp) -------------
+    // A draw after the move that led to the node.
+    inline std::optional<float> drawAfter(const Move& m);
+    inline float searchCaptures(float best, float beta, int nominalDepth, int qdepth);
+    // Scores the captures and starts their order; the move first without the sort, or -1.
+    inline int orderCaptures(Move** L, int ply, int n, MoveOrder& order);
 };
