@@ -8,8 +8,8 @@
 
 // What the steps of one alpha-beta node share: the call's window and depths,
 // what the node found on entry, its moves and their order, and its best moves
-// so far. It lives on abe's stack; the steps are inlined into abe, so its
-// fields stay in registers as plain locals would.
+// so far. It lives on abe's stack, and the steps are inlined into abe: the
+// compiler treats its fields as it would abe's own locals.
 struct Zorv::AbeNode {
     AbeNode(float alpha_, float beta_, int depth_, int nominalDepth_, float castleValue_, NodeOptions options_)
         : alpha(alpha_), beta(beta_), depth(depth_), nominalDepth(nominalDepth_), castleValue(castleValue_),

@@ -420,7 +420,7 @@ protected:
 
 private:
     // ---- the steps of an alpha-beta node (search/AlphaBeta.cpp) -------------
-    // abe runs them in this order; each is inlined into it. A step that may
+    // Declared in the order abe runs them; each is inlined into it. A step that may
     // end the node returns its value (nullopt: the node goes on).
     struct AbeNode;  // the state the steps share
     inline void enterNode(AbeNode& node);
