@@ -78,8 +78,9 @@ constexpr char fenLetter(Piece p) {
 
 // The piece a FEN letter stands for; EMPTY for a character that names none.
 constexpr Piece pieceFromFen(char c) {
-    const Piece letter = static_cast<unsigned char>(c);
-    const Piece p = static_cast<Piece>(letter > u'a' ? letter - CASE_SHIFT : letter + CASE_SHIFT);
+    Piece p = EMPTY;
+    if (c >= 'a' && c <= 'z') p = static_cast<Piece>(c - CASE_SHIFT);
+    if (c >= 'A' && c <= 'Z') p = static_cast<Piece>(c + CASE_SHIFT);
     return isPiece(p) ? p : EMPTY;
 }
 
