@@ -101,7 +101,7 @@ bool canonicalMoveText(const std::string& text, std::string& canonical, std::str
     std::string piece = t.substr(4);
     if (!piece.empty() && piece[0] == '=') piece.erase(0, 1);
     if (piece.size() > 1 || (t.size() > 4 && piece.empty())) return false;
-    // No letter is a queen.
+    // A move text without a letter promotes to a queen.
     const char letter = piece.empty() ? coordinateLetter(PieceKind::QUEEN) : lowerAscii(piece[0]);
     if (letter < 'a' || letter > 'z') return false;
     if (!canPromoteTo(kindOf(pieceFromFen(letter)))) {
