@@ -190,13 +190,10 @@ public:
     // The entry of cb's position, or null; and probeHash's answer from it.
     // Asks for the table's memory of the position with `key` ahead of its
     // probe: the bucket, and with a shared table the bucket's lock too.
+    // The bucket is asked for even when it is empty: the node stores into it.
     void prefetchEntry(int64_t key) const {
-        if (!shared) {
-            htable64->prefetch(key);
-            return;
-        }
         const int h = htable64->hashFunction(key);
-        shared->prefetch(h);
+        if (shared) shared->prefetch(h);
         htable64->prefetchBucket(h);
     }
     const HashValue* entryOfPosition() const {
