@@ -1,4 +1,4 @@
-// MoveTable: the move objects, built by rule and read from the table files. Declared in board/MoveTable.h.
+// MoveTable: every move object, built by rule or read from the table files.
 
 #include "board/MoveTable.h"
 
@@ -212,9 +212,11 @@ void MoveTable::buildPromotions() {
     const auto black = [](int k) { return pieceOf(CAPTURED_KINDS[k], Colour::BLACK); };
     for (int f = 0; f < 8; f++) {
         for (int j = 0; j < 4; j++)
-            wPromotions[f][f][0][j] = create(8, f + 2, 9, f + 2, WHITE_PAWN, EMPTY, white(j), false, true, false);
+            wPromotions[f][f][0][j] =
+                create(8, f + 2, 9, f + 2, WHITE_PAWN, EMPTY, white(j), false, true, false);
         for (int j = 0; j < 4; j++)
-            bPromotions[f][f][0][j] = create(3, f + 2, 2, f + 2, BLACK_PAWN, EMPTY, black(j), false, true, false);
+            bPromotions[f][f][0][j] =
+                create(3, f + 2, 2, f + 2, BLACK_PAWN, EMPTY, black(j), false, true, false);
         for (int k = 1; k <= 4; k++)
             for (int j = 0; j < 4; j++) {
                 for (int t : {f - 1, f + 1}) {
@@ -234,9 +236,11 @@ void MoveTable::buildEnPassant() {
             for (int t : {f - 1, f + 1}) {
                 if (t < 0 || t > 7) continue;
                 if (white)
-                    wEnPassant[f][t] = create(6, f + 2, 7, t + 2, WHITE_PAWN, BLACK_PAWN, EMPTY, true, false, false);
+                    wEnPassant[f][t] =
+                        create(6, f + 2, 7, t + 2, WHITE_PAWN, BLACK_PAWN, EMPTY, true, false, false);
                 else
-                    bEnPassant[f][t] = create(5, f + 2, 4, t + 2, BLACK_PAWN, WHITE_PAWN, EMPTY, true, false, false);
+                    bEnPassant[f][t] =
+                        create(5, f + 2, 4, t + 2, BLACK_PAWN, WHITE_PAWN, EMPTY, true, false, false);
             }
 }
 

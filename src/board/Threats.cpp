@@ -210,7 +210,8 @@ bool Chessboard::checkAfterMoveOld(Move* m) {
     const uint64_t pawnsB = (bpawns & ~gone) | (placed == BLACK_PAWN ? at : 0);
     const bool q = placed == WHITE_QUEEN || placed == BLACK_QUEEN;
     const uint64_t lines = (straight & ~gone) | (q || placed == WHITE_ROOK || placed == BLACK_ROOK ? at : 0);
-    const uint64_t diagonals = (diagonal & ~gone) | (q || placed == WHITE_BISHOP || placed == BLACK_BISHOP ? at : 0);
+    const uint64_t diagonals =
+        (diagonal & ~gone) | (q || placed == WHITE_BISHOP || placed == BLACK_BISHOP ? at : 0);
     const uint64_t knights = (((wpieces | bpieces) & ~(wpawns | bpawns | straight | diagonal | kings)) & ~gone) |
                              (placed == WHITE_KNIGHT || placed == BLACK_KNIGHT ? at : 0);
     // Whether `sq` is attacked by the pieces in `side`.

@@ -32,7 +32,8 @@ bool fits(const Chessboard& cb, const Move* m) {
         const bool right = white ? (kingside ? cb.wcastleshort : cb.wcastlelong)
                                  : (kingside ? cb.bcastleshort : cb.bcastlelong);
         if (!right) return false;
-        if (kingside) return isEmpty(cb.board[row][7]) && isEmpty(cb.board[row][8]) && cb.board[row][9] == rook;
+        if (kingside)
+            return isEmpty(cb.board[row][7]) && isEmpty(cb.board[row][8]) && cb.board[row][9] == rook;
         return isEmpty(cb.board[row][3]) && isEmpty(cb.board[row][4]) && isEmpty(cb.board[row][5]) &&
                cb.board[row][2] == rook;
     }
