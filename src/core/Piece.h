@@ -32,12 +32,18 @@ constexpr bool isEmpty(Piece p) { return p == EMPTY; }
 // The kind of a piece of either colour; NONE for anything that is no piece.
 constexpr PieceKind kindOf(Piece p) {
     switch (p) {
-        case WHITE_PAWN: case BLACK_PAWN: return PieceKind::PAWN;
-        case WHITE_KNIGHT: case BLACK_KNIGHT: return PieceKind::KNIGHT;
-        case WHITE_BISHOP: case BLACK_BISHOP: return PieceKind::BISHOP;
-        case WHITE_ROOK: case BLACK_ROOK: return PieceKind::ROOK;
-        case WHITE_QUEEN: case BLACK_QUEEN: return PieceKind::QUEEN;
-        case WHITE_KING: case BLACK_KING: return PieceKind::KING;
+        case WHITE_PAWN:
+        case BLACK_PAWN: return PieceKind::PAWN;
+        case WHITE_KNIGHT:
+        case BLACK_KNIGHT: return PieceKind::KNIGHT;
+        case WHITE_BISHOP:
+        case BLACK_BISHOP: return PieceKind::BISHOP;
+        case WHITE_ROOK:
+        case BLACK_ROOK: return PieceKind::ROOK;
+        case WHITE_QUEEN:
+        case BLACK_QUEEN: return PieceKind::QUEEN;
+        case WHITE_KING:
+        case BLACK_KING: return PieceKind::KING;
         default: return PieceKind::NONE;
     }
 }

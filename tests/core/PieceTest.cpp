@@ -19,18 +19,12 @@ struct PieceCase {
 };
 
 const PieceCase PIECES[] = {
-    {WHITE_PAWN, u'p', PieceKind::PAWN, Colour::WHITE},
-    {WHITE_KNIGHT, u'n', PieceKind::KNIGHT, Colour::WHITE},
-    {WHITE_BISHOP, u'b', PieceKind::BISHOP, Colour::WHITE},
-    {WHITE_ROOK, u'r', PieceKind::ROOK, Colour::WHITE},
-    {WHITE_QUEEN, u'q', PieceKind::QUEEN, Colour::WHITE},
-    {WHITE_KING, u'k', PieceKind::KING, Colour::WHITE},
-    {BLACK_PAWN, u'P', PieceKind::PAWN, Colour::BLACK},
-    {BLACK_KNIGHT, u'N', PieceKind::KNIGHT, Colour::BLACK},
-    {BLACK_BISHOP, u'B', PieceKind::BISHOP, Colour::BLACK},
-    {BLACK_ROOK, u'R', PieceKind::ROOK, Colour::BLACK},
-    {BLACK_QUEEN, u'Q', PieceKind::QUEEN, Colour::BLACK},
-    {BLACK_KING, u'K', PieceKind::KING, Colour::BLACK},
+    {WHITE_PAWN, u'p', PieceKind::PAWN, Colour::WHITE},     {WHITE_KNIGHT, u'n', PieceKind::KNIGHT, Colour::WHITE},
+    {WHITE_BISHOP, u'b', PieceKind::BISHOP, Colour::WHITE}, {WHITE_ROOK, u'r', PieceKind::ROOK, Colour::WHITE},
+    {WHITE_QUEEN, u'q', PieceKind::QUEEN, Colour::WHITE},   {WHITE_KING, u'k', PieceKind::KING, Colour::WHITE},
+    {BLACK_PAWN, u'P', PieceKind::PAWN, Colour::BLACK},     {BLACK_KNIGHT, u'N', PieceKind::KNIGHT, Colour::BLACK},
+    {BLACK_BISHOP, u'B', PieceKind::BISHOP, Colour::BLACK}, {BLACK_ROOK, u'R', PieceKind::ROOK, Colour::BLACK},
+    {BLACK_QUEEN, u'Q', PieceKind::QUEEN, Colour::BLACK},   {BLACK_KING, u'K', PieceKind::KING, Colour::BLACK},
 };
 
 // The board's twelve letters, spelled out.
@@ -93,12 +87,11 @@ TEST(Piece, EmptyBorderAndOtherLettersAreNoPieces) {
 }
 
 TEST(Piece, PromotionKinds) {
-    const PieceKind kinds[] = {PieceKind::NONE,  PieceKind::PAWN,  PieceKind::KNIGHT, PieceKind::BISHOP,
-                               PieceKind::ROOK,  PieceKind::QUEEN, PieceKind::KING};
+    const PieceKind kinds[] = {PieceKind::NONE, PieceKind::PAWN,  PieceKind::KNIGHT, PieceKind::BISHOP,
+                               PieceKind::ROOK, PieceKind::QUEEN, PieceKind::KING};
     for (const PieceKind k : kinds) {
         const char letter = sanLetter(k);
-        EXPECT_EQ(canPromoteTo(k), letter != '\0' && std::string("QRBN").find(letter) != std::string::npos)
-            << letter;
+        EXPECT_EQ(canPromoteTo(k), letter != '\0' && std::string("QRBN").find(letter) != std::string::npos) << letter;
     }
 }
 
