@@ -12,7 +12,11 @@
 // compiler treats its fields as it would abe's own locals.
 struct Zorv::AbeNode {
     AbeNode(float alpha_, float beta_, int depth_, int nominalDepth_, float castleValue_, NodeOptions options_)
-        : alpha(alpha_), beta(beta_), depth(depth_), nominalDepth(nominalDepth_), castleValue(castleValue_),
+        : alpha(alpha_),
+          beta(beta_),
+          depth(depth_),
+          nominalDepth(nominalDepth_),
+          castleValue(castleValue_),
           options(options_) {}
 
     // The call.

@@ -54,7 +54,8 @@ inline std::optional<float> Zorv::drawAfter(const Move& m) {
             c = L[i];
         }
         currmove = c;
-        if (!shared) htable64->prefetch(Zobrist::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
+        if (!shared)
+            htable64->prefetch(Zobrist::keyAfterSimpleMove(*c, cb->getHashKey()));  // the child's move ordering
         cb->doMove(c);
         if (!shared && (c->promote || c->enpassant)) htable64->prefetch(cb->getHashKey());
         const float v = -quiscentSearch(-beta, -best, nominalDepth - 1, qdepth - 1);
