@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Coordinates.h"
+#include "core/Piece.h"
 #include "board/MoveTable.h"
 
 namespace {
@@ -46,10 +47,17 @@ void load(MoveTable& table, const std::string& bytes, const MoveTable::TableFile
         return;
     }
     // Accepted: every move of the rule sits in its slot.
-    static const std::u16string KINDS = u"QRNBPqrnbp";
+    // The capture slots, by the captured kind: Q R N B P.
+    static constexpr PieceKind SLOTS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT,
+                                           PieceKind::BISHOP, PieceKind::PAWN};
+    const auto slot = [](char16_t capture) {
+        int k = 0;
+        while (k < 4 && SLOTS[k] != kindOf(capture)) k++;
+        return k;
+    };
     for (const Move& r : tableRecords(file.piece)) {
         const int from = squareIndex(r.orow, r.ocol), to = squareIndex(r.drow, r.dcol);
-        const Move* m = r.capture == u'.' ? moves[from][to] : cmoves[from][to][KINDS.find(r.capture) % 5];
+        const Move* m = isEmpty(r.capture) ? moves[from][to] : cmoves[from][to][slot(r.capture)];
         if (!m || !same(*m, r)) fail("an accepted file gives a table other than the rule's");
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/Position.h"
+#include "core/Piece.h"
 
 namespace {
 
@@ -190,20 +191,25 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
     }
 
     // SAN: [piece] [from file] [from rank] [x : -] to-square [=promotion].
+    // SAN names a piece by its upper-case letter, the pawn by none (or P).
     size_t i = 0;
-    char type = 'p';
-    if (!s.empty() && std::strchr("KQRBN", s[0])) type = lower(s[i++]);
-    else if (!s.empty() && s[0] == 'P') i++;
+    PieceKind type = PieceKind::PAWN;
+    if (!s.empty() && isWhite(pieceFromFen(s[0]))) type = kindOf(pieceFromFen(s[i++]));
     size_t end = s.size();
-    char promo = 0;
-    if (type == 'p' && end >= 2 && s[end - 2] == '=') {
-        promo = lower(s[end - 1]);
+    // The promotion's letter, in either case, after '=' or straight after the rank.
+    PieceKind promo = PieceKind::NONE;
+    bool promotes = false;
+    if (type == PieceKind::PAWN && end >= 2 && s[end - 2] == '=') {
+        promotes = s[end - 1] != '\0';
+        promo = kindOf(pieceFromFen(s[end - 1]));
         end -= 2;
-    } else if (type == 'p' && end >= 3 && std::strchr("QRBNqrbn", s[end - 1]) && isRank(s[end - 2])) {
-        promo = lower(s[end - 1]);
+    } else if (type == PieceKind::PAWN && end >= 3 && canPromoteTo(kindOf(pieceFromFen(s[end - 1]))) &&
+               isRank(s[end - 2])) {
+        promotes = true;
+        promo = kindOf(pieceFromFen(s[end - 1]));
         end -= 1;
     }
-    if ((promo && !std::strchr("qrbn", promo)) || end < i + 2 || !isFile(s[end - 2]) ||
+    if ((promotes && !canPromoteTo(promo)) || end < i + 2 || !isFile(s[end - 2]) ||
         !isRank(s[end - 1])) {
         error = "cannot read the move " + text;
         return nullptr;
@@ -219,12 +225,11 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
         return nullptr;
     }
     // A pawn move that names no file of origin goes straight ahead.
-    if (type == 'p' && fromCol < 0) fromCol = dcol;
+    if (type == PieceKind::PAWN && fromCol < 0) fromCol = dcol;
     return theOne([&](const Move* m) {
-        return !m->castle && lower(static_cast<char>(m->piece)) == type && m->drow == drow &&
-               m->dcol == dcol && (fromCol < 0 || m->ocol == fromCol) &&
-               (fromRow < 0 || m->orow == fromRow) &&
-               (m->promote ? promo != 0 && lower(static_cast<char>(m->promotion)) == promo : promo == 0);
+        return !m->castle && kindOf(m->piece) == type && m->drow == drow && m->dcol == dcol &&
+               (fromCol < 0 || m->ocol == fromCol) && (fromRow < 0 || m->orow == fromRow) &&
+               (m->promote ? promotes && kindOf(m->promotion) == promo : !promotes);
     });
 }
 

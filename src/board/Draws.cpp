@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "board/Chessboard.h"
+#include "core/Piece.h"
 
 int Chessboard::repetitions() const {
     if (movelist.size() <= 7) return 0;
@@ -17,7 +18,7 @@ bool Chessboard::isDrawByFiftyMoves() const {
     if (movelist.size() <= 101) return false;
     for (size_t i = movelist.size(); i-- > movelist.size() - 100;) {
         const Move* m = movelist[i];
-        if (m->piece == u'P' || m->piece == u'p' || m->capture != u'.') return false;
+        if (kindOf(m->piece) == PieceKind::PAWN || !isEmpty(m->capture)) return false;
     }
     return true;
 }
@@ -28,11 +29,12 @@ bool Chessboard::isDrawByInsufMat() const {
     for (uint64_t s = wpieces | bpieces; s; s &= s - 1) {
         const int sq = std::countr_zero(s);
         switch (board[rowOfSquare(sq)][colOfSquare(sq)]) {
-            case u'p': case u'P': case u'r': case u'R': case u'q': case u'Q': return false;
-            case u'n': n++; break;
-            case u'b': b++; break;
-            case u'N': N++; break;
-            case u'B': B++; break;
+            case WHITE_PAWN: case BLACK_PAWN: case WHITE_ROOK: case BLACK_ROOK:
+            case WHITE_QUEEN: case BLACK_QUEEN: return false;
+            case WHITE_KNIGHT: n++; break;
+            case WHITE_BISHOP: b++; break;
+            case BLACK_KNIGHT: N++; break;
+            case BLACK_BISHOP: B++; break;
             default: break;
         }
     }

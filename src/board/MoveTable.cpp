@@ -1,3 +1,5 @@
+// MoveTable: every move object, built by rule or read from the table files.
+
 #include "board/MoveTable.h"
 
 #include <cstdint>
@@ -12,30 +14,29 @@
 #include "core/Coordinates.h"
 #include "core/DataPath.h"
 #include "core/FileRead.h"
+#include "core/Piece.h"
 
 const MoveTable::TableFile MoveTable::FILES[10] = {
-    {"./wqmoves.bin", u'q', 8400}, {"./bqmoves.bin", u'Q', 8400}, {"./wrmoves.bin", u'r', 5152},
-    {"./brmoves.bin", u'R', 5152}, {"./wnmoves.bin", u'n', 1964}, {"./bnmoves.bin", u'N', 1964},
-    {"./wbmoves.bin", u'b', 3248}, {"./wkmoves.bin", u'k', 2448}, {"./bbmoves.bin", u'B', 3248},
-    {"./bkmoves.bin", u'K', 2448},
+    {"./wqmoves.bin", WHITE_QUEEN, 8400},  {"./bqmoves.bin", BLACK_QUEEN, 8400},
+    {"./wrmoves.bin", WHITE_ROOK, 5152},   {"./brmoves.bin", BLACK_ROOK, 5152},
+    {"./wnmoves.bin", WHITE_KNIGHT, 1964}, {"./bnmoves.bin", BLACK_KNIGHT, 1964},
+    {"./wbmoves.bin", WHITE_BISHOP, 3248}, {"./wkmoves.bin", WHITE_KING, 2448},
+    {"./bbmoves.bin", BLACK_BISHOP, 3248}, {"./bkmoves.bin", BLACK_KING, 2448},
 };
 
 namespace {
 
-// Captured-kind index of the piece and pawn-capture tables: Q R N B P, either case.
-int captureKind(char16_t c) {
-    switch (c) {
-        case u'Q': case u'q': return 0;
-        case u'R': case u'r': return 1;
-        case u'N': case u'n': return 2;
-        case u'B': case u'b': return 3;
-        case u'P': case u'p': return 4;
-        default: return -1;
-    }
-}
+// The captured kinds of the piece and pawn-capture tables, in their index order.
+constexpr PieceKind CAPTURED_KINDS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT,
+                                         PieceKind::BISHOP, PieceKind::PAWN};
 
-bool isUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
-bool isLower(char16_t c) { return c >= u'a' && c <= u'z'; }
+// Captured-kind index of a piece of either colour in those tables; -1 for a king or no piece.
+int captureKind(char16_t c) {
+    const PieceKind kind = kindOf(c);
+    for (int k = 0; k < 5; k++)
+        if (CAPTURED_KINDS[k] == kind) return k;
+    return -1;
+}
 
 // ---- table file encoding ----------------------------------------------------
 // header: magic "ZORVMTB1" (8 bytes), u32 version, u16 piece letter, u32 record count
@@ -64,15 +65,16 @@ void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
     auto on = [](int rr, int cc) { return rr >= FIRST && rr <= LAST && cc >= FIRST && cc <= LAST; };
     static const int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
     static const int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
-    const char16_t kind = isUpper(piece) ? piece : piece - 32;
-    if (kind == u'N' || kind == u'K') {
-        const int (*steps)[2] = kind == u'N' ? KNIGHT : KING;
+    const PieceKind kind = kindOf(piece);
+    if (kind == PieceKind::KNIGHT || kind == PieceKind::KING) {
+        const int (*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT : KING;
         for (int i = 0; i < 8; i++)
             if (on(r + steps[i][0], c + steps[i][1]))
                 targets.push_back(squareIndex(r + steps[i][0], c + steps[i][1]));
         return;
     }
-    const bool straight = kind == u'R' || kind == u'Q', diagonal = kind == u'B' || kind == u'Q';
+    const bool straight = kind == PieceKind::ROOK || kind == PieceKind::QUEEN;
+    const bool diagonal = kind == PieceKind::BISHOP || kind == PieceKind::QUEEN;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
             if (dr == 0 && dc == 0) continue;
@@ -87,8 +89,7 @@ void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
 std::vector<Move> tableRecords(char16_t piece) {
     std::vector<Move> records;
     std::vector<int> targets;
-    const bool white = isLower(piece);
-    static const char16_t KINDS[5] = {u'Q', u'R', u'N', u'B', u'P'};
+    const Colour enemy = isWhite(piece) ? Colour::BLACK : Colour::WHITE;
     for (int from = 0; from < 64; from++) {
         forEachTarget(piece, from, targets);
         for (int to = 0; to < 64; to++) {
@@ -97,12 +98,12 @@ std::vector<Move> tableRecords(char16_t piece) {
             if (!reached) continue;
             const int orow = rowOfSquare(from), ocol = colOfSquare(from);
             const int drow = rowOfSquare(to), dcol = colOfSquare(to);
-            records.emplace_back(orow, ocol, drow, dcol, piece, u'.', u' ', false, false, false);
+            records.emplace_back(orow, ocol, drow, dcol, piece, EMPTY, NO_PROMOTION, false, false, false);
             for (int k = 0; k < 5; k++) {
                 if (k == 4 && (drow == FIRST || drow == LAST)) continue;
-                const char16_t captured = white ? KINDS[k] : KINDS[k] + 32;
-                records.emplace_back(orow, ocol, drow, dcol, piece, captured, u' ', false, false,
-                                     false);
+                const char16_t captured = pieceOf(CAPTURED_KINDS[k], enemy);
+                records.emplace_back(orow, ocol, drow, dcol, piece, captured, NO_PROMOTION, false,
+                                     false, false);
             }
         }
     }
@@ -138,10 +139,10 @@ std::string tableFileBytes(const MoveTable::TableFile& file) {
 
 MoveTable::MoveTable() {
     // The four castling moves.
-    wsc = create(2, 6, 2, 8, u'k', u'.', u' ', false, false, true);
-    wlc = create(2, 6, 2, 4, u'k', u'.', u' ', false, false, true);
-    bsc = create(9, 6, 9, 8, u'K', u'.', u' ', false, false, true);
-    blc = create(9, 6, 9, 4, u'K', u'.', u' ', false, false, true);
+    wsc = create(2, 6, 2, 8, WHITE_KING, EMPTY, NO_PROMOTION, false, false, true);
+    wlc = create(2, 6, 2, 4, WHITE_KING, EMPTY, NO_PROMOTION, false, false, true);
+    bsc = create(9, 6, 9, 8, BLACK_KING, EMPTY, NO_PROMOTION, false, false, true);
+    blc = create(9, 6, 9, 4, BLACK_KING, EMPTY, NO_PROMOTION, false, false, true);
     // Pawn steps, promotions and en passant, built by rule.
     buildPawnMoves();
     buildPromotions();
@@ -168,8 +169,8 @@ MoveTable::MoveTable() {
     }
     for (int c = 0; c < 128; c++) {
         const int kind = captureKind(static_cast<char16_t>(c));
-        captureIndex[1][c] = isUpper(static_cast<char16_t>(c)) ? static_cast<signed char>(kind) : -1;
-        captureIndex[0][c] = isLower(static_cast<char16_t>(c)) ? static_cast<signed char>(kind) : -1;
+        captureIndex[1][c] = isBlack(static_cast<char16_t>(c)) ? static_cast<signed char>(kind) : -1;
+        captureIndex[0][c] = isWhite(static_cast<char16_t>(c)) ? static_cast<signed char>(kind) : -1;
     }
 }
 
@@ -180,24 +181,25 @@ Move* MoveTable::create(int orow, int ocol, int drow, int dcol, char16_t piece, 
 }
 
 void MoveTable::buildPawnMoves() {
-    static const char16_t WCAPT[5] = {u'Q', u'R', u'N', u'B', u'P'};
-    static const char16_t BCAPT[5] = {u'q', u'r', u'n', u'b', u'p'};
     for (int white = 1; white >= 0; white--) {
         const int first = white ? 3 : 4, dir = white ? 1 : -1;
-        const char16_t piece = white ? u'p' : u'P';
+        const char16_t piece = white ? WHITE_PAWN : BLACK_PAWN;
+        const Colour enemy = white ? Colour::BLACK : Colour::WHITE;
         for (int r = first; r < first + 5; r++)
             for (int c = FIRST; c <= LAST; c++) {
-                Move* step = create(r, c, r + dir, c, piece, u'.', u' ', false, false, false);
+                Move* step = create(r, c, r + dir, c, piece, EMPTY, NO_PROMOTION, false, false, false);
                 (white ? wNormalPawnMoves[r][c] : bNormalPawnMoves[r][c]) = step;
                 if (white && r == 3)
-                    wDoubleAdvancePawnMoves[c] = create(3, c, 5, c, u'p', u'.', u' ', false, false, false);
+                    wDoubleAdvancePawnMoves[c] =
+                        create(3, c, 5, c, WHITE_PAWN, EMPTY, NO_PROMOTION, false, false, false);
                 if (!white && r == 8)
-                    bDoubleAdvancePawnMoves[c] = create(8, c, 6, c, u'P', u'.', u' ', false, false, false);
+                    bDoubleAdvancePawnMoves[c] =
+                        create(8, c, 6, c, BLACK_PAWN, EMPTY, NO_PROMOTION, false, false, false);
                 for (int k = 0; k < 5; k++)
                     for (int dc : {-1, 1}) {
                         if (c + dc < FIRST || c + dc > LAST) continue;
-                        Move* m = create(r, c, r + dir, c + dc, piece, white ? WCAPT[k] : BCAPT[k],
-                                         u' ', false, false, false);
+                        Move* m = create(r, c, r + dir, c + dc, piece, pieceOf(CAPTURED_KINDS[k], enemy),
+                                         NO_PROMOTION, false, false, false);
                         (white ? wpcmoves : bpcmoves)[squareIndex(r, c)][squareIndex(r + dir, c + dc)][k] = m;
                     }
             }
@@ -205,21 +207,24 @@ void MoveTable::buildPawnMoves() {
 }
 
 void MoveTable::buildPromotions() {
-    static const char16_t WPROM[4] = {u'q', u'r', u'n', u'b'}, BPROM[4] = {u'Q', u'R', u'N', u'B'};
-    static const char16_t WCAPT[4] = {u'Q', u'R', u'N', u'B'}, BCAPT[4] = {u'q', u'r', u'n', u'b'};
+    // Promotions and captured pieces both run Q R N B: the first four captured kinds.
+    const auto white = [](int k) { return pieceOf(CAPTURED_KINDS[k], Colour::WHITE); };
+    const auto black = [](int k) { return pieceOf(CAPTURED_KINDS[k], Colour::BLACK); };
     for (int f = 0; f < 8; f++) {
         for (int j = 0; j < 4; j++)
-            wPromotions[f][f][0][j] = create(8, f + 2, 9, f + 2, u'p', u'.', WPROM[j], false, true, false);
+            wPromotions[f][f][0][j] =
+                create(8, f + 2, 9, f + 2, WHITE_PAWN, EMPTY, white(j), false, true, false);
         for (int j = 0; j < 4; j++)
-            bPromotions[f][f][0][j] = create(3, f + 2, 2, f + 2, u'P', u'.', BPROM[j], false, true, false);
+            bPromotions[f][f][0][j] =
+                create(3, f + 2, 2, f + 2, BLACK_PAWN, EMPTY, black(j), false, true, false);
         for (int k = 1; k <= 4; k++)
             for (int j = 0; j < 4; j++) {
                 for (int t : {f - 1, f + 1}) {
                     if (t < 0 || t > 7) continue;
                     wPromotions[f][t][k][j] =
-                        create(8, f + 2, 9, t + 2, u'p', WCAPT[k - 1], WPROM[j], false, true, false);
+                        create(8, f + 2, 9, t + 2, WHITE_PAWN, black(k - 1), white(j), false, true, false);
                     bPromotions[f][t][k][j] =
-                        create(3, f + 2, 2, t + 2, u'P', BCAPT[k - 1], BPROM[j], false, true, false);
+                        create(3, f + 2, 2, t + 2, BLACK_PAWN, white(k - 1), black(j), false, true, false);
                 }
             }
     }
@@ -231,9 +236,11 @@ void MoveTable::buildEnPassant() {
             for (int t : {f - 1, f + 1}) {
                 if (t < 0 || t > 7) continue;
                 if (white)
-                    wEnPassant[f][t] = create(6, f + 2, 7, t + 2, u'p', u'P', u'.', true, false, false);
+                    wEnPassant[f][t] =
+                        create(6, f + 2, 7, t + 2, WHITE_PAWN, BLACK_PAWN, EMPTY, true, false, false);
                 else
-                    bEnPassant[f][t] = create(5, f + 2, 4, t + 2, u'P', u'p', u'.', true, false, false);
+                    bEnPassant[f][t] =
+                        create(5, f + 2, 4, t + 2, BLACK_PAWN, WHITE_PAWN, EMPTY, true, false, false);
             }
 }
 
@@ -261,7 +268,7 @@ void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*
     for (const Move& r : tableRecords(piece)) {
         Move* m = &pool.emplace_back(r);
         const int from = squareIndex(r.orow, r.ocol), to = squareIndex(r.drow, r.dcol);
-        if (r.capture == u'.')
+        if (isEmpty(r.capture))
             moves[from][to] = m;
         else
             cmoves[from][to][captureKind(r.capture)] = m;
@@ -358,23 +365,23 @@ Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece,
     Move* (*moves)[64];
     Move* (*cmoves)[64][5];
     switch (piece) {
-        case u'q': moves = wqmoves; cmoves = wqcmoves; break;
-        case u'Q': moves = bqmoves; cmoves = bqcmoves; break;
-        case u'r': moves = wrmoves; cmoves = wrcmoves; break;
-        case u'R': moves = brmoves; cmoves = brcmoves; break;
-        case u'n': moves = wnmoves; cmoves = wncmoves; break;
-        case u'N': moves = bnmoves; cmoves = bncmoves; break;
-        case u'b': moves = wbmoves; cmoves = wbcmoves; break;
-        case u'B': moves = bbmoves; cmoves = bbcmoves; break;
-        case u'k': moves = wkmoves; cmoves = wkcmoves; break;
-        case u'K': moves = bkmoves; cmoves = bkcmoves; break;
+        case WHITE_QUEEN: moves = wqmoves; cmoves = wqcmoves; break;
+        case BLACK_QUEEN: moves = bqmoves; cmoves = bqcmoves; break;
+        case WHITE_ROOK: moves = wrmoves; cmoves = wrcmoves; break;
+        case BLACK_ROOK: moves = brmoves; cmoves = brcmoves; break;
+        case WHITE_KNIGHT: moves = wnmoves; cmoves = wncmoves; break;
+        case BLACK_KNIGHT: moves = bnmoves; cmoves = bncmoves; break;
+        case WHITE_BISHOP: moves = wbmoves; cmoves = wbcmoves; break;
+        case BLACK_BISHOP: moves = bbmoves; cmoves = bbcmoves; break;
+        case WHITE_KING: moves = wkmoves; cmoves = wkcmoves; break;
+        case BLACK_KING: moves = bkmoves; cmoves = bkcmoves; break;
         default: moves = nullptr; cmoves = nullptr; break;
     }
     const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
     if (moves) {
-        if (capture == u'.') return moves[from][to];
+        if (isEmpty(capture)) return moves[from][to];
         const int kind = captureKind(capture);
-        if (kind >= 0 && (isLower(piece) ? isUpper(capture) : isLower(capture)))
+        if (kind >= 0 && (isWhite(piece) ? isBlack(capture) : isWhite(capture)))
             return cmoves[from][to][kind];
     }
     std::cout << "ERROR in MoveTable: out of switch! Piece:" << static_cast<char>(piece)
@@ -385,22 +392,22 @@ Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece,
 
 Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece,
                              char16_t capture, char16_t promotion) {
-    const bool white = piece == u'p';
+    const bool white = piece == WHITE_PAWN;
     const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
-    if (promotion == u'.') {
-        if (capture == u'.') {
+    if (isEmpty(promotion)) {
+        if (isEmpty(capture)) {
             if (white) return drow - orow == 1 ? wNormalPawnMoves[orow][ocol] : wDoubleAdvancePawnMoves[ocol];
             return orow - drow == 1 ? bNormalPawnMoves[orow][ocol] : bDoubleAdvancePawnMoves[ocol];
         }
         const int kind = captureKind(capture);
-        if (kind >= 0 && (white ? isUpper(capture) : isLower(capture)))
+        if (kind >= 0 && (white ? isBlack(capture) : isWhite(capture)))
             return (white ? wpcmoves : bpcmoves)[from][to][kind];
     } else {
         const int prom = captureKind(promotion);
         const int captured = captureKind(capture);
-        const int kind = capture == u'.' ? 0 : captured < 0 ? -1 : captured + 1;
-        if (prom >= 0 && prom < 4 && (white ? isLower(promotion) : isUpper(promotion)) &&
-            kind >= 0 && kind <= 4 && (capture == u'.' || (white ? isUpper(capture) : isLower(capture))))
+        const int kind = isEmpty(capture) ? 0 : captured < 0 ? -1 : captured + 1;
+        if (prom >= 0 && prom < 4 && (white ? isWhite(promotion) : isBlack(promotion)) &&
+            kind >= 0 && kind <= 4 && (isEmpty(capture) || (white ? isBlack(capture) : isWhite(capture))))
             return (white ? wPromotions : bPromotions)[ocol - 2][dcol - 2][kind][prom];
     }
     std::cout << "ERROR i MoveTable: out of switch in getPawnMove! " << static_cast<char>(piece)

@@ -10,6 +10,7 @@
 
 #include "core/Coordinates.h"
 #include "core/Move.h"
+#include "core/Piece.h"
 
 class MoveTable {
 public:
@@ -33,7 +34,7 @@ public:
 
     // Queen, rook, knight, bishop or king move; null for an empty slot or a bad letter.
     Move* getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture);
-    // Pawn move; promotion '.' means none. Null for an empty slot or a bad letter.
+    // Pawn move; promotion EMPTY means none. Null for an empty slot or a bad letter.
     Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
                       char16_t promotion);
     // getMove for the generators: the same moves through lookup tables, with
@@ -42,8 +43,8 @@ public:
         const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) {
-            if (capture == u'.') return quietByLetter[p][from][to];
-            const int kind = capture < 128 ? captureIndex[p > 'a'][capture] : -1;
+            if (isEmpty(capture)) return quietByLetter[p][from][to];
+            const int kind = capture < 128 ? captureIndex[isWhite(piece)][capture] : -1;
             if (kind >= 0) return captureByLetter[p][from][to][kind];
         }
         return getMove(orow, ocol, drow, dcol, piece, capture);
@@ -52,13 +53,13 @@ public:
     Move* quietMoveAt(char16_t piece, int from, int to) {
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) return quietByLetter[p][from][to];
-        return getMove(rowOfSquare(from), colOfSquare(from), rowOfSquare(to), colOfSquare(to), piece, u'.');
+        return getMove(rowOfSquare(from), colOfSquare(from), rowOfSquare(to), colOfSquare(to), piece, EMPTY);
     }
     // getPawnMove of a pawn capture that is not a promotion, for the generators.
     Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
-        const int kind = capture < 128 ? captureIndex[piece == u'p'][capture] : -1;
-        if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, u'.');
-        return (piece == u'p' ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
+        const int kind = capture < 128 ? captureIndex[piece == WHITE_PAWN][capture] : -1;
+        if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, EMPTY);
+        return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
     }
     Move* getEnPassant(bool white, int ocol, int dcol) {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];

@@ -3,15 +3,14 @@
 
 #include "board/Notation.h"
 
+#include "core/Piece.h"
+
 namespace {
 
 bool isFile(char c) { return c >= 'a' && c <= 'h'; }
 bool isRank(char c) { return c >= '1' && c <= '8'; }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upperAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char>(c - u'a' + 'A') : static_cast<char>(c);
-}
 
 std::string squareText(int row, int col) { return fileText(col) + std::to_string(row - 1); }
 
@@ -21,7 +20,7 @@ bool sameMove(const Move* legal, const Move& m) {
     if (legal == &m) return true;
     return legal->orow == m.orow && legal->ocol == m.ocol && legal->drow == m.drow &&
            legal->dcol == m.dcol && legal->castle == m.castle && legal->promote == m.promote &&
-           (!m.promote || upperAscii(legal->promotion) == upperAscii(m.promotion));
+           (!m.promote || kindOf(legal->promotion) == kindOf(m.promotion));
 }
 
 Move* generatedMove(const std::vector<Move*>& legal, const Move& m) {
@@ -38,12 +37,12 @@ std::string sanOf(Chessboard& cb, Move* m, const std::vector<Move*>& legal) {
     if (m->castle) {
         s = m->dcol == 4 ? "O-O-O" : "O-O";
     } else {
-        const bool pawn = m->piece == u'p' || m->piece == u'P';
-        const bool takes = m->capture != u'.';
+        const bool pawn = kindOf(m->piece) == PieceKind::PAWN;
+        const bool takes = !isEmpty(m->capture);
         if (pawn) {
             if (takes) s += fileText(m->ocol);
         } else {
-            s += upperAscii(m->piece);
+            s += sanLetter(kindOf(m->piece));
             bool rival = false, sameFile = false, sameRank = false;
             for (const Move* o : legal) {
                 if (o->piece != m->piece || o->castle || o->drow != m->drow || o->dcol != m->dcol) continue;
@@ -59,7 +58,7 @@ std::string sanOf(Chessboard& cb, Move* m, const std::vector<Move*>& legal) {
         s += squareText(m->drow, m->dcol);
         if (m->promote) {
             s += '=';
-            s += upperAscii(m->promotion);
+            s += sanLetter(kindOf(m->promotion));
         }
     }
     cb.doMove(m);
@@ -102,9 +101,10 @@ bool canonicalMoveText(const std::string& text, std::string& canonical, std::str
     std::string piece = t.substr(4);
     if (!piece.empty() && piece[0] == '=') piece.erase(0, 1);
     if (piece.size() > 1 || (t.size() > 4 && piece.empty())) return false;
-    const char letter = piece.empty() ? 'q' : lowerAscii(piece[0]);
+    // A move text without a letter promotes to a queen.
+    const char letter = piece.empty() ? coordinateLetter(PieceKind::QUEEN) : lowerAscii(piece[0]);
     if (letter < 'a' || letter > 'z') return false;
-    if (std::string("qrbn").find(letter) == std::string::npos) {
+    if (!canPromoteTo(kindOf(pieceFromFen(letter)))) {
         reason = "no piece to promote to: " + piece;
         return false;
     }
@@ -136,7 +136,7 @@ Move* readMoveText(Chessboard& cb, const std::string& text, std::string& reason)
             return nullptr;
         }
         promotes = true;
-        if (piece && lowerAscii(upperAscii(m->promotion)) == piece) return m;
+        if (piece && coordinateLetter(kindOf(m->promotion)) == piece) return m;
     }
     reason = promotes && !piece ? "promotion piece missing" : "";
     return nullptr;

@@ -3,9 +3,9 @@
 #include "board/Position.h"
 
 #include "core/Numbers.h"
+#include "core/Piece.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -54,22 +54,20 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
                 error = "bad piece placement in FEN";
                 return false;
             }
-            for (int n = 0; n < c - '0'; n++) squares[rank * 8 + file++] = u'.';
+            for (int n = 0; n < c - '0'; n++) squares[rank * 8 + file++] = EMPTY;
             continue;
         }
-        // FEN: upper case White. The board: lower case White.
-        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (std::string("pnbrqk").find(lower) == std::string::npos || lower == '\0' || file >= 8) {
+        const Piece piece = pieceFromFen(c);
+        if (!isPiece(piece) || file >= 8) {
             error = "bad piece placement in FEN";
             return false;
         }
-        if (lower == 'p' && (rank == 0 || rank == 7)) {
+        if (kindOf(piece) == PieceKind::PAWN && (rank == 0 || rank == 7)) {
             error = "pawn on the first or last rank";
             return false;
         }
-        const bool white = std::isupper(static_cast<unsigned char>(c));
-        if (lower == 'k') kings[white ? 0 : 1]++;
-        squares[rank * 8 + file++] = white ? lower : static_cast<char16_t>(lower - 32);
+        if (kindOf(piece) == PieceKind::KING) kings[isWhite(piece) ? 0 : 1]++;
+        squares[rank * 8 + file++] = piece;
     }
     if (rank != 7 || file != 8) {
         error = "bad piece placement in FEN";
@@ -77,7 +75,7 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
     }
     int pieces[2] = {0, 0};  // White, Black
     for (const char16_t sq : squares)
-        if (sq != u'.') pieces[Chessboard::isWhitePiece(sq) ? 0 : 1]++;
+        if (!isEmpty(sq)) pieces[isWhite(sq) ? 0 : 1]++;
     if (pieces[0] > 16 || pieces[1] > 16) {
         error = "more than 16 pieces of one side";
         return false;
@@ -103,10 +101,10 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
                 default: error = "bad castling field in FEN"; return false;
             }
     // Rights whose king or rook is not home cannot be used; drop them.
-    ws = ws && at(2, 6) == u'k' && at(2, 9) == u'r';
-    wl = wl && at(2, 6) == u'k' && at(2, 2) == u'r';
-    bs = bs && at(9, 6) == u'K' && at(9, 9) == u'R';
-    bl = bl && at(9, 6) == u'K' && at(9, 2) == u'R';
+    ws = ws && at(2, 6) == WHITE_KING && at(2, 9) == WHITE_ROOK;
+    wl = wl && at(2, 6) == WHITE_KING && at(2, 2) == WHITE_ROOK;
+    bs = bs && at(9, 6) == BLACK_KING && at(9, 9) == BLACK_ROOK;
+    bl = bl && at(9, 6) == BLACK_KING && at(9, 2) == BLACK_ROOK;
     int quiet = 0, fullmove = 1;
     if (f.size() > 4 && (!parseInt(f[4], quiet) || quiet < 0)) {
         error = "bad halfmove clock in FEN";
@@ -126,12 +124,13 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
         // The double advance that allows the capture is the move before this position.
         const int col = ep[0] - 'a' + 2;
         const int to = white ? 6 : 5;
-        if (at(to, col) != (white ? u'P' : u'p') || at(white ? 7 : 4, col) != u'.' ||
-            at(white ? 8 : 3, col) != u'.') {
+        // The pawn that just advanced is the other side's.
+        const Piece pawn = white ? BLACK_PAWN : WHITE_PAWN;
+        if (at(to, col) != pawn || !isEmpty(at(white ? 7 : 4, col)) || !isEmpty(at(white ? 8 : 3, col))) {
             error = "en-passant square without a pawn that just advanced two squares";
             return false;
         }
-        last = cb.movetable->getPawnMove(white ? 8 : 3, col, to, col, white ? u'P' : u'p', u'.', u'.');
+        last = cb.movetable->getPawnMove(white ? 8 : 3, col, to, col, pawn, EMPTY, EMPTY);
         if (quiet > 0) quiet = 0;
     }
     cb.setUp(squares, white, ws, wl, bs, bl, fullmove, last, quiet);

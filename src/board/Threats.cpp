@@ -6,6 +6,7 @@
 
 #include "board/Chessboard.h"
 #include "board/Lines.h"
+#include "core/Piece.h"
 
 namespace {
 constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
@@ -40,38 +41,38 @@ void Chessboard::addThreats2(int row, int col, Count threats[][12], int drow, in
     Count* t = &threats[0][0];
     const int step = drow * 12 + dcol;
     int i = row * 12 + col + step;
-    while (b[i] == u'.') {
+    while (isEmpty(b[i])) {
         t[i]++;
         i += step;
     }
-    if (b[i] != u'+') t[i]++;
+    if (b[i] != BORDER) t[i]++;
 }
 
 void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
     Count(*t)[12] = isWhitePiece(piece) ? wthreats : bthreats;
     Count* f = &t[row][col];
     switch (piece) {
-        case u'p':
+        case WHITE_PAWN:
             f[11]++;
             f[13]++;
             break;
-        case u'P':
+        case BLACK_PAWN:
             f[-13]++;
             f[-11]++;
             break;
-        case u'n': case u'N':
+        case WHITE_KNIGHT: case BLACK_KNIGHT:
             for (int d : {23, 25, 10, 14, -25, -23, -14, -10}) f[d]++;
             break;
-        case u'k': case u'K':
+        case WHITE_KING: case BLACK_KING:
             for (int d : {12, 13, 11, 1, -1, -12, -13, -11}) f[d]++;
             break;
-        case u'b': case u'B':
+        case WHITE_BISHOP: case BLACK_BISHOP:
             for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
             break;
-        case u'r': case u'R':
+        case WHITE_ROOK: case BLACK_ROOK:
             for (const auto& d : ORTHOGONALS) addThreats2(row, col, t, d[0], d[1]);
             break;
-        case u'q': case u'Q':
+        case WHITE_QUEEN: case BLACK_QUEEN:
             for (const auto& d : ORTHOGONALS) addThreats2(row, col, t, d[0], d[1]);
             for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
             break;
@@ -125,18 +126,19 @@ bool Chessboard::potentialCheckAfterMove(const Move* m) {
 
 bool Chessboard::checkAfterMove(Move* m) {
     int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
-    const bool kingMove = m->piece == u'k' || m->piece == u'K';
-    if (m->piece == u'k') {
+    const bool kingMove = m->piece == WHITE_KING || m->piece == BLACK_KING;
+    if (m->piece == WHITE_KING) {
         kr = m->drow;
         kc = m->dcol;
         if (bthreats[kr][kc] > 0) return true;
-    } else if (m->piece == u'K') {
+    } else if (m->piece == BLACK_KING) {
         kr = m->drow;
         kc = m->dcol;
         if (wthreats[kr][kc] > 0) return true;
     }
     if (!kingMove && isCheck()) return checkAfterMoveOld(m);
-    const char16_t eb = wturn ? u'B' : u'b', eq = wturn ? u'Q' : u'q', er = wturn ? u'R' : u'r';
+    const char16_t eb = wturn ? BLACK_BISHOP : WHITE_BISHOP, eq = wturn ? BLACK_QUEEN : WHITE_QUEEN,
+                   er = wturn ? BLACK_ROOK : WHITE_ROOK;
     // The lines of the position after the move, read from the occupied squares
     // without making the move: the origin (and en passant's taken pawn) empty,
     // the destination holding the mover, every other square as it is.
@@ -169,13 +171,14 @@ bool Chessboard::checkAfterMove(Move* m) {
 
 bool Chessboard::checkAfterCastling(Move* m) {
     const int kr = m->drow, kc = m->dcol;
-    const char16_t eb = wturn ? u'B' : u'b', eq = wturn ? u'Q' : u'q', er = wturn ? u'R' : u'r';
+    const char16_t eb = wturn ? BLACK_BISHOP : WHITE_BISHOP, eq = wturn ? BLACK_QUEEN : WHITE_QUEEN,
+                   er = wturn ? BLACK_ROOK : WHITE_ROOK;
     tryMove(m);
     const char16_t* b = &board[0][0];
     const int k = kr * 12 + kc;
     auto attackedAlong = [&](int step, char16_t slider) {
         int i = k + step;
-        while (b[i] == u'.') i += step;
+        while (isEmpty(b[i])) i += step;
         return b[i] == slider || b[i] == eq;
     };
     bool attacked = false;
@@ -203,13 +206,14 @@ bool Chessboard::checkAfterMoveOld(Move* m) {
     const uint64_t kings = (uint64_t{1} << squareIndex(wkingrow, wkingcol)) | (uint64_t{1} << squareIndex(bkingrow, bkingcol));
     const uint64_t occupied = ((wpieces | bpieces) & ~gone) | at;
     const uint64_t white = (wpieces & ~gone) | (wturn ? at : 0), black = (bpieces & ~gone) | (wturn ? 0 : at);
-    const uint64_t pawnsW = (wpawns & ~gone) | (placed == u'p' ? at : 0);
-    const uint64_t pawnsB = (bpawns & ~gone) | (placed == u'P' ? at : 0);
-    const bool q = placed == u'q' || placed == u'Q';
-    const uint64_t lines = (straight & ~gone) | (q || placed == u'r' || placed == u'R' ? at : 0);
-    const uint64_t diagonals = (diagonal & ~gone) | (q || placed == u'b' || placed == u'B' ? at : 0);
+    const uint64_t pawnsW = (wpawns & ~gone) | (placed == WHITE_PAWN ? at : 0);
+    const uint64_t pawnsB = (bpawns & ~gone) | (placed == BLACK_PAWN ? at : 0);
+    const bool q = placed == WHITE_QUEEN || placed == BLACK_QUEEN;
+    const uint64_t lines = (straight & ~gone) | (q || placed == WHITE_ROOK || placed == BLACK_ROOK ? at : 0);
+    const uint64_t diagonals =
+        (diagonal & ~gone) | (q || placed == WHITE_BISHOP || placed == BLACK_BISHOP ? at : 0);
     const uint64_t knights = (((wpieces | bpieces) & ~(wpawns | bpawns | straight | diagonal | kings)) & ~gone) |
-                             (placed == u'n' || placed == u'N' ? at : 0);
+                             (placed == WHITE_KNIGHT || placed == BLACK_KNIGHT ? at : 0);
     // Whether `sq` is attacked by the pieces in `side`.
     auto attacked = [&](int sq, uint64_t side, bool byWhite) {
         if (ATTACKS.knight[sq] & knights & side) return true;
@@ -254,7 +258,7 @@ bool Chessboard::potentialCheckmate(int row, int col) {
     for (const auto& d : KING) {
         const int r = kr + d[0], c = kc + d[1];
         const char16_t s = board[r][c];
-        const bool free = s == u'.' || (wturn ? isBlackPiece(s) : isWhitePiece(s));
+        const bool free = isEmpty(s) || (wturn ? isBlackPiece(s) : isWhitePiece(s));
         if (free && opp[r][c] == 0) return false;
     }
     return true;

@@ -32,7 +32,7 @@ int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn) {
     int64_t k = 0;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++)
-            if (board[row][col] != u'.')
+            if (!isEmpty(board[row][col]))
                 k ^= zobrist[pieceToInt(board[row][col])][squareIndex(row, col)];
     if (wturn) k ^= WTURN;
     return k;
@@ -45,6 +45,6 @@ int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn, const Move& m
     const int p = pieceToInt(m.piece);
     const int to = squareIndex(m.drow, m.dcol);
     int64_t k = key ^ zobrist[p][squareIndex(m.orow, m.ocol)] ^ zobrist[p][to];
-    if (m.capture != u'.') k ^= zobrist[pieceToInt(m.capture)][to];
+    if (!isEmpty(m.capture)) k ^= zobrist[pieceToInt(m.capture)][to];
     return k ^ WTURN;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/Move.h"
+#include "core/Piece.h"
 
 class Zobrist {
 public:
@@ -14,18 +15,20 @@ public:
     static const std::array<std::array<int64_t, 64>, 12> zobrist;
     static constexpr int64_t WTURN = static_cast<int64_t>(0xB5BD10E80DD3BD0FULL);
 
-    // p r n b k q -> 0..5, the upper-case letters -> 6..11; any other character 0.
+    // White's pawn, rook, knight, bishop, king, queen -> 0..5, Black's -> 6..11;
+    // anything that is no piece 0.
     static constexpr int pieceToInt(char16_t c) {
         int v;
-        switch (c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c) {
-            case u'R': v = 1; break;
-            case u'N': v = 2; break;
-            case u'B': v = 3; break;
-            case u'K': v = 4; break;
-            case u'Q': v = 5; break;
-            default: v = 0; break;
+        switch (kindOf(c)) {
+            case PieceKind::ROOK: v = 1; break;
+            case PieceKind::KNIGHT: v = 2; break;
+            case PieceKind::BISHOP: v = 3; break;
+            case PieceKind::KING: v = 4; break;
+            case PieceKind::QUEEN: v = 5; break;
+            case PieceKind::PAWN: v = 0; break;
+            default: return 0;
         }
-        return (c >= u'A' && c <= u'Z') ? v + 6 : v;
+        return isBlack(c) ? v + 6 : v;
     }
 
     // Full key of a position.
@@ -40,7 +43,7 @@ public:
         const int p = pieceToInt(m.piece);
         const int to = (m.drow - 2) * 8 + m.dcol - 2;
         int64_t k = key ^ zobrist[p][(m.orow - 2) * 8 + m.ocol - 2] ^ zobrist[p][to];
-        if (m.capture != u'.') k ^= zobrist[pieceToInt(m.capture)][to];
+        if (!isEmpty(m.capture)) k ^= zobrist[pieceToInt(m.capture)][to];
         return k ^ WTURN;
     }
 };

@@ -5,6 +5,7 @@
 #include "board/Zobrist.h"
 #include "core/Checksum.h"
 #include "core/FileRead.h"
+#include "core/Piece.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,22 +26,20 @@ constexpr int TRAILER_BYTES = 8;
 // Key of the start position with White to move: a book built with other
 // Zobrist numbers matches no position of this engine.
 int64_t startKey() {
+    constexpr PieceKind BACK_RANK[8] = {PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP,
+                                        PieceKind::QUEEN, PieceKind::KING, PieceKind::BISHOP,
+                                        PieceKind::KNIGHT, PieceKind::ROOK};
     char16_t b[12][12];
     for (auto& row : b)
-        for (char16_t& c : row) c = u'+';
-    const char16_t* back = u"rnbqkbnr";
+        for (char16_t& c : row) c = BORDER;
     for (int col = 2; col <= 9; col++) {
-        b[2][col] = back[col - 2];
-        b[3][col] = u'p';
-        for (int row = 4; row <= 7; row++) b[row][col] = u'.';
-        b[8][col] = u'P';
-        b[9][col] = static_cast<char16_t>(back[col - 2] - (u'a' - u'A'));
+        b[2][col] = pieceOf(BACK_RANK[col - 2], Colour::WHITE);
+        b[3][col] = WHITE_PAWN;
+        for (int row = 4; row <= 7; row++) b[row][col] = EMPTY;
+        b[8][col] = BLACK_PAWN;
+        b[9][col] = pieceOf(BACK_RANK[col - 2], Colour::BLACK);
     }
     return Zobrist::hashKey(b, true);
-}
-
-bool isPieceLetter(char16_t c) {
-    return c < 128 && c != 0 && std::strchr("pnbrqkPNBRQK", static_cast<char>(c)) != nullptr;
 }
 
 class Writer {
@@ -206,8 +205,8 @@ std::unique_ptr<Book> Book::fromBytes(const std::string& bytes, std::string& err
                 const float score = r.f32();
                 for (int v : {orow, ocol, drow, dcol})
                     if (v < 2 || v > 9) return fail("move off the board");
-                if (!isPieceLetter(piece) || (capture != u'.' && !isPieceLetter(capture)) ||
-                    (promotion != u' ' && promotion != u'.' && !isPieceLetter(promotion)))
+                if (!isPiece(piece) || (!isEmpty(capture) && !isPiece(capture)) ||
+                    (promotion != NO_PROMOTION && !isEmpty(promotion) && !isPiece(promotion)))
                     return fail("bad piece letter in a move");
                 if (flags > 15) return fail("bad move flags");
                 if (!std::isfinite(score)) return fail("bad move weight");

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/Piece.h"
+
 std::string fileText(int col) {
     if (col < 2 || col > 9) return "";
     return std::string(1, static_cast<char>('a' + col - 2));
@@ -10,12 +12,12 @@ std::string fileText(int col) {
 std::string Move::toString() const {
     if (castle) return dcol == 4 ? "0-0-0" : "0-0";
     std::string s;
-    if (piece == u'p' || piece == u'P')
+    if (kindOf(piece) == PieceKind::PAWN)
         s += ' ';
     else
         s += static_cast<char>(std::toupper(static_cast<unsigned char>(piece)));
     s += fileText(ocol) + std::to_string(orow - 1);
-    s += capture != u'.' ? " x " : " - ";
+    s += !isEmpty(capture) ? " x " : " - ";
     s += fileText(dcol) + std::to_string(drow - 1);
     return s;
 }

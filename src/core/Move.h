@@ -9,9 +9,9 @@ struct Move {
     int orow, ocol;  // origin, board coordinates (row 2 = rank 1, column 2 = file a)
     int drow, dcol;  // destination; for castling the king's destination
     float score = 0.0f;
-    char16_t capture;    // letter of the piece taken, '.' when none
-    char16_t piece;      // letter of the moving piece
-    char16_t promotion;  // letter a promoting pawn becomes; ' ' otherwise, '.' for en passant
+    char16_t capture;    // the piece taken (core/Piece.h), EMPTY when none
+    char16_t piece;      // the moving piece
+    char16_t promotion;  // the piece a promoting pawn becomes; NO_PROMOTION otherwise, EMPTY for en passant
     bool enpassant;
     bool promote;
     bool castle;

@@ -37,6 +37,7 @@ void Engine::setListener(std::function<void(const ThinkingRecord&)> listener) {
 }
 
 void Engine::deliver(const ThinkingRecord& r) {
+    if (muted) return;
     std::lock_guard<std::mutex> hold(reportMutex);
     if (muted) return;
     // A limited level searches more lines than the front end asked to see.
@@ -48,8 +49,9 @@ void Engine::deliver(const ThinkingRecord& r) {
 }
 
 void Engine::mute() {
-    std::lock_guard<std::mutex> hold(reportMutex);
     muted = true;
+    // Waits for a line on its way to the front end.
+    std::lock_guard<std::mutex> hold(reportMutex);
 }
 
 void Engine::drop() {

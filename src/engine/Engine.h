@@ -182,7 +182,9 @@ private:
     void mute();  // closes the gate: no line of the running think gets through
     std::mutex reportMutex;
     std::function<void(const ThinkingRecord&)> frontListener;
-    bool muted = false;
+    // Set before the gate's lock is taken: a search that reports faster than
+    // the front end writes would otherwise keep the lock from the dropping thread.
+    std::atomic<bool> muted{false};
     int reportedLines = 1;  // the root lines the front end asked for
     // A limited strength (settings limitStrength and elo): set up with each
     // think; the draw among its lines comes from the engine's own generator.

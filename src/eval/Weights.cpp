@@ -2,6 +2,8 @@
 
 #include "eval/Evaluation.h"
 
+#include "core/Piece.h"
+
 // Rows 2 (rank 1) to 9 (rank 8), columns 2 (file a) to 9 (file h).
 const int Evaluation::kingsCentrality[12][12] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -66,13 +68,12 @@ bool Evaluation::setWeights(const float* weights, int count) {
 }
 
 int Evaluation::pieceVal(char16_t piece) {
-    const char16_t c = (piece >= u'a' && piece <= u'z') ? static_cast<char16_t>(piece - 32) : piece;
-    switch (c) {
-        case u'B': return 3;
-        case u'N': return 3;
-        case u'P': return 1;
-        case u'Q': return 9;
-        case u'R': return 5;
+    switch (kindOf(piece)) {
+        case PieceKind::BISHOP: return 3;
+        case PieceKind::KNIGHT: return 3;
+        case PieceKind::PAWN: return 1;
+        case PieceKind::QUEEN: return 9;
+        case PieceKind::ROOK: return 5;
         default: return 0;
     }
 }

@@ -3,6 +3,7 @@
 // square, a running average of how early the move cut off or raised alpha.
 
 #include "core/Move.h"
+#include "core/Piece.h"
 
 class History {
 public:
@@ -18,7 +19,7 @@ public:
     float history[2][PLIES][64][64];
 
     History() { clear(); }
-    static int colour(char16_t piece) { return piece > u'a' ? 0 : 1; }
+    static int colour(char16_t piece) { return isWhite(piece) ? 0 : 1; }
     float get(const Move* m, int ply) const {
         if (ply >= PLIES) return 0.0f;
         return history[colour(m->piece)][ply][from(m)][to(m)];

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/Piece.h"
 #include "search/MateDistance.h"
 
 namespace {
@@ -24,19 +25,20 @@ constexpr int64_t MATE_SEARCH_NODES = 200000;
 bool fits(const Chessboard& cb, const Move* m) {
     if (!cb.isLegalMove(m)) return false;
     if (m->castle) {
-        const bool white = m->piece == u'k', kingside = m->dcol != 4;
+        const bool white = m->piece == WHITE_KING, kingside = m->dcol != 4;
         const int row = white ? 2 : 9;
-        const char16_t rook = white ? u'r' : u'R';
+        const char16_t rook = white ? WHITE_ROOK : BLACK_ROOK;
         if (m->orow != row || m->ocol != 6 || m->drow != row) return false;
         const bool right = white ? (kingside ? cb.wcastleshort : cb.wcastlelong)
                                  : (kingside ? cb.bcastleshort : cb.bcastlelong);
         if (!right) return false;
-        if (kingside) return cb.board[row][7] == u'.' && cb.board[row][8] == u'.' && cb.board[row][9] == rook;
-        return cb.board[row][3] == u'.' && cb.board[row][4] == u'.' && cb.board[row][5] == u'.' &&
+        if (kingside)
+            return isEmpty(cb.board[row][7]) && isEmpty(cb.board[row][8]) && cb.board[row][9] == rook;
+        return isEmpty(cb.board[row][3]) && isEmpty(cb.board[row][4]) && isEmpty(cb.board[row][5]) &&
                cb.board[row][2] == rook;
     }
     if (m->enpassant)
-        return cb.board[m->drow][m->dcol] == u'.' && cb.board[m->orow][m->dcol] == m->capture;
+        return isEmpty(cb.board[m->drow][m->dcol]) && cb.board[m->orow][m->dcol] == m->capture;
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "xboard/WBZorv.h"
 
+#include "core/Piece.h"
+
 namespace {
 
 // What makes two positions the same for a repetition: the squares, the side
@@ -24,9 +26,9 @@ std::u16string positionKey(const Chessboard& cb) {
     key += cb.bcastlelong ? u'q' : u'-';
     if (!cb.movelist.empty()) {
         const Move* m = cb.movelist.back();
-        const bool pawn = m->piece == u'p' || m->piece == u'P';
+        const bool pawn = kindOf(m->piece) == PieceKind::PAWN;
         if (pawn && std::abs(m->drow - m->orow) == 2) {
-            const char16_t enemy = m->piece == u'p' ? u'P' : u'p';
+            const char16_t enemy = m->piece == WHITE_PAWN ? BLACK_PAWN : WHITE_PAWN;
             if (cb.board[m->drow][m->dcol - 1] == enemy || cb.board[m->drow][m->dcol + 1] == enemy)
                 key += static_cast<char16_t>(u'a' + m->dcol - FIRST);
         }
@@ -45,7 +47,7 @@ int WBZorv::occurrences() {
     for (;;) {
         Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
         // Before a pawn move or a capture no position can be the same again.
-        if (!last || last->piece == u'p' || last->piece == u'P' || last->capture != u'.') break;
+        if (!last || kindOf(last->piece) == PieceKind::PAWN || !isEmpty(last->capture)) break;
         if (!engine.takeBack()) break;
         undone.push_back(last);
         if (positionKey(cb) == now) count++;
@@ -61,11 +63,12 @@ bool WBZorv::deadPosition() const {
     int wn = 0, wb = 0, bn = 0, bb = 0, wbColour = -1, bbColour = -1;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) switch (cb.board[row][col]) {
-                case u'p': case u'P': case u'r': case u'R': case u'q': case u'Q': return false;
-                case u'n': wn++; break;
-                case u'N': bn++; break;
-                case u'b': wb++; wbColour = (row + col) % 2; break;
-                case u'B': bb++; bbColour = (row + col) % 2; break;
+                case WHITE_PAWN: case BLACK_PAWN: case WHITE_ROOK: case BLACK_ROOK:
+                case WHITE_QUEEN: case BLACK_QUEEN: return false;
+                case WHITE_KNIGHT: wn++; break;
+                case BLACK_KNIGHT: bn++; break;
+                case WHITE_BISHOP: wb++; wbColour = (row + col) % 2; break;
+                case BLACK_BISHOP: bb++; bbColour = (row + col) % 2; break;
                 default: break;
             }
     const int white = wn + wb, black = bn + bb;

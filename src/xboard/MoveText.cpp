@@ -5,11 +5,17 @@
 #include "xboard/WBZorv.h"
 
 #include "board/Notation.h"
+#include "core/Piece.h"
 
 namespace {
 
-char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+// Whether the fifth character of a move's text fits a legal move with the
+// same squares: a promotion's letter in either case, or for a move that does
+// not promote a blank (so "e2e4 " is e2e4; an en-passant capture fits neither).
+bool promotionFits(const Move& m, char c) {
+    if (m.promote) return kindOf(pieceFromFen(c)) == kindOf(m.promotion);
+    return c == ' ' && m.promotion == NO_PROMOTION;
+}
 
 // A rank digit as a row, or -1 when the character is not a digit.
 int rowOfDigit(char c) { return c >= '0' && c <= '9' ? rowOf(c - '0') : -1; }
@@ -20,7 +26,7 @@ std::string WBZorv::toWBMove(const Move& m) {
     if (m.castle) return m.dcol == colOf('c') ? "O-O-O" : "O-O";
     std::string s = fileText(m.ocol) + std::to_string(m.orow - 1) + fileText(m.dcol) +
                     std::to_string(m.drow - 1);
-    if (m.promote) s += static_cast<char>(lower(m.promotion));
+    if (m.promote) s += coordinateLetter(kindOf(m.promotion));
     return s;
 }
 
@@ -63,11 +69,11 @@ bool WBZorv::parse_move(const std::string& s) {
         writeLine("could not parse move: " + s);
         return false;
     }
-    const char16_t request =
-        s.size() == 5 ? upper(static_cast<char16_t>(static_cast<unsigned char>(s[4]))) : u'.';
+    // No fifth character, or a '.', leaves the promotion open.
+    const bool anyPromotion = s.size() != 5 || s[4] == '.';
     for (Move* m : engine.legalMoves()) {
         if (m->orow != orow || m->ocol != ocol || m->drow != drow || m->dcol != dcol) continue;
-        if (request != u'.' && upper(m->promotion) != request) continue;
+        if (!anyPromotion && !promotionFits(*m, s[4])) continue;
         engine.play(m);
         return true;
     }

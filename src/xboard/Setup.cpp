@@ -3,13 +3,9 @@
 
 #include "xboard/WBZorv.h"
 
-namespace {
+#include "core/Piece.h"
 
-// Board letters are lower case for White; FEN letters upper case.
-char fenLetter(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char>(c - u'a' + 'A');
-    return static_cast<char>(c - u'A' + 'a');
-}
+namespace {
 
 // The square index (rank 8 first) of a square name such as e4, or -1.
 int squareOf(const std::string& s, size_t at) {
@@ -32,7 +28,7 @@ std::string WBZorv::placementOf(const char16_t squares[64]) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
             const char16_t c = squares[rank * 8 + file];
-            if (c == u'.') {
+            if (isEmpty(c)) {
                 empty++;
                 continue;
             }
@@ -115,7 +111,7 @@ void WBZorv::editCommand(const std::string& line) {
     if (line == "c") {
         editWhite = !editWhite;
     } else if (line == "#") {
-        for (char16_t& sq : editSquares) sq = u'.';
+        for (char16_t& sq : editSquares) sq = EMPTY;
     } else if (line == ".") {
         editing = false;
         const std::string fen = fenOf(editSquares, cb.wturn, (cb.positionNumber() + 1) / 2);
@@ -129,12 +125,11 @@ void WBZorv::editCommand(const std::string& line) {
         engineColour = COLOUR_UNKNOWN;
         analysisDue = true;
     } else if (line.size() == 3 && (line[0] == 'x' || line[0] == 'X') && squareOf(line, 1) >= 0) {
-        editSquares[squareOf(line, 1)] = u'.';
-    } else if (line.size() == 3 && std::string("PNBRQKpnbrqk").find(line[0]) != std::string::npos &&
-               squareOf(line, 1) >= 0) {
-        const char lower = static_cast<char>(line[0] | 0x20);
-        editSquares[squareOf(line, 1)] = editWhite ? static_cast<char16_t>(lower)
-                                                   : static_cast<char16_t>(lower - 'a' + 'A');
+        editSquares[squareOf(line, 1)] = EMPTY;
+    } else if (line.size() == 3 && isPiece(pieceFromFen(line[0])) && squareOf(line, 1) >= 0) {
+        // The letter names the kind in either case; the colour is the edit mode's.
+        editSquares[squareOf(line, 1)] =
+            pieceOf(kindOf(pieceFromFen(line[0])), editWhite ? Colour::WHITE : Colour::BLACK);
     } else {
         error("unknown edit command", line);
     }

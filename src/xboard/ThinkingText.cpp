@@ -8,6 +8,7 @@
 
 #include "board/Notation.h"
 #include "board/Position.h"
+#include "core/Piece.h"
 #include "xboard/MateScore.h"
 #include "xboard/WBZorv.h"
 
@@ -28,7 +29,7 @@ std::string positionFen(const Chessboard& cb) {
     if (cb.bcastlelong) castling += 'q';
     fen += castling.empty() ? "-" : castling;
     const Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
-    const bool pawn = last && (last->piece == u'p' || last->piece == u'P');
+    const bool pawn = last && kindOf(last->piece) == PieceKind::PAWN;
     fen += ' ';
     if (pawn && (last->drow - last->orow == 2 || last->orow - last->drow == 2)) {
         fen += fileText(last->dcol);

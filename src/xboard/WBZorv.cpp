@@ -17,6 +17,7 @@
 
 #include "core/Numbers.h"
 #include "core/OutputSink.h"
+#include "core/Piece.h"
 #include "core/Words.h"
 #include "board/Notation.h"
 #include "board/Position.h"
@@ -565,7 +566,7 @@ bool WBZorv::looksLikeMove(const std::string& line) const {
         const char c = line[i];
         if (i % 2 == 0 ? (c < 'a' || c > 'h') : (c < '1' || c > '8')) return false;
     }
-    return line.size() == 4 || std::string("qrbnQRBN").find(line[4]) != std::string::npos;
+    return line.size() == 4 || canPromoteTo(kindOf(pieceFromFen(line[4])));
 }
 
 bool WBZorv::isExpectedReply(const std::string& line) const {

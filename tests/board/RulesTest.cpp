@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "board/Zobrist.h"
+#include "core/Piece.h"
 
 struct ChessboardInternals {
     static void tryMove(Chessboard& cb, const Move* m) { cb.tryMove(m); }
@@ -69,6 +70,13 @@ TEST(Board, PieceFunctions) {
     EXPECT_EQ(Chessboard::pieceVal(u'K'), 0.0f);
     EXPECT_EQ(Chessboard::pieceVal(u'n'), Chessboard::pieceVal(u'N'));
     EXPECT_EQ(Chessboard::pieceVal(u'q'), 9.0f);
+    // The board's colour tests and core/Piece.h's are used side by side: they
+    // must agree on every value a square could hold.
+    for (char32_t c = 0; c <= 0xFFFF; c++) {
+        const char16_t p = static_cast<char16_t>(c);
+        ASSERT_EQ(Chessboard::isWhitePiece(p), isWhite(p)) << int(c);
+        ASSERT_EQ(Chessboard::isBlackPiece(p), isBlack(p)) << int(c);
+    }
 }
 
 TEST(Generation, StartPositionOrder) {
