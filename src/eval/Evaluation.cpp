@@ -14,6 +14,7 @@
 
 #include "eval/Evaluation.h"
 #include "board/Lines.h"
+#include "core/Piece.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ inline float clampUnit(float x) {
     if (x >= 1.0f) return 1.0f;
     return x;
 }
-
-// A letter of a Black piece: between '.' and 'a', exclusive.
-inline bool blackPiece(char16_t c) { return c > u'.' && c < u'a'; }
-inline bool whitePiece(char16_t c) { return c > u'a'; }
 
 }  // namespace
 
@@ -88,7 +85,7 @@ bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const Chessboard& b = *cb;
     const uint64_t occupied = b.whitePieces() | b.blackPieces();
     const uint64_t rooks =
-        (piece == u'r' ? b.whitePieces() : piece == u'R' ? b.blackPieces() : 0) & b.straightSliders() & ~b.diagonalSliders();
+        (piece == WHITE_ROOK ? b.whitePieces() : piece == BLACK_ROOK ? b.blackPieces() : 0) & b.straightSliders() & ~b.diagonalSliders();
     if (row + 1 <= LAST) {
         const int next = squareIndex(row + 1, col);
         if ((rooks >> next) & 1) return true;
@@ -106,7 +103,7 @@ bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
 
 bool Evaluation::insidePassedPawnsSquare(int row, int col) const {
     const Chessboard& b = *cb;
-    if (b.board[row][col] == u'p') return 9 - row >= std::abs(b.bkingcol - col) && b.bkingrow >= row;
+    if (b.board[row][col] == WHITE_PAWN) return 9 - row >= std::abs(b.bkingcol - col) && b.bkingrow >= row;
     return row - 2 >= std::abs(b.wkingcol - col) && b.wkingrow <= row;
 }
 
@@ -163,8 +160,8 @@ float Evaluation::attackBalance(EvalTrace* trace) {
 // border square counts as occupied), gains by its centrality and when guarded.
 float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
     const auto& board = cb->board;
-    if (board[row + 1][col - 1] != u'.') S -= BAD_BISHOP;
-    if (board[row + 1][col + 1] != u'.') S -= BAD_BISHOP;
+    if (board[row + 1][col - 1] != EMPTY) S -= BAD_BISHOP;
+    if (board[row + 1][col + 1] != EMPTY) S -= BAD_BISHOP;
     S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
     if (guards > 0) S += GUARDED_PIECE;
     return S;
@@ -172,8 +169,8 @@ float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
 
 float Evaluation::blackBishop(float S, int row, int col, int guards) const {
     const auto& board = cb->board;
-    if (board[row - 1][col - 1] != u'.') S += BAD_BISHOP;
-    if (board[row - 1][col + 1] != u'.') S += BAD_BISHOP;
+    if (board[row - 1][col - 1] != EMPTY) S += BAD_BISHOP;
+    if (board[row - 1][col + 1] != EMPTY) S += BAD_BISHOP;
     S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
     if (guards > 0) S -= GUARDED_PIECE;
     return S;
@@ -212,7 +209,7 @@ float Evaluation::blackPawnPush(float S, int row, int col) const {
 float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S += GUARDED_PIECE;
-    if (!connected && connectedRooks(row, col, u'r')) {
+    if (!connected && connectedRooks(row, col, WHITE_ROOK)) {
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
@@ -228,7 +225,7 @@ float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connect
 float Evaluation::blackRook(float S, int row, int col, int guards, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S -= GUARDED_PIECE;
-    if (!connected && connectedRooks(row, col, u'R')) {
+    if (!connected && connectedRooks(row, col, BLACK_ROOK)) {
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
@@ -248,8 +245,8 @@ float Evaluation::blackRook(float S, int row, int col, int guards, bool& connect
 uint64_t Evaluation::scoredPieces() const {
     const Chessboard& b = *cb;
     const uint64_t kings =
-        (b.board[b.wkingrow][b.wkingcol] == u'k' ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
-        (b.board[b.bkingrow][b.bkingcol] == u'K' ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
+        (b.board[b.wkingrow][b.wkingcol] == WHITE_KING ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
+        (b.board[b.bkingrow][b.bkingcol] == BLACK_KING ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
     constexpr uint64_t WHITE_PUSHED = 0x3C3C3C3C3C3C0000ULL, BLACK_PUSHED = 0x00003C3C3C3C3C3CULL;
     const uint64_t idle = kings | (b.straightSliders() & b.diagonalSliders()) | (b.whitePawns() & ~WHITE_PUSHED) |
                           (b.blackPawns() & ~BLACK_PUSHED);
@@ -268,20 +265,20 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
         const int row = rowOfSquare(sq), col = colOfSquare(sq);
         const int i = row * 12 + col;
         switch (squares[i]) {
-            case u'b':
+            case WHITE_BISHOP:
                 S = whiteBishop(S, row, col, wplane[i]);
                 bishops.white++;
                 break;
-            case u'B':
+            case BLACK_BISHOP:
                 S = blackBishop(S, row, col, bplane[i]);
                 bishops.black++;
                 break;
-            case u'n': S = whiteKnight(S, row, col, wplane[i]); break;
-            case u'N': S = blackKnight(S, row, col, bplane[i]); break;
-            case u'p': S = whitePawnPush(S, row, col); break;
-            case u'P': S = blackPawnPush(S, row, col); break;
-            case u'r': S = whiteRook(S, row, col, wplane[i], wconnected); break;
-            case u'R': S = blackRook(S, row, col, bplane[i], bconnected); break;
+            case WHITE_KNIGHT: S = whiteKnight(S, row, col, wplane[i]); break;
+            case BLACK_KNIGHT: S = blackKnight(S, row, col, bplane[i]); break;
+            case WHITE_PAWN: S = whitePawnPush(S, row, col); break;
+            case BLACK_PAWN: S = blackPawnPush(S, row, col); break;
+            case WHITE_ROOK: S = whiteRook(S, row, col, wplane[i], wconnected); break;
+            case BLACK_ROOK: S = blackRook(S, row, col, bplane[i], bconnected); break;
             default: break;
         }
     }
@@ -363,10 +360,10 @@ float Evaluation::whitePassedPawn(float T, int f, const Phase& ph) const {
     T = T + (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
     if (ph.endgame) {
         int i = r + 1;
-        while (b.board[i][col] == u'.' && b.bthreats[i][col] == 0) i++;
+        while (b.board[i][col] == EMPTY && b.bthreats[i][col] == 0) i++;
         if (i >= 9) T += ((UG_PASSED_PAWN * ph.F) * static_cast<float>(v)) / 2.0f;
     }
-    if (blackPiece(b.board[r + 1][col])) T -= BLOCKED_PASSED_PAWN;
+    if (isBlack(b.board[r + 1][col])) T -= BLOCKED_PASSED_PAWN;
     return T;
 }
 
@@ -378,10 +375,10 @@ float Evaluation::blackPassedPawn(float T, int f, const Phase& ph) const {
     T = T - (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
     if (ph.endgame) {
         int i = r - 1;
-        while (b.board[i][col] == u'.' && b.wthreats[i][col] == 0) i--;
+        while (b.board[i][col] == EMPTY && b.wthreats[i][col] == 0) i--;
         if (i <= 2) T -= ((UG_PASSED_PAWN * ph.F) * static_cast<float>(v)) / 2.0f;
     }
-    if (whitePiece(b.board[r - 1][col])) T += BLOCKED_PASSED_PAWN;
+    if (isWhite(b.board[r - 1][col])) T += BLOCKED_PASSED_PAWN;
     return T;
 }
 
@@ -427,7 +424,7 @@ float Evaluation::whiteKingSafety(float T, EvalTrace* trace) const {
     if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
     if (!b.wcastleshort && !b.wcastlelong) {
         const int r = b.wkingrow + 1;
-        const int shield = (b.board[r][k - 1] == u'p') + (b.board[r][k] == u'p') + (b.board[r][k + 1] == u'p');
+        const int shield = (b.board[r][k - 1] == WHITE_PAWN) + (b.board[r][k] == WHITE_PAWN) + (b.board[r][k + 1] == WHITE_PAWN);
         if (shield < 2) T -= KINGS_SHIELD;
         // Own pawns on g and h only for the king's side, on a to c for the queen's side.
         if (k > 6) {
@@ -452,7 +449,7 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
     if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
     if (!b.bcastleshort && !b.bcastlelong) {
         const int r = b.bkingrow - 1;
-        const int shield = (b.board[r][k - 1] == u'P') + (b.board[r][k] == u'P') + (b.board[r][k + 1] == u'P');
+        const int shield = (b.board[r][k - 1] == BLACK_PAWN) + (b.board[r][k] == BLACK_PAWN) + (b.board[r][k + 1] == BLACK_PAWN);
         if (shield < 2) T += KINGS_SHIELD;
         if (k > 6) {
             T = T + static_cast<float>(2 - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) * KING_OFILES;
@@ -476,14 +473,14 @@ float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
             const int r = b.wkingrow + dr, cl = b.wkingcol + dc;
-            if ((dr != 0 || dc != 0) && b.board[r][cl] != u'+') a += b.bthreats[r][cl];
+            if ((dr != 0 || dc != 0) && b.board[r][cl] != BORDER) a += b.bthreats[r][cl];
         }
     T += static_cast<float>(-a) * KINGS_MOBILITY;
     int bk = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
             const int r = b.bkingrow + dr, cl = b.bkingcol + dc;
-            if ((dr != 0 || dc != 0) && b.board[r][cl] != u'+') bk += b.wthreats[r][cl];
+            if ((dr != 0 || dc != 0) && b.board[r][cl] != BORDER) bk += b.wthreats[r][cl];
         }
     T += static_cast<float>(bk) * KINGS_MOBILITY;
     if (trace) trace->T13 = T;

@@ -5,6 +5,7 @@
 #include "search/FirstInOrder.h"
 #include "search/Zorv.h"
 #include "board/Zobrist.h"
+#include "core/Piece.h"
 
 // What the steps of one alpha-beta node share: the call's window and depths,
 // what the node found on entry, its moves and their order, and its best moves
@@ -91,11 +92,11 @@ inline void Zorv::enterNode(AbeNode& node) {
 inline std::optional<float> Zorv::drawOrLastRow(const AbeNode& node) {
     // Repetition after a quiet move (not at the root, which must produce a move).
     const Move* const last = node.last;
-    if (!node.options.inNullSearch && !node.root && last && last->capture == u'.' && last->piece != u'p' &&
-        last->piece != u'P' && cb->isTwoFoldRepetition())
+    if (!node.options.inNullSearch && !node.root && last && last->capture == EMPTY && last->piece != WHITE_PAWN &&
+        last->piece != BLACK_PAWN && cb->isTwoFoldRepetition())
         return cb->wturn == topcaller ? -contempt : contempt;
     // A capture that leaves too little material to mate is a draw.
-    if (last && last->capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
+    if (last && last->capture != EMPTY && cb->isDrawByInsufMat()) return 0.0f;
 
     // No row for this ply: the node is scored as a horizon node.
     if (node.ply >= rowLimit) {
@@ -110,9 +111,9 @@ inline int Zorv::extendedDepth(const AbeNode& node) const {
     if (node.ply <= 2) return node.depth;
     if (node.options.parentInCheck) return node.depth + 1;
     const Move* const last = node.last;
-    if (last && last->capture != u'.' && cb->movelist.size() >= 2) {
+    if (last && last->capture != EMPTY && cb->movelist.size() >= 2) {
         const Move* before = cb->movelist[cb->movelist.size() - 2];
-        if (before->capture != u'.' && before->drow == last->drow && before->dcol == last->dcol &&
+        if (before->capture != EMPTY && before->drow == last->drow && before->dcol == last->dcol &&
             pieceVal(before->capture) == pieceVal(last->capture))
             return node.depth + 1;
     }
@@ -152,7 +153,7 @@ inline std::optional<float> Zorv::horizonValue(const AbeNode& node) {
 inline bool Zorv::nullMoveCuts(const AbeNode& node) {
     const Move* const last = node.last;
     const float beta = node.beta;
-    if (!(conf->useNullMove && !node.options.afterNullMove && last && last->capture == u'.' && !node.inCheck &&
+    if (!(conf->useNullMove && !node.options.afterNullMove && last && last->capture == EMPTY && !node.inCheck &&
           !node.options.parentInCheck && node.ply > 1 && node.searchDepth > 3 && node.materialLead + 2.0f > beta &&
           (cb->wturn ? node.W : node.B) > 15.0f))
         return false;
@@ -307,7 +308,7 @@ inline void Zorv::chargeLostCastling(AbeNode& node, const Move& m) {
 // search first, and the full one only when they beat alpha.
 inline float Zorv::searchChild(AbeNode& node, Move* m, int i, bool checks) {
     const int d = node.searchDepth;
-    if (conf->useLMR && !node.alphaRaised && i > 5 && d > 3 && m->capture == u'.' && !node.inCheck &&
+    if (conf->useLMR && !node.alphaRaised && i > 5 && d > 3 && m->capture == EMPTY && !node.inCheck &&
         !node.options.parentInCheck && !node.options.inNullSearch && !m->promote && !checks &&
         history.get(m, node.ply) < 0.5f && node.alpha > -INFINITE_SCORE) {
         float v = -abe(d - 2, -node.beta, -node.alpha, node.nominalDepth - 1, castle);
@@ -347,7 +348,7 @@ inline float Zorv::abandonNode(const AbeNode& node, int i) {
 
 // Cut-off: remember the move as killer and in the history.
 inline float Zorv::betaCutoff(const AbeNode& node, Move* m, int i) {
-    if (m->capture == u'.') killermoves.add(m, node.ply);
+    if (m->capture == EMPTY) killermoves.add(m, node.ply);
     history.add(m, static_cast<float>(i > History::min ? i : History::min), node.ply);
     if (!node.options.inNullSearch && (storesRoot || !node.root))
         storeHash(node.beta, node.searchDepth, m, HashValue::BETANODE, node.bestMove);

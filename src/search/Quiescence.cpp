@@ -3,6 +3,7 @@
 #include "search/FirstInOrder.h"
 #include "search/Zorv.h"
 #include "board/Zobrist.h"
+#include "core/Piece.h"
 
 float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth) {
     qnodes++;
@@ -24,9 +25,9 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
 
 // A quiet move repeated the position, or a capture left too little material to mate.
 inline std::optional<float> Zorv::drawAfter(const Move& m) {
-    if (m.capture == u'.' && m.piece != u'p' && m.piece != u'P' && !m.promote && cb->isTwoFoldRepetition())
+    if (m.capture == EMPTY && m.piece != WHITE_PAWN && m.piece != BLACK_PAWN && !m.promote && cb->isTwoFoldRepetition())
         return cb->wturn == topcaller ? -contempt : contempt;
-    if (m.capture != u'.' && cb->isDrawByInsufMat()) return 0.0f;
+    if (m.capture != EMPTY && cb->isDrawByInsufMat()) return 0.0f;
     return std::nullopt;
 }
 
