@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -416,4 +417,42 @@ protected:
         return false;
     }
     // ---- end of clock reads ------------------------------------------------
+
+private:
+    // ---- the steps of an alpha-beta node (search/AlphaBeta.cpp) -------------
+    // Declared in the order abe runs them; each is inlined into it. A step that may
+    // end the node returns its value (nullopt: the node goes on).
+    struct AbeNode;  // the state the steps share
+    inline void enterNode(AbeNode& node);
+    // A draw by repetition or material, or a node past the last row.
+    inline std::optional<float> drawOrLastRow(const AbeNode& node);
+    inline int extendedDepth(const AbeNode& node) const;
+    // The table's entry of the position: a copy into `copy` with a shared table.
+    inline const HashValue* nodeEntry(HashValue& copy) const;
+    // Reads the node's entry; its value when it decides the node.
+    inline std::optional<float> tableCutoff(AbeNode& node, HashValue& copy);
+    inline std::optional<float> horizonValue(const AbeNode& node);
+    inline bool nullMoveCuts(const AbeNode& node);
+    inline std::optional<float> generateMoves(AbeNode& node);
+    inline void orderMoves(AbeNode& node, HashValue& copy);
+    inline void scoreNodeMoves(AbeNode& node);
+    // The move loop, and its steps for one move.
+    inline float searchMoves(AbeNode& node);
+    inline int nextInOrder(AbeNode& node, int i);
+    inline bool futilityPrunes(const AbeNode& node, const Move& m, bool checks) const;
+    inline void makeNodeMove(AbeNode& node, Move* m);
+    inline void chargeLostCastling(AbeNode& node, const Move& m);
+    inline float searchChild(AbeNode& node, Move* m, int i, bool checks);
+    inline bool searchMustEnd(bool root);
+    inline float abandonNode(const AbeNode& node, int i);
+    inline float betaCutoff(const AbeNode& node, Move* m, int i);
+    inline void raiseAlpha(AbeNode& node, Move* m, int i, float v);
+    inline float storeNode(const AbeNode& node);
+
+    // ---- the steps of a quiescence node (search/Quiescence.cpp) -------------
+    // A draw after the move that led to the node.
+    inline std::optional<float> drawAfter(const Move& m);
+    inline float searchCaptures(float best, float beta, int nominalDepth, int qdepth);
+    // Scores the captures and starts their order; the move first without the sort, or -1.
+    inline int orderCaptures(Move** L, int ply, int n, MoveOrder& order);
 };
