@@ -14,13 +14,18 @@
 
 #include "board/Chessboard.h"
 #include "board/Lines.h"
+#include "core/Piece.h"
 
 namespace {
 // Stands on a square for a moment during an update: occupied, but no piece.
 constexpr char16_t BLOCKER = u'#';
 
-bool slidesStraight(char16_t c) { return c == u'r' || c == u'R' || c == u'q' || c == u'Q'; }
-bool slidesDiagonally(char16_t c) { return c == u'b' || c == u'B' || c == u'q' || c == u'Q'; }
+bool slidesStraight(char16_t c) {
+    return c == WHITE_ROOK || c == BLACK_ROOK || c == WHITE_QUEEN || c == BLACK_QUEEN;
+}
+bool slidesDiagonally(char16_t c) {
+    return c == WHITE_BISHOP || c == BLACK_BISHOP || c == WHITE_QUEEN || c == BLACK_QUEEN;
+}
 
 // Adds `sign` to the counts of the playing squares in `squares` (bit = square
 // index), at once: the squares a sliding piece reaches are found from the
@@ -57,12 +62,12 @@ void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
     Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
     switch (piece) {
-        case u'p': t[at + 11] += sign; t[at + 13] += sign; break;
-        case u'P': t[at - 13] += sign; t[at - 11] += sign; break;
-        case u'n': case u'N':
+        case WHITE_PAWN: t[at + 11] += sign; t[at + 13] += sign; break;
+        case BLACK_PAWN: t[at - 13] += sign; t[at - 11] += sign; break;
+        case WHITE_KNIGHT: case BLACK_KNIGHT:
             for (int d : {23, 25, 10, 14, -25, -23, -14, -10}) t[at + d] += sign;
             break;
-        case u'k': case u'K':
+        case WHITE_KING: case BLACK_KING:
             for (int d : {12, 13, 11, 1, -1, -12, -13, -11}) t[at + d] += sign;
             break;
         default: {
@@ -105,7 +110,7 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
 void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, char16_t taken) {
     // Both pieces' own attacks go first, counted on the board as it was.
     shiftAttacks(from, piece, -1);
-    if (taken != u'.') {
+    if (taken != EMPTY) {
         shiftAttacks(to, taken, -1);
         // While the origin opens, the destination holds a piece that is neither
         // the taken one nor the mover: no ray may be extended on their behalf.
@@ -114,10 +119,10 @@ void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, cha
         straight &= ~bit;
         diagonal &= ~bit;
     }
-    putAt(from, u'.');
+    putAt(from, EMPTY);
     shiftRaysThrough(from, +1);
     putAt(to, placed);
-    if (taken == u'.') shiftRaysThrough(to, -1);
+    if (taken == EMPTY) shiftRaysThrough(to, -1);
     shiftAttacks(to, placed, +1);
 }
 
@@ -131,18 +136,18 @@ void Chessboard::changeSquaresAndThreats(const Move* m) {
     bthreats = b;
     const int from = m->orow * 12 + m->ocol, to = m->drow * 12 + m->dcol;
     if (m->castle) {
-        const char16_t rook = wturn ? u'r' : u'R';
-        relocate(from, to, m->piece, m->piece, u'.');
+        const char16_t rook = wturn ? WHITE_ROOK : BLACK_ROOK;
+        relocate(from, to, m->piece, m->piece, EMPTY);
         if (m->dcol != 4)
-            relocate(m->drow * 12 + 9, m->drow * 12 + 7, rook, rook, u'.');
+            relocate(m->drow * 12 + 9, m->drow * 12 + 7, rook, rook, EMPTY);
         else
-            relocate(m->drow * 12 + 2, m->drow * 12 + 5, rook, rook, u'.');
+            relocate(m->drow * 12 + 2, m->drow * 12 + 5, rook, rook, EMPTY);
     } else if (m->enpassant) {
         const int taken = m->orow * 12 + m->dcol;
         shiftAttacks(taken, m->capture, -1);
-        putAt(taken, u'.');
+        putAt(taken, EMPTY);
         shiftRaysThrough(taken, +1);
-        relocate(from, to, m->piece, m->piece, u'.');
+        relocate(from, to, m->piece, m->piece, EMPTY);
     } else {
         relocate(from, to, m->piece, m->promote ? m->promotion : m->piece, m->capture);
     }

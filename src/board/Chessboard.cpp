@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/Zobrist.h"
+#include "core/Piece.h"
 
 void Chessboard::PlaneHistory::grow() {
     blocks.push_back(std::make_unique<Plane[]>(BLOCK));  // value-initialised: zero
@@ -60,13 +61,14 @@ void Chessboard::reserve(int positions) {
 
 void Chessboard::layOutStartPosition() {
     for (auto& row : board)
-        for (auto& c : row) c = u'+';
-    static const char16_t BACK[8] = {u'r', u'n', u'b', u'q', u'k', u'b', u'n', u'r'};
+        for (auto& c : row) c = BORDER;
+    static const char16_t BACK[8] = {WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN,
+                                     WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT, WHITE_ROOK};
     for (int col = FIRST; col <= LAST; col++) {
         board[2][col] = BACK[col - 2];
-        board[3][col] = u'p';
-        for (int row = 4; row <= 7; row++) board[row][col] = u'.';
-        board[8][col] = u'P';
+        board[3][col] = WHITE_PAWN;
+        for (int row = 4; row <= 7; row++) board[row][col] = EMPTY;
+        board[8][col] = BLACK_PAWN;
         board[9][col] = BACK[col - 2] - 32;
     }
     computeOccupancy();
@@ -127,11 +129,11 @@ std::string Chessboard::toString() const {
 
 float Chessboard::pieceVal(char16_t c) {
     switch (c) {
-        case u'P': case u'p': return 1.0f;
-        case u'N': case u'n': return 3.0f;
-        case u'B': case u'b': return 3.0f;
-        case u'R': case u'r': return 5.0f;
-        case u'Q': case u'q': return 9.0f;
+        case BLACK_PAWN: case WHITE_PAWN: return 1.0f;
+        case BLACK_KNIGHT: case WHITE_KNIGHT: return 3.0f;
+        case BLACK_BISHOP: case WHITE_BISHOP: return 3.0f;
+        case BLACK_ROOK: case WHITE_ROOK: return 5.0f;
+        case BLACK_QUEEN: case WHITE_QUEEN: return 9.0f;
         default: return 0.0f;
     }
 }
@@ -147,12 +149,12 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
     const int number = std::max(3, 2 * (fullmove - movesNotKept - 1) + (whiteToMove ? 1 : 2));
     reserve(number + MAX_GAME_LENGTH);
     for (auto& row : board)
-        for (auto& c : row) c = u'+';
+        for (auto& c : row) c = BORDER;
     for (int i = 0; i < 64; i++) {
         const int row = LAST - i / 8, col = FIRST + i % 8;
         board[row][col] = squares[i];
-        if (squares[i] == u'k') wkingrow = row, wkingcol = col;
-        if (squares[i] == u'K') bkingrow = row, bkingcol = col;
+        if (squares[i] == WHITE_KING) wkingrow = row, wkingcol = col;
+        if (squares[i] == BLACK_KING) bkingrow = row, bkingcol = col;
     }
     computeOccupancy();
     wturn = whiteToMove;

@@ -13,6 +13,7 @@
 #include "core/Coordinates.h"
 #include "board/MoveTable.h"
 #include "core/Move.h"
+#include "core/Piece.h"
 
 // A move-table lookup failed and the board cannot go on with the operation
 // under way (only incomplete move tables produce this). The command loop turns
@@ -80,8 +81,8 @@ public:
     // In 64 bits, as a FEN may give any int as its full-move number.
     int64_t positionNumber() const { return movenr + 2 * static_cast<int64_t>(movesNotKept); }
 
-    static bool isWhitePiece(char16_t c) { return c > u'a'; }
-    static bool isBlackPiece(char16_t c) { return c > u'.' && c < u'a'; }
+    static bool isWhitePiece(char16_t c) { return isWhite(c); }
+    static bool isBlackPiece(char16_t c) { return isBlack(c); }
     static float pieceVal(char16_t c);
 
     // ---- move generation ----
@@ -203,13 +204,13 @@ private:
         bpawns &= ~bit;
         if (isWhitePiece(c)) wpieces |= bit;
         else if (isBlackPiece(c)) bpieces |= bit;
-        if (c == u'p') wpawns |= bit;
-        else if (c == u'P') bpawns |= bit;
+        if (c == WHITE_PAWN) wpawns |= bit;
+        else if (c == BLACK_PAWN) bpawns |= bit;
         straight &= ~bit;
         diagonal &= ~bit;
-        const bool queen = c == u'q' || c == u'Q';
-        if (queen || c == u'r' || c == u'R') straight |= bit;
-        if (queen || c == u'b' || c == u'B') diagonal |= bit;
+        const bool queen = c == WHITE_QUEEN || c == BLACK_QUEEN;
+        if (queen || c == WHITE_ROOK || c == BLACK_ROOK) straight |= bit;
+        if (queen || c == WHITE_BISHOP || c == BLACK_BISHOP) diagonal |= bit;
     }
     void computeOccupancy();
 

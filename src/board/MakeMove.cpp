@@ -2,24 +2,25 @@
 
 #include "board/Chessboard.h"
 #include "board/Zobrist.h"
+#include "core/Piece.h"
 
 void Chessboard::changeSquares(const Move* m) {
-    put(m->orow, m->ocol, u'.');
+    put(m->orow, m->ocol, EMPTY);
     if (m->castle) {
-        const char16_t rook = wturn ? u'r' : u'R';
+        const char16_t rook = wturn ? WHITE_ROOK : BLACK_ROOK;
         put(m->drow, m->dcol, m->piece);
         if (m->dcol != 4) {
             put(m->drow, 7, rook);
-            put(m->drow, 9, u'.');
+            put(m->drow, 9, EMPTY);
         } else {
             put(m->drow, 5, rook);
-            put(m->drow, 2, u'.');
+            put(m->drow, 2, EMPTY);
         }
     } else if (m->promote) {
         put(m->drow, m->dcol, m->promotion);
     } else if (m->enpassant) {
         put(m->drow, m->dcol, m->piece);
-        put(m->orow, m->dcol, u'.');
+        put(m->orow, m->dcol, EMPTY);
     } else {
         put(m->drow, m->dcol, m->piece);
     }
@@ -28,17 +29,17 @@ void Chessboard::changeSquares(const Move* m) {
 void Chessboard::restoreSquares(const Move* m, bool whiteMoved) {
     put(m->orow, m->ocol, m->piece);
     if (m->castle) {
-        put(m->drow, m->dcol, u'.');
-        const char16_t rook = whiteMoved ? u'r' : u'R';
+        put(m->drow, m->dcol, EMPTY);
+        const char16_t rook = whiteMoved ? WHITE_ROOK : BLACK_ROOK;
         if (m->dcol != 4) {
             put(m->drow, 9, rook);
-            put(m->drow, 7, u'.');
+            put(m->drow, 7, EMPTY);
         } else {
             put(m->drow, 2, rook);
-            put(m->drow, 5, u'.');
+            put(m->drow, 5, EMPTY);
         }
     } else if (m->enpassant) {
-        put(m->drow, m->dcol, u'.');
+        put(m->drow, m->dcol, EMPTY);
         put(m->orow, m->dcol, m->capture);
     } else {
         put(m->drow, m->dcol, m->capture);
@@ -59,23 +60,23 @@ void Chessboard::doMove(Move* m) {
     // Castling rights, judged against the rights before the move.
     const CastleStatus* s = castleStatus.back();
     const char16_t p = m->piece, cap = m->capture;
-    if (s->wsc == 1 && (p == u'k' || (p == u'r' && m->orow == 2 && m->ocol == 9) ||
-                        (cap == u'r' && m->drow == 2 && m->dcol == 9)))
+    if (s->wsc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 9) ||
+                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 9)))
         wcastleshort = false;
-    if (s->wlc == 1 && (p == u'k' || (p == u'r' && m->orow == 2 && m->ocol == 2) ||
-                        (cap == u'r' && m->drow == 2 && m->dcol == 2)))
+    if (s->wlc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 2) ||
+                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 2)))
         wcastlelong = false;
-    if (s->bsc == 1 && (p == u'K' || (p == u'R' && m->orow == 9 && m->ocol == 9) ||
-                        (cap == u'R' && m->drow == 9 && m->dcol == 9)))
+    if (s->bsc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 9) ||
+                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 9)))
         bcastleshort = false;
-    if (s->blc == 1 && (p == u'K' || (p == u'R' && m->orow == 9 && m->ocol == 2) ||
-                        (cap == u'R' && m->drow == 9 && m->dcol == 2)))
+    if (s->blc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 2) ||
+                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 2)))
         bcastlelong = false;
     castleStatus.push_back(&cStats[(bcastlelong ? 8 : 0) + (bcastleshort ? 4 : 0) +
                                    (wcastlelong ? 2 : 0) + (wcastleshort ? 1 : 0)]);
     // The kings' squares.
-    if (p == u'k') wkingrow = m->drow, wkingcol = m->dcol;
-    if (p == u'K') bkingrow = m->drow, bkingcol = m->dcol;
+    if (p == WHITE_KING) wkingrow = m->drow, wkingcol = m->dcol;
+    if (p == BLACK_KING) bkingrow = m->drow, bkingcol = m->dcol;
     // The other side to move, the next position number, the move in the list.
     wturn = !wturn;
     movenr++;
@@ -95,8 +96,8 @@ void Chessboard::undoMove() {
     bcastleshort = s->bsc == 1;
     bcastlelong = s->blc == 1;
     castleStatus.pop_back();
-    if (m->piece == u'k') wkingrow = m->orow, wkingcol = m->ocol;
-    if (m->piece == u'K') bkingrow = m->orow, bkingcol = m->ocol;
+    if (m->piece == WHITE_KING) wkingrow = m->orow, wkingcol = m->ocol;
+    if (m->piece == BLACK_KING) bkingrow = m->orow, bkingcol = m->ocol;
     restoreSquares(m, !wturn);
     wturn = !wturn;
     movenr--;
@@ -106,11 +107,11 @@ void Chessboard::undoMove() {
 }
 
 void Chessboard::updateMaterial(const Move* m, int sign) {
-    if (m->capture == u'.' && !m->promote) return;
+    if (m->capture == EMPTY && !m->promote) return;
     float& own = isWhitePiece(m->piece) ? whiteMaterial : blackMaterial;
     float& other = isWhitePiece(m->piece) ? blackMaterial : whiteMaterial;
     if (m->promote) own += sign * (pieceVal(m->promotion) - pieceVal(m->piece));
-    if (m->capture != u'.') other -= sign * pieceVal(m->capture);
+    if (m->capture != EMPTY) other -= sign * pieceVal(m->capture);
 }
 
 void Chessboard::doNullMove() {

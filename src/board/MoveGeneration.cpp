@@ -6,6 +6,7 @@
 
 #include "board/Chessboard.h"
 #include "board/Lines.h"
+#include "core/Piece.h"
 
 namespace {
 constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
@@ -18,10 +19,8 @@ constexpr std::array<int, 8> RAY_DIRECTIONS = [] {
     for (int i = 0; i < 8; i++) d[i] = (RAYS[i][0] + 1) * 3 + RAYS[i][1] + 1;
     return d;
 }();
-constexpr char16_t WPROMOTIONS[4] = {u'q', u'r', u'n', u'b'};
-constexpr char16_t BPROMOTIONS[4] = {u'Q', u'R', u'N', u'B'};
-
-char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; }
+constexpr char16_t WPROMOTIONS[4] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP};
+constexpr char16_t BPROMOTIONS[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP};
 
 // The squares a knight, or a king, reaches from each square, in the order of
 // its steps above, without those off the board.
@@ -60,13 +59,13 @@ void Chessboard::generateEnPassant(Emit&& emit) {
     if (movenr <= 2) return;
     const Move* last = movelist.back();
     if (wturn) {
-        if (last->orow == 8 && last->drow == 6 && last->piece == u'P') {
-            if (board[6][last->dcol - 1] == u'p') emit(movetable->getEnPassant(true, last->dcol - 1, last->dcol));
-            if (board[6][last->dcol + 1] == u'p') emit(movetable->getEnPassant(true, last->dcol + 1, last->dcol));
+        if (last->orow == 8 && last->drow == 6 && last->piece == BLACK_PAWN) {
+            if (board[6][last->dcol - 1] == WHITE_PAWN) emit(movetable->getEnPassant(true, last->dcol - 1, last->dcol));
+            if (board[6][last->dcol + 1] == WHITE_PAWN) emit(movetable->getEnPassant(true, last->dcol + 1, last->dcol));
         }
-    } else if (last->orow == 3 && last->drow == 5 && last->piece == u'p') {
-        if (board[5][last->dcol - 1] == u'P') emit(movetable->getEnPassant(false, last->dcol - 1, last->dcol));
-        if (board[5][last->dcol + 1] == u'P') emit(movetable->getEnPassant(false, last->dcol + 1, last->dcol));
+    } else if (last->orow == 3 && last->drow == 5 && last->piece == WHITE_PAWN) {
+        if (board[5][last->dcol - 1] == BLACK_PAWN) emit(movetable->getEnPassant(false, last->dcol - 1, last->dcol));
+        if (board[5][last->dcol + 1] == BLACK_PAWN) emit(movetable->getEnPassant(false, last->dcol + 1, last->dcol));
     }
 }
 
@@ -75,18 +74,18 @@ void Chessboard::generateAll(Emit&& emit) {
     generateEnPassant([&](Move* m) { emit(m, false); });
     MoveTable& t = *movetable;
     if (wturn) {
-        if (wcastleshort && board[2][7] == u'.' && board[2][8] == u'.' && bthreats[2][6] == 0 &&
-            bthreats[2][7] == 0 && bthreats[2][8] == 0 && board[2][6] == u'k')
+        if (wcastleshort && board[2][7] == EMPTY && board[2][8] == EMPTY && bthreats[2][6] == 0 &&
+            bthreats[2][7] == 0 && bthreats[2][8] == 0 && board[2][6] == WHITE_KING)
             emit(t.getCastle(true, true), false);
-        if (wcastlelong && board[2][3] == u'.' && board[2][4] == u'.' && board[2][5] == u'.' &&
-            bthreats[2][6] == 0 && bthreats[2][5] == 0 && bthreats[2][4] == 0 && board[2][6] == u'k')
+        if (wcastlelong && board[2][3] == EMPTY && board[2][4] == EMPTY && board[2][5] == EMPTY &&
+            bthreats[2][6] == 0 && bthreats[2][5] == 0 && bthreats[2][4] == 0 && board[2][6] == WHITE_KING)
             emit(t.getCastle(true, false), false);
     } else {
-        if (bcastleshort && board[9][7] == u'.' && board[9][8] == u'.' && wthreats[9][6] == 0 &&
-            wthreats[9][7] == 0 && wthreats[9][8] == 0 && board[9][6] == u'K')
+        if (bcastleshort && board[9][7] == EMPTY && board[9][8] == EMPTY && wthreats[9][6] == 0 &&
+            wthreats[9][7] == 0 && wthreats[9][8] == 0 && board[9][6] == BLACK_KING)
             emit(t.getCastle(false, true), false);
-        if (bcastlelong && board[9][3] == u'.' && board[9][4] == u'.' && board[9][5] == u'.' &&
-            wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == u'K')
+        if (bcastlelong && board[9][3] == EMPTY && board[9][4] == EMPTY && board[9][5] == EMPTY &&
+            wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == BLACK_KING)
             emit(t.getCastle(false, false), false);
     }
     const Count(*opp)[12] = wturn ? bthreats : wthreats;
@@ -104,37 +103,37 @@ void Chessboard::generateAll(Emit&& emit) {
             const bool safe = !inCheck && !((pinned >> sq) & 1);
             // By kind, the commonest first: tests of the kind predict better
             // than one jump through a table of all the letters.
-            if (p == u'p') {
+            if (p == WHITE_PAWN) {
                 if (row < 8) {
-                    if (board[row + 1][col] == u'.') {
+                    if (board[row + 1][col] == EMPTY) {
                         emit(t.wNormalPawnMoves[row][col], safe);
-                        if (row == 3 && board[5][col] == u'.')
+                        if (row == 3 && board[5][col] == EMPTY)
                             emit(t.wDoubleAdvancePawnMoves[col], safe);
                     }
                     for (int c : {col - 1, col + 1})
                         if (isBlackPiece(board[row + 1][c]))
                             emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
                 } else {
-                    if (board[9][col] == u'.')
-                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, u'.', pr), safe);
+                    if (board[9][col] == EMPTY)
+                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, EMPTY, pr), safe);
                     for (int c : {col - 1, col + 1})
                         if (isBlackPiece(board[9][c]))
                             for (char16_t pr : WPROMOTIONS)
                                 emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
                 }
-            } else if (p == u'P') {
+            } else if (p == BLACK_PAWN) {
                 if (row > 3) {
-                    if (board[row - 1][col] == u'.') {
+                    if (board[row - 1][col] == EMPTY) {
                         emit(t.bNormalPawnMoves[row][col], safe);
-                        if (row == 8 && board[6][col] == u'.')
+                        if (row == 8 && board[6][col] == EMPTY)
                             emit(t.bDoubleAdvancePawnMoves[col], safe);
                     }
                     for (int c : {col - 1, col + 1})
                         if (isWhitePiece(board[row - 1][c]))
                             emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
                 } else {
-                    if (board[2][col] == u'.')
-                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, u'.', pr), safe);
+                    if (board[2][col] == EMPTY)
+                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, EMPTY, pr), safe);
                     for (int c : {col - 1, col + 1})
                         if (isWhitePiece(board[2][c]))
                             for (char16_t pr : BPROMOTIONS)
@@ -164,7 +163,7 @@ void Chessboard::generateAll(Emit&& emit) {
                             emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                         }
                     }
-            } else if (p == u'n' || p == u'N') {
+            } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
                 for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                     const int to = KNIGHT_STEPS.to[sq][k];
                     if ((own >> to) & 1) continue;
@@ -175,7 +174,7 @@ void Chessboard::generateAll(Emit&& emit) {
                         emit(t.quietMoveAt(p, sq, to), safe);
                     }
                 }
-            } else if (p == u'k' || p == u'K') {
+            } else if (p == WHITE_KING || p == BLACK_KING) {
                 for (int k = 0; k < KING_STEPS.count[sq]; k++) {
                     const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
                     if (((own >> to) & 1) || opp[r][c] != 0) continue;
@@ -209,12 +208,13 @@ std::vector<Move*> Chessboard::legalMoves() {
 }
 
 bool Chessboard::lesserValue(char16_t a, char16_t b) {
-    const char16_t x = upper(a), y = upper(b);
+    // Both read in Black's letters, whatever their colours.
+    const char16_t x = blackOf(a), y = blackOf(b);
     switch (x) {
-        case u'B': case u'N': return y == u'P';
-        case u'R': return !(y == u'R' || y == u'Q');
-        case u'Q': return y != u'Q';
-        case u'P': case u'K': return false;
+        case BLACK_BISHOP: case BLACK_KNIGHT: return y == BLACK_PAWN;
+        case BLACK_ROOK: return !(y == BLACK_ROOK || y == BLACK_QUEEN);
+        case BLACK_QUEEN: return y != BLACK_QUEEN;
+        case BLACK_PAWN: case BLACK_KING: return false;
         default:
             std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl;
             return true;
@@ -236,39 +236,41 @@ int Chessboard::goodCaptures(Move* moves[]) {
             const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
             const char16_t p = board[row][col];
             switch (p) {
-                case u'p':
+                case WHITE_PAWN:
                     if (row < 8) {
                         for (int c : {col - 1, col + 1})
                             if (isBlackPiece(board[row + 1][c]))
                                 addMove(moves, t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]));
                     } else {
-                        if (board[9][col] == u'.') addMove(moves, t.getPawnMove(row, col, 9, col, p, u'.', u'q'));
+                        if (board[9][col] == EMPTY)
+                            addMove(moves, t.getPawnMove(row, col, 9, col, p, EMPTY, WHITE_QUEEN));
                         for (int c : {col - 1, col + 1})
                             if (isBlackPiece(board[9][c]))
-                                addMove(moves, t.getPawnMove(row, col, 9, c, p, board[9][c], u'q'));
+                                addMove(moves, t.getPawnMove(row, col, 9, c, p, board[9][c], WHITE_QUEEN));
                     }
                     break;
-                case u'P':
+                case BLACK_PAWN:
                     if (row > 3) {
                         for (int c : {col - 1, col + 1})
                             if (isWhitePiece(board[row - 1][c]))
                                 addMove(moves, t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]));
                     } else {
-                        if (board[2][col] == u'.') addMove(moves, t.getPawnMove(row, col, 2, col, p, u'.', u'Q'));
+                        if (board[2][col] == EMPTY)
+                            addMove(moves, t.getPawnMove(row, col, 2, col, p, EMPTY, BLACK_QUEEN));
                         for (int c : {col - 1, col + 1})
                             if (isWhitePiece(board[2][c]))
-                                addMove(moves, t.getPawnMove(row, col, 2, c, p, board[2][c], u'Q'));
+                                addMove(moves, t.getPawnMove(row, col, 2, c, p, board[2][c], BLACK_QUEEN));
                     }
                     break;
-                case u'n': case u'N':
+                case WHITE_KNIGHT: case BLACK_KNIGHT:
                     for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                         const int to = KNIGHT_STEPS.to[sq][k];
                         if (!((enemy >> to) & 1)) continue;
                         const int r = rowOfSquare(to), c = colOfSquare(to);
-                        if (acceptable(u'N', board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                        if (acceptable(BLACK_KNIGHT, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
                     }
                     break;
-                case u'k': case u'K':
+                case WHITE_KING: case BLACK_KING:
                     for (int k = 0; k < KING_STEPS.count[sq]; k++) {
                         const int to = KING_STEPS.to[sq][k];
                         if (!((enemy >> to) & 1)) continue;
@@ -302,8 +304,7 @@ bool Chessboard::isLegalMove(const Move* m) const {
     if (m->orow < FIRST || m->orow > LAST || m->ocol < FIRST || m->ocol > LAST ||
         m->drow < FIRST || m->drow > LAST || m->dcol < FIRST || m->dcol > LAST)
         return false;
-    const bool lower = m->piece >= u'a' && m->piece <= u'z';
-    if (lower != wturn) return false;
+    if (isLowerCase(m->piece) != wturn) return false;
     return board[m->orow][m->ocol] == m->piece &&
            (board[m->drow][m->dcol] == m->capture || m->enpassant);
 }

@@ -72,6 +72,12 @@ constexpr bool canPromoteTo(PieceKind kind) {
            kind == PieceKind::KNIGHT;
 }
 
+// White's letters are the lower-case ones; blackOf gives the same kind in
+// Black's letter and leaves anything else as it is. Range tests, so that the
+// generator and the move ordering read a piece's case and kind in a comparison.
+constexpr bool isLowerCase(Piece p) { return p >= u'a' && p <= u'z'; }
+constexpr Piece blackOf(Piece p) { return isLowerCase(p) ? static_cast<Piece>(p - (u'a' - u'A')) : p; }
+
 // ---- text ----
 // The board's letters and FEN's are the same letters in the other case.
 constexpr int CASE_SHIFT = u'a' - u'A';
@@ -96,5 +102,6 @@ constexpr char sanLetter(PieceKind kind) { return fenLetter(pieceOf(kind, Colour
 constexpr char coordinateLetter(PieceKind kind) { return fenLetter(pieceOf(kind, Colour::BLACK)); }
 
 static_assert(pieceOf(kindOf(BLACK_ROOK), Colour::WHITE) == WHITE_ROOK);
+static_assert(blackOf(WHITE_QUEEN) == BLACK_QUEEN && blackOf(BLACK_PAWN) == BLACK_PAWN && blackOf(EMPTY) == EMPTY);
 static_assert(fenLetter(WHITE_KNIGHT) == 'N' && pieceFromFen('n') == BLACK_KNIGHT);
 static_assert(!isWhite(EMPTY) && !isBlack(EMPTY) && !isWhite(BORDER) && !isBlack(BORDER));

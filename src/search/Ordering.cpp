@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Piece.h"
 #include "search/MoveOrder.h"
 #include "search/Zorv.h"
 
@@ -20,11 +21,11 @@ struct PieceValues {
     float by4[128] = {}, by6[128] = {}, by9[128] = {}, by10[128] = {}, by11[128] = {};
     float rookCentre[12][12] = {};
     PieceValues() {
-        v[u'p'] = v[u'P'] = 1.0f;
-        v[u'n'] = v[u'N'] = 3.0f;
-        v[u'b'] = v[u'B'] = 3.0f;
-        v[u'r'] = v[u'R'] = 5.0f;
-        v[u'q'] = v[u'Q'] = 9.0f;
+        v[WHITE_PAWN] = v[BLACK_PAWN] = 1.0f;
+        v[WHITE_KNIGHT] = v[BLACK_KNIGHT] = 3.0f;
+        v[WHITE_BISHOP] = v[BLACK_BISHOP] = 3.0f;
+        v[WHITE_ROOK] = v[BLACK_ROOK] = 5.0f;
+        v[WHITE_QUEEN] = v[BLACK_QUEEN] = 9.0f;
         for (int c = 0; c < 128; c++) {
             by4[c] = v[c] / Zorv::sort[4];
             by6[c] = v[c] / Zorv::sort[6];
@@ -43,8 +44,6 @@ const PieceValues VALUES;
 inline float V(char16_t c) { return c < 128 ? VALUES.v[c] : 0.0f; }
 // V(c) divided by a divisor of the ordering, from its table.
 inline float quotient(const float (&by)[128], char16_t c) { return c < 128 ? by[c] : 0.0f; }
-
-inline char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
 }  // namespace
 
@@ -128,10 +127,11 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
         if (m == killer) s -= s0;
 
         const int orow = m->orow, ocol = m->ocol, dr = m->drow, dc = m->dcol;
-        const char16_t piece = m->piece, kind = upper(piece);
+        // The kind tests below read the mover in Black's letter, whichever side moves.
+        const char16_t piece = m->piece, kind = blackOf(piece);
         const float P = V(piece);
         const int e = enemy[dr][dc], o = own[dr][dc];
-        if (m->capture != u'.') {
+        if (m->capture != EMPTY) {
             const float C = V(m->capture);
             if (e == 0)
                 s -= C + s1;
@@ -146,20 +146,20 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
                 } else if (e >= o) {
                     s += quotient(VALUES.by4, piece);
                 } else {
-                    bool exposed = kind == u'Q' || kind == u'R';
+                    bool exposed = kind == BLACK_QUEEN || kind == BLACK_ROOK;
                     if (white)
-                        exposed = exposed || board[dr + 1][dc - 1] == u'P' || board[dr + 1][dc + 1] == u'P';
+                        exposed = exposed || board[dr + 1][dc - 1] == BLACK_PAWN || board[dr + 1][dc + 1] == BLACK_PAWN;
                     else
-                        exposed = exposed || board[dr - 1][dc - 1] == u'p' || board[dr - 1][dc + 1] == u'p';
-                    if (kind == u'P' || !exposed)
+                        exposed = exposed || board[dr - 1][dc - 1] == WHITE_PAWN || board[dr - 1][dc + 1] == WHITE_PAWN;
+                    if (kind == BLACK_PAWN || !exposed)
                         s += s5;
                     else
                         s += quotient(VALUES.by6, piece);
                 }
             }
-            if (e == 0 && kind == u'P') {
-                const int ahead = piece == u'p' ? dr + 1 : dr - 1;
-                if (board[ahead][dc - 1] != u'.' || board[ahead][dc + 1] != u'.') s -= s7;
+            if (e == 0 && kind == BLACK_PAWN) {
+                const int ahead = piece == WHITE_PAWN ? dr + 1 : dr - 1;
+                if (board[ahead][dc - 1] != EMPTY || board[ahead][dc + 1] != EMPTY) s -= s7;
             }
         }
         // Danger to the piece on its square.
@@ -179,40 +179,40 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
 
         const Chessboard::Count(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
         switch (kind) {
-            case u'R': {
+            case BLACK_ROOK: {
                 s += VALUES.rookCentre[dr][dc];
                 if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
-            case u'Q': {
+            case BLACK_QUEEN: {
                 const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
                 s += d / 32.0f;
                 break;
             }
-            case u'N': {
-                const int tr = piece == u'N' ? 11 - dr : dr, fr = piece == u'N' ? 11 - orow : orow;
+            case BLACK_KNIGHT: {
+                const int tr = piece == BLACK_KNIGHT ? 11 - dr : dr, fr = piece == BLACK_KNIGHT ? 11 - orow : orow;
                 s -= ev.KNIGHTSC * static_cast<float>(Evaluation::knightsCentrality[tr][dc] - Evaluation::knightsCentrality[fr][ocol]);
                 if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
-            case u'B': {
-                const int tr = piece == u'B' ? 11 - dr : dr, fr = piece == u'B' ? 11 - orow : orow;
+            case BLACK_BISHOP: {
+                const int tr = piece == BLACK_BISHOP ? 11 - dr : dr, fr = piece == BLACK_BISHOP ? 11 - orow : orow;
                 s -= ev.BISHOPSC * static_cast<float>(Evaluation::bishopsCentrality[tr][dc] - Evaluation::bishopsCentrality[fr][ocol]);
                 if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
-            case u'K': {
+            case BLACK_KING: {
                 if (m->castle) {
                     s -= 0.25f;
                 } else if (endgameKing) {
-                    const int tr = piece == u'K' ? 11 - dr : dr, fr = piece == u'K' ? 11 - orow : orow;
+                    const int tr = piece == BLACK_KING ? 11 - dr : dr, fr = piece == BLACK_KING ? 11 - orow : orow;
                     s -= ev.KINGSC * static_cast<float>(Evaluation::kingsCentrality[tr][dc] - Evaluation::kingsCentrality[fr][ocol]);
                 } else {
                     s += 0.1f;
                 }
                 break;
             }
-            case u'P':
+            case BLACK_PAWN:
                 if (dc > 3 && dc < 8) s -= ev.PAWNPUSH;
                 break;
             default: break;

@@ -45,6 +45,10 @@ TEST(Piece, EachPieceKindColourAndFenLetter) {
         EXPECT_FALSE(isEmpty(c.named)) << letter;
         EXPECT_TRUE(isPiece(c.named)) << letter;
         EXPECT_EQ(pieceOf(c.kind, c.colour), c.named) << letter;
+        // The generator's range tests: White's letters are the lower-case ones,
+        // and blackOf keeps the kind.
+        EXPECT_EQ(isLowerCase(c.named), white) << letter;
+        EXPECT_EQ(blackOf(c.named), pieceOf(c.kind, Colour::BLACK)) << letter;
         EXPECT_EQ(fenLetter(c.named), fen) << letter;
         EXPECT_EQ(pieceFromFen(fen), c.named) << letter;
         EXPECT_EQ(pieceFromFen(fenLetter(c.named)), c.named) << letter;
@@ -64,6 +68,8 @@ TEST(Piece, EmptyBorderAndOtherLettersAreNoPieces) {
         EXPECT_FALSE(isBlack(p)) << char(p);
         EXPECT_EQ(kindOf(p), PieceKind::NONE) << char(p);
         EXPECT_EQ(fenLetter(p), '\0') << char(p);
+        EXPECT_FALSE(isLowerCase(p)) << char(p);
+        EXPECT_EQ(blackOf(p), p) << char(p);
     }
     EXPECT_EQ(pieceOf(PieceKind::NONE, Colour::WHITE), EMPTY);
     EXPECT_EQ(pieceOf(PieceKind::NONE, Colour::BLACK), EMPTY);
