@@ -38,8 +38,8 @@ void checkReplay(const Chessboard& played, Chessboard& replay) {
     for (const Move* m : played.movelist) {
         Move* found = nullptr;
         for (Move* legal : replay.legalMoves())
-            if (legal->orow == m->orow && legal->ocol == m->ocol && legal->drow == m->drow &&
-                legal->dcol == m->dcol && legal->promotion == m->promotion) {
+            if (legal->orow == m->orow && legal->ocol == m->ocol && legal->drow == m->drow && legal->dcol == m->dcol &&
+                legal->promotion == m->promotion) {
                 found = legal;
                 break;
             }
@@ -55,8 +55,7 @@ void checkReplay(const Chessboard& played, Chessboard& replay) {
                 std::cerr << "FuzzProtocol: boards differ" << std::endl;
                 std::abort();
             }
-    if (played.wturn != replay.wturn || played.movenr != replay.movenr ||
-        played.getHashKey() != replay.getHashKey()) {
+    if (played.wturn != replay.wturn || played.movenr != replay.movenr || played.getHashKey() != replay.getHashKey()) {
         std::cerr << "FuzzProtocol: positions differ" << std::endl;
         std::abort();
     }

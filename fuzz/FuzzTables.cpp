@@ -32,15 +32,14 @@ void reseal(std::string& bytes) {
 }
 
 bool same(const Move& a, const Move& b) {
-    return a.orow == b.orow && a.ocol == b.ocol && a.drow == b.drow && a.dcol == b.dcol &&
-           a.piece == b.piece && a.capture == b.capture && a.promotion == b.promotion &&
-           a.enpassant == b.enpassant && a.promote == b.promote && a.castle == b.castle &&
-           a.check == b.check && a.score == b.score;
+    return a.orow == b.orow && a.ocol == b.ocol && a.drow == b.drow && a.dcol == b.dcol && a.piece == b.piece &&
+           a.capture == b.capture && a.promotion == b.promotion && a.enpassant == b.enpassant &&
+           a.promote == b.promote && a.castle == b.castle && a.check == b.check && a.score == b.score;
 }
 
 void load(MoveTable& table, const std::string& bytes, const MoveTable::TableFile& file) {
-    Move* (*moves)[64] = table.wqmoves;
-    Move* (*cmoves)[64][5] = table.wqcmoves;
+    Move*(*moves)[64] = table.wqmoves;
+    Move*(*cmoves)[64][5] = table.wqcmoves;
     std::string why;
     if (!table.loadTableBytes(bytes, file, moves, cmoves, why)) {
         if (why.empty()) fail("a refused file without a reason");
@@ -48,8 +47,8 @@ void load(MoveTable& table, const std::string& bytes, const MoveTable::TableFile
     }
     // Accepted: every move of the rule sits in its slot.
     // The capture slots, by the captured kind: Q R N B P.
-    static constexpr PieceKind SLOTS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT,
-                                           PieceKind::BISHOP, PieceKind::PAWN};
+    static constexpr PieceKind SLOTS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP,
+                                           PieceKind::PAWN};
     const auto slot = [](char16_t capture) {
         int k = 0;
         while (k < 4 && SLOTS[k] != kindOf(capture)) k++;

@@ -84,8 +84,7 @@ int benchCommand(const Args& args) {
         zorv.clearKillers();
         const auto start = std::chrono::steady_clock::now();
         searchWithDriver(zorv, cb, INT_MAX, depth);
-        ms += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                  .count();
+        ms += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         const int64_t n = zorv.ownNodes();
         total += n;
         once += zorv.positionsVisited();
@@ -106,10 +105,14 @@ int searchCommand(const Args& args) {
     int depth = -1, moveTime = -1;
     bool ok = !args.empty();
     for (size_t i = 1; ok && i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) ok = false;
-        else if (args[i] == "--depth") ok = parseInt(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
-        else if (args[i] == "--movetime") ok = parseInt(args[i + 1], moveTime) && moveTime >= 0;
-        else ok = false;
+        if (i + 1 >= args.size())
+            ok = false;
+        else if (args[i] == "--depth")
+            ok = parseInt(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
+        else if (args[i] == "--movetime")
+            ok = parseInt(args[i + 1], moveTime) && moveTime >= 0;
+        else
+            ok = false;
     }
     if (!ok) {
         std::cerr << "usage: zorv-tool search \"<position>\" [--depth 2..20] [--movetime MS]" << std::endl;
@@ -153,16 +156,21 @@ int threadsBenchCommand(const Args& args) {
     int threads = 1, moveTime = -1, depth = -1, hash = Settings::DEFAULT_HASHSIZE;
     bool ok = true;
     for (size_t i = 0; ok && i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) ok = false;
-        else if (args[i] == "--threads") ok = parseInt(args[i + 1], threads) && threads >= 1 && threads <= Settings::MAX_THREADS;
-        else if (args[i] == "--movetime") ok = parseInt(args[i + 1], moveTime) && moveTime >= 0;
-        else if (args[i] == "--depth") ok = parseInt(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
-        else if (args[i] == "--hash") ok = parseInt(args[i + 1], hash) && hash > 0;
-        else ok = false;
+        if (i + 1 >= args.size())
+            ok = false;
+        else if (args[i] == "--threads")
+            ok = parseInt(args[i + 1], threads) && threads >= 1 && threads <= Settings::MAX_THREADS;
+        else if (args[i] == "--movetime")
+            ok = parseInt(args[i + 1], moveTime) && moveTime >= 0;
+        else if (args[i] == "--depth")
+            ok = parseInt(args[i + 1], depth) && depth >= 2 && depth <= Zorv::MAX_DEPTH;
+        else if (args[i] == "--hash")
+            ok = parseInt(args[i + 1], hash) && hash > 0;
+        else
+            ok = false;
     }
     if (!ok || (moveTime < 0) == (depth < 0)) {
-        std::cerr << "usage: zorv-tool threads-bench [--threads N] (--movetime MS | --depth D) [--hash N]"
-                  << std::endl;
+        std::cerr << "usage: zorv-tool threads-bench [--threads N] (--movetime MS | --depth D) [--hash N]" << std::endl;
         return 2;
     }
     // The defaults, as in bench, with the threads asked for.
@@ -190,8 +198,8 @@ int threadsBenchCommand(const Args& args) {
         }
         const auto start = std::chrono::steady_clock::now();
         engine.think(limits);
-        const int64_t t = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now() - start).count();
+        const int64_t t =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         const int64_t n = EngineAccess::search(engine).searchedNodes();
         ms += t;
         total += n;

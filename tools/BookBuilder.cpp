@@ -112,9 +112,7 @@ bool PgnReader::next(PgnGame& game) {
                 for (int d = get(); d != EOF && d != '>'; d = get()) {
                 }
                 continue;
-            case '(':
-                depth++;
-                continue;
+            case '(': depth++; continue;
             case ')':
                 if (depth > 0) depth--;
                 continue;
@@ -126,8 +124,7 @@ bool PgnReader::next(PgnGame& game) {
                 begin();
                 game.result.assign(1, '*');
                 return true;
-            default:
-                break;
+            default: break;
         }
         if (c == '-' && peek() == '-') {  // a null move: nothing can follow it in a book
             get();
@@ -147,8 +144,7 @@ bool PgnReader::next(PgnGame& game) {
         }
         // "e.p." after a capture: "exd6 e.p." or "exd6e.p." leaves an "e" and a "p".
         if (s == "e" || s == "p" || s == "ep") continue;
-        if (s.size() >= 3 && s.back() == 'e' && std::isdigit(static_cast<unsigned char>(s[s.size() - 2])))
-            s.pop_back();
+        if (s.size() >= 3 && s.back() == 'e' && std::isdigit(static_cast<unsigned char>(s[s.size() - 2]))) s.pop_back();
         begin();
         game.moves.push_back(s);
     }
@@ -182,8 +178,7 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
     }
 
     // Coordinates, as engines write them.
-    if ((s.size() == 4 || s.size() == 5) && isFile(s[0]) && isRank(s[1]) && isFile(s[2]) &&
-        isRank(s[3])) {
+    if ((s.size() == 4 || s.size() == 5) && isFile(s[0]) && isRank(s[1]) && isFile(s[2]) && isRank(s[3])) {
         std::string coords = s;
         for (char& ch : coords) ch = lower(ch);
         for (Move* m : legal)
@@ -209,8 +204,7 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
         promo = kindOf(pieceFromFen(s[end - 1]));
         end -= 1;
     }
-    if ((promotes && !canPromoteTo(promo)) || end < i + 2 || !isFile(s[end - 2]) ||
-        !isRank(s[end - 1])) {
+    if ((promotes && !canPromoteTo(promo)) || end < i + 2 || !isFile(s[end - 2]) || !isRank(s[end - 1])) {
         error = "cannot read the move " + text;
         return nullptr;
     }
@@ -233,8 +227,8 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
     });
 }
 
-bool playGame(Chessboard& cb, const PgnGame& game, int maxMoves,
-              const std::function<void(Chessboard&, Move*)>& before, std::string& error) {
+bool playGame(Chessboard& cb, const PgnGame& game, int maxMoves, const std::function<void(Chessboard&, Move*)>& before,
+              std::string& error) {
     const std::string fen = game.tag("FEN");
     std::string why;
     if (!setUpPosition(cb, fen.empty() ? "startpos" : fen, why)) {
@@ -302,8 +296,8 @@ std::unique_ptr<Book> BookBuilder::book() const {
         list.reserve(e.moves.size());
         for (const Played& p : e.moves) {
             const Move& m = *p.move;
-            Move& copy = list.emplace_back(m.orow, m.ocol, m.drow, m.dcol, m.piece, m.capture,
-                                           m.promotion, m.enpassant, m.promote, m.castle);
+            Move& copy = list.emplace_back(m.orow, m.ocol, m.drow, m.dcol, m.piece, m.capture, m.promotion, m.enpassant,
+                                           m.promote, m.castle);
             if (p.check) copy.setCheck();
             copy.score = static_cast<float>(p.games - 1);
         }

@@ -55,8 +55,8 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error);
 // its moves, at most `maxMoves`, calling `before(cb, move)` before each move is
 // made. False with `error` at the first move that cannot be played (the moves
 // before it stay made).
-bool playGame(Chessboard& cb, const PgnGame& game, int maxMoves,
-              const std::function<void(Chessboard&, Move*)>& before, std::string& error);
+bool playGame(Chessboard& cb, const PgnGame& game, int maxMoves, const std::function<void(Chessboard&, Move*)>& before,
+              std::string& error);
 
 // Counts, for every position numbered up to Book::LAST_POSITION of the games
 // given, how many games played each move there.

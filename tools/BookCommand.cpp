@@ -38,12 +38,12 @@ int bookCommand(const Args& args) {
             std::string error;
             if (!builder.addGame(game, error)) {
                 if (++unreadable <= WARNINGS_SHOWN)
-                    std::cerr << args[f] << ":" << game.line << ": " << error
-                              << " (the rest of the game is left out)" << std::endl;
+                    std::cerr << args[f] << ":" << game.line << ": " << error << " (the rest of the game is left out)"
+                              << std::endl;
             }
             if (builder.games() % PROGRESS_EVERY == 0)
-                std::cerr << "book: " << builder.games() << " games, " << builder.positions()
-                          << " positions" << std::endl;
+                std::cerr << "book: " << builder.games() << " games, " << builder.positions() << " positions"
+                          << std::endl;
         }
         if (in.bad()) {
             std::cerr << "book: read error in " << args[f] << std::endl;
@@ -51,8 +51,7 @@ int bookCommand(const Args& args) {
         }
     }
     if (unreadable > WARNINGS_SHOWN)
-        std::cerr << "book: " << unreadable - WARNINGS_SHOWN << " more games with unreadable moves"
-                  << std::endl;
+        std::cerr << "book: " << unreadable - WARNINGS_SHOWN << " more games with unreadable moves" << std::endl;
 
     // Written beside the target and renamed, so that a failed run leaves no half book.
     const std::unique_ptr<Book> book = builder.book();
@@ -70,13 +69,11 @@ int bookCommand(const Args& args) {
         std::remove(temp.c_str());
         return 1;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::cout << "book: " << builder.games() << " games";
     if (unreadable) std::cout << " (" << unreadable << " cut short)";
-    std::cout << ", " << book->positions() << " positions, " << book->moves() << " moves, "
-              << book->table().slots() << " buckets; " << out << " written in " << ms << " ms"
-              << std::endl;
+    std::cout << ", " << book->positions() << " positions, " << book->moves() << " moves, " << book->table().slots()
+              << " buckets; " << out << " written in " << ms << " ms" << std::endl;
     return 0;
 }

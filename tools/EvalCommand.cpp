@@ -89,8 +89,8 @@ int evalCommand(const Args& args) {
         for (long i = 0; i < bench; i++) sink += ev.evaluation();
         const auto stop = std::chrono::steady_clock::now();
         const double ns = std::chrono::duration<double, std::nano>(stop - start).count();
-        std::cout << "bench calls " << bench << " ns/call " << ns / static_cast<double>(bench)
-                  << " (sum " << floatText(sink) << ")" << std::endl;
+        std::cout << "bench calls " << bench << " ns/call " << ns / static_cast<double>(bench) << " (sum "
+                  << floatText(sink) << ")" << std::endl;
     }
     std::cout << "eval " << floatText(v) << std::endl;
     return 0;

@@ -46,8 +46,7 @@ protected:
         if (first) {
             first = false;
             std::string word = line;
-            while (!word.empty() && (word.back() == '\r' || word.back() == ' ' || word.back() == '\t'))
-                word.pop_back();
+            while (!word.empty() && (word.back() == '\r' || word.back() == ' ' || word.back() == '\t')) word.pop_back();
             while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.erase(0, 1);
             if (word == "uci") {
                 uci = true;

@@ -20,9 +20,7 @@ namespace {
 // Stands on a square for a moment during an update: occupied, but no piece.
 constexpr char16_t BLOCKER = u'#';
 
-bool slidesStraight(char16_t c) {
-    return c == WHITE_ROOK || c == BLACK_ROOK || c == WHITE_QUEEN || c == BLACK_QUEEN;
-}
+bool slidesStraight(char16_t c) { return c == WHITE_ROOK || c == BLACK_ROOK || c == WHITE_QUEEN || c == BLACK_QUEEN; }
 bool slidesDiagonally(char16_t c) {
     return c == WHITE_BISHOP || c == BLACK_BISHOP || c == WHITE_QUEEN || c == BLACK_QUEEN;
 }
@@ -62,12 +60,20 @@ void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
     Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];
     switch (piece) {
-        case WHITE_PAWN: t[at + 11] += sign; t[at + 13] += sign; break;
-        case BLACK_PAWN: t[at - 13] += sign; t[at - 11] += sign; break;
-        case WHITE_KNIGHT: case BLACK_KNIGHT:
+        case WHITE_PAWN:
+            t[at + 11] += sign;
+            t[at + 13] += sign;
+            break;
+        case BLACK_PAWN:
+            t[at - 13] += sign;
+            t[at - 11] += sign;
+            break;
+        case WHITE_KNIGHT:
+        case BLACK_KNIGHT:
             for (int d : {23, 25, 10, 14, -25, -23, -14, -10}) t[at + d] += sign;
             break;
-        case WHITE_KING: case BLACK_KING:
+        case WHITE_KING:
+        case BLACK_KING:
             for (int d : {12, 13, 11, 1, -1, -12, -13, -11}) t[at + d] += sign;
             break;
         default: {

@@ -58,9 +58,9 @@ public:
         std::vector<std::unique_ptr<Plane[]>> blocks;
     };
     PlaneHistory oldwthreats, oldbthreats;
-    std::vector<int64_t> hashKey;  // hashKey[movenr - 1] is the current key
-    bool hash;                     // false only inside the slow legality test
-    std::vector<Move*> movelist;   // moves made since the start, oldest first
+    std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
+    bool hash;                                      // false only inside the slow legality test
+    std::vector<Move*> movelist;                    // moves made since the start, oldest first
     std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
     std::vector<CastleStatus> cStats;               // the sixteen shared snapshots
     int movecount;
@@ -107,9 +107,7 @@ public:
 
     // ---- attack counts and checks ----
     void findThreats(int mode);
-    bool isCheck() const {
-        return wthreats[bkingrow][bkingcol] > 0 || bthreats[wkingrow][wkingcol] > 0;
-    }
+    bool isCheck() const { return wthreats[bkingrow][bkingcol] > 0 || bthreats[wkingrow][wkingcol] > 0; }
     bool potentialCheckAfterMove(const Move* m);
     bool checkAfterMove(Move* m);
     // For a side in check: whether the move leaves its king attacked; when it
@@ -155,8 +153,8 @@ public:
     // above the opening's thresholds. So any move number costs the room of a
     // new game.
     static constexpr int SET_UP_FULL_MOVES = 52;
-    void setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong,
-               bool bShort, bool bLong, int fullmove, Move* lastMove, int quietMoves);
+    void setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong, bool bShort, bool bLong,
+               int fullmove, Move* lastMove, int quietMoves);
 
     // Makes room in the per-position arrays for `positions` position numbers.
     void reserve(int positions);
@@ -174,8 +172,10 @@ private:
     uint64_t pinnedPieces() const;
 
     // Generation shared by the three generators; `Emit` decides what a found move becomes.
-    template <class Emit> void generateEnPassant(Emit&& emit);
-    template <class Emit> void generateAll(Emit&& emit);
+    template <class Emit>
+    void generateEnPassant(Emit&& emit);
+    template <class Emit>
+    void generateAll(Emit&& emit);
 
     bool checkAfterCastling(Move* m);  // checkAfterMove's test for a castling move
     void tryMove(const Move* m);
@@ -202,10 +202,14 @@ private:
         bpieces &= ~bit;
         wpawns &= ~bit;
         bpawns &= ~bit;
-        if (isWhitePiece(c)) wpieces |= bit;
-        else if (isBlackPiece(c)) bpieces |= bit;
-        if (c == WHITE_PAWN) wpawns |= bit;
-        else if (c == BLACK_PAWN) bpawns |= bit;
+        if (isWhitePiece(c))
+            wpieces |= bit;
+        else if (isBlackPiece(c))
+            bpieces |= bit;
+        if (c == WHITE_PAWN)
+            wpawns |= bit;
+        else if (c == BLACK_PAWN)
+            bpawns |= bit;
         straight &= ~bit;
         diagonal &= ~bit;
         const bool queen = c == WHITE_QUEEN || c == BLACK_QUEEN;

@@ -29,8 +29,12 @@ bool Chessboard::isDrawByInsufMat() const {
     for (uint64_t s = wpieces | bpieces; s; s &= s - 1) {
         const int sq = std::countr_zero(s);
         switch (board[rowOfSquare(sq)][colOfSquare(sq)]) {
-            case WHITE_PAWN: case BLACK_PAWN: case WHITE_ROOK: case BLACK_ROOK:
-            case WHITE_QUEEN: case BLACK_QUEEN: return false;
+            case WHITE_PAWN:
+            case BLACK_PAWN:
+            case WHITE_ROOK:
+            case BLACK_ROOK:
+            case WHITE_QUEEN:
+            case BLACK_QUEEN: return false;
             case WHITE_KNIGHT: n++; break;
             case WHITE_BISHOP: b++; break;
             case BLACK_KNIGHT: N++; break;

@@ -87,8 +87,8 @@ inline uint64_t between(int from, int to, int dir) {
 
 // What a rook, or a bishop, on `sq` reaches.
 inline uint64_t straightReach(uint64_t occupied, int sq) {
-    return reach(occupied, sq, NORTH, true) | reach(occupied, sq, SOUTH, false) |
-           reach(occupied, sq, EAST, true) | reach(occupied, sq, WEST, false);
+    return reach(occupied, sq, NORTH, true) | reach(occupied, sq, SOUTH, false) | reach(occupied, sq, EAST, true) |
+           reach(occupied, sq, WEST, false);
 }
 inline uint64_t diagonalReach(uint64_t occupied, int sq) {
     return reach(occupied, sq, NORTHEAST, true) | reach(occupied, sq, NORTHWEST, true) |

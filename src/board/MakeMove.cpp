@@ -72,8 +72,8 @@ void Chessboard::doMove(Move* m) {
     if (s->blc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 2) ||
                         (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 2)))
         bcastlelong = false;
-    castleStatus.push_back(&cStats[(bcastlelong ? 8 : 0) + (bcastleshort ? 4 : 0) +
-                                   (wcastlelong ? 2 : 0) + (wcastleshort ? 1 : 0)]);
+    castleStatus.push_back(
+        &cStats[(bcastlelong ? 8 : 0) + (bcastleshort ? 4 : 0) + (wcastlelong ? 2 : 0) + (wcastleshort ? 1 : 0)]);
     // The kings' squares.
     if (p == WHITE_KING) wkingrow = m->drow, wkingcol = m->dcol;
     if (p == BLACK_KING) bkingrow = m->drow, bkingcol = m->dcol;

@@ -45,7 +45,8 @@ uint64_t Chessboard::pinnedPieces() const {
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
     const int ks = wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol);
     uint64_t pinned = 0;
-    for (uint64_t pinning = ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
+    for (uint64_t pinning =
+             ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
          pinning; pinning &= pinning - 1) {
         const int j = std::countr_zero(pinning);
         const uint64_t between = lines::between(ks, j, lines::DIRECTIONS.of[ks][j]) & occupied;
@@ -94,97 +95,93 @@ void Chessboard::generateAll(Emit&& emit) {
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
     const uint64_t pinned = inCheck ? 0 : pinnedPieces();
     for (uint64_t mine = own; mine; mine &= mine - 1) {
-            const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
-            const char16_t p = board[row][col];
-            // Out of check, a move of a piece that is not pinned (and so of a
-            // piece no enemy ray reaches) cannot uncover the king; a king's steps
-            // are to unattacked squares only. The first stage of the legality
-            // test, per piece.
-            const bool safe = !inCheck && !((pinned >> sq) & 1);
-            // By kind, the commonest first: tests of the kind predict better
-            // than one jump through a table of all the letters.
-            if (p == WHITE_PAWN) {
-                if (row < 8) {
-                    if (board[row + 1][col] == EMPTY) {
-                        emit(t.wNormalPawnMoves[row][col], safe);
-                        if (row == 3 && board[5][col] == EMPTY)
-                            emit(t.wDoubleAdvancePawnMoves[col], safe);
-                    }
-                    for (int c : {col - 1, col + 1})
-                        if (isBlackPiece(board[row + 1][c]))
-                            emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
-                } else {
-                    if (board[9][col] == EMPTY)
-                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, EMPTY, pr), safe);
-                    for (int c : {col - 1, col + 1})
-                        if (isBlackPiece(board[9][c]))
-                            for (char16_t pr : WPROMOTIONS)
-                                emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
+        const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
+        const char16_t p = board[row][col];
+        // Out of check, a move of a piece that is not pinned (and so of a
+        // piece no enemy ray reaches) cannot uncover the king; a king's steps
+        // are to unattacked squares only. The first stage of the legality
+        // test, per piece.
+        const bool safe = !inCheck && !((pinned >> sq) & 1);
+        // By kind, the commonest first: tests of the kind predict better
+        // than one jump through a table of all the letters.
+        if (p == WHITE_PAWN) {
+            if (row < 8) {
+                if (board[row + 1][col] == EMPTY) {
+                    emit(t.wNormalPawnMoves[row][col], safe);
+                    if (row == 3 && board[5][col] == EMPTY) emit(t.wDoubleAdvancePawnMoves[col], safe);
                 }
-            } else if (p == BLACK_PAWN) {
-                if (row > 3) {
-                    if (board[row - 1][col] == EMPTY) {
-                        emit(t.bNormalPawnMoves[row][col], safe);
-                        if (row == 8 && board[6][col] == EMPTY)
-                            emit(t.bDoubleAdvancePawnMoves[col], safe);
-                    }
-                    for (int c : {col - 1, col + 1})
-                        if (isWhitePiece(board[row - 1][c]))
-                            emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
-                } else {
-                    if (board[2][col] == EMPTY)
-                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, EMPTY, pr), safe);
-                    for (int c : {col - 1, col + 1})
-                        if (isWhitePiece(board[2][c]))
-                            for (char16_t pr : BPROMOTIONS)
-                                emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
+                for (int c : {col - 1, col + 1})
+                    if (isBlackPiece(board[row + 1][c]))
+                        emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
+            } else {
+                if (board[9][col] == EMPTY)
+                    for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, EMPTY, pr), safe);
+                for (int c : {col - 1, col + 1})
+                    if (isBlackPiece(board[9][c]))
+                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
+            }
+        } else if (p == BLACK_PAWN) {
+            if (row > 3) {
+                if (board[row - 1][col] == EMPTY) {
+                    emit(t.bNormalPawnMoves[row][col], safe);
+                    if (row == 8 && board[6][col] == EMPTY) emit(t.bDoubleAdvancePawnMoves[col], safe);
                 }
-            } else if (((straight | diagonal) >> sq) & 1) {
-                // What the piece reaches, from the occupancy sets; nothing to
-                // do for a piece that can go nowhere. Then each ray: its empty
-                // squares from the nearest outwards, and the piece that ends it
-                // when that is an enemy (the order of stepping along it).
-                const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
-                const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
-                const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
-                if (reached & ~own)
-                    for (int i = first; i < end; i++) {
-                        const int dir = RAY_DIRECTIONS[i];
-                        const uint64_t ray = reached & lines::LINES.mask[dir][sq];
-                        uint64_t open = ray & ~occupied;
-                        if (lines::runsUp(dir)) {
-                            for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
-                        } else {
-                            for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
-                                emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
-                        }
-                        if (const uint64_t hit = ray & enemy) {
-                            const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
-                            emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                        }
-                    }
-            } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
-                for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
-                    const int to = KNIGHT_STEPS.to[sq][k];
-                    if ((own >> to) & 1) continue;
-                    if ((enemy >> to) & 1) {
-                        const int r = rowOfSquare(to), c = colOfSquare(to);
-                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                for (int c : {col - 1, col + 1})
+                    if (isWhitePiece(board[row - 1][c]))
+                        emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
+            } else {
+                if (board[2][col] == EMPTY)
+                    for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, EMPTY, pr), safe);
+                for (int c : {col - 1, col + 1})
+                    if (isWhitePiece(board[2][c]))
+                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
+            }
+        } else if (((straight | diagonal) >> sq) & 1) {
+            // What the piece reaches, from the occupancy sets; nothing to
+            // do for a piece that can go nowhere. Then each ray: its empty
+            // squares from the nearest outwards, and the piece that ends it
+            // when that is an enemy (the order of stepping along it).
+            const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+            const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
+            const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
+            if (reached & ~own)
+                for (int i = first; i < end; i++) {
+                    const int dir = RAY_DIRECTIONS[i];
+                    const uint64_t ray = reached & lines::LINES.mask[dir][sq];
+                    uint64_t open = ray & ~occupied;
+                    if (lines::runsUp(dir)) {
+                        for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
                     } else {
-                        emit(t.quietMoveAt(p, sq, to), safe);
+                        for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
+                            emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
+                    }
+                    if (const uint64_t hit = ray & enemy) {
+                        const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
+                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                     }
                 }
-            } else if (p == WHITE_KING || p == BLACK_KING) {
-                for (int k = 0; k < KING_STEPS.count[sq]; k++) {
-                    const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
-                    if (((own >> to) & 1) || opp[r][c] != 0) continue;
-                    if ((enemy >> to) & 1)
-                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                    else
-                        emit(t.quietMoveAt(p, sq, to), safe);
+        } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
+            for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                const int to = KNIGHT_STEPS.to[sq][k];
+                if ((own >> to) & 1) continue;
+                if ((enemy >> to) & 1) {
+                    const int r = rowOfSquare(to), c = colOfSquare(to);
+                    emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                } else {
+                    emit(t.quietMoveAt(p, sq, to), safe);
                 }
             }
+        } else if (p == WHITE_KING || p == BLACK_KING) {
+            for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
+                if (((own >> to) & 1) || opp[r][c] != 0) continue;
+                if ((enemy >> to) & 1)
+                    emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
+                else
+                    emit(t.quietMoveAt(p, sq, to), safe);
+            }
         }
+    }
 }
 
 int Chessboard::legalMoves(Move* moves[]) {
@@ -211,13 +208,13 @@ bool Chessboard::lesserValue(char16_t a, char16_t b) {
     // Both read in Black's letters, whatever their colours.
     const char16_t x = blackOf(a), y = blackOf(b);
     switch (x) {
-        case BLACK_BISHOP: case BLACK_KNIGHT: return y == BLACK_PAWN;
+        case BLACK_BISHOP:
+        case BLACK_KNIGHT: return y == BLACK_PAWN;
         case BLACK_ROOK: return !(y == BLACK_ROOK || y == BLACK_QUEEN);
         case BLACK_QUEEN: return y != BLACK_QUEEN;
-        case BLACK_PAWN: case BLACK_KING: return false;
-        default:
-            std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl;
-            return true;
+        case BLACK_PAWN:
+        case BLACK_KING: return false;
+        default: std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl; return true;
     }
 }
 
@@ -227,73 +224,72 @@ int Chessboard::goodCaptures(Move* moves[]) {
     MoveTable& t = *movetable;
     const Count(*own)[12] = wturn ? wthreats : bthreats;
     const Count(*opp)[12] = wturn ? bthreats : wthreats;
-    auto acceptable = [&](char16_t x, char16_t v, int r, int c) {
-        return !lesserValue(x, v) || opp[r][c] < own[r][c];
-    };
+    auto acceptable = [&](char16_t x, char16_t v, int r, int c) { return !lesserValue(x, v) || opp[r][c] < own[r][c]; };
     const uint64_t occupied = wpieces | bpieces;
     const uint64_t enemy = wturn ? bpieces : wpieces;
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
-            const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
-            const char16_t p = board[row][col];
-            switch (p) {
-                case WHITE_PAWN:
-                    if (row < 8) {
-                        for (int c : {col - 1, col + 1})
-                            if (isBlackPiece(board[row + 1][c]))
-                                addMove(moves, t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]));
-                    } else {
-                        if (board[9][col] == EMPTY)
-                            addMove(moves, t.getPawnMove(row, col, 9, col, p, EMPTY, WHITE_QUEEN));
-                        for (int c : {col - 1, col + 1})
-                            if (isBlackPiece(board[9][c]))
-                                addMove(moves, t.getPawnMove(row, col, 9, c, p, board[9][c], WHITE_QUEEN));
-                    }
-                    break;
-                case BLACK_PAWN:
-                    if (row > 3) {
-                        for (int c : {col - 1, col + 1})
-                            if (isWhitePiece(board[row - 1][c]))
-                                addMove(moves, t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]));
-                    } else {
-                        if (board[2][col] == EMPTY)
-                            addMove(moves, t.getPawnMove(row, col, 2, col, p, EMPTY, BLACK_QUEEN));
-                        for (int c : {col - 1, col + 1})
-                            if (isWhitePiece(board[2][c]))
-                                addMove(moves, t.getPawnMove(row, col, 2, c, p, board[2][c], BLACK_QUEEN));
-                    }
-                    break;
-                case WHITE_KNIGHT: case BLACK_KNIGHT:
-                    for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
-                        const int to = KNIGHT_STEPS.to[sq][k];
-                        if (!((enemy >> to) & 1)) continue;
-                        const int r = rowOfSquare(to), c = colOfSquare(to);
-                        if (acceptable(BLACK_KNIGHT, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
-                    }
-                    break;
-                case WHITE_KING: case BLACK_KING:
-                    for (int k = 0; k < KING_STEPS.count[sq]; k++) {
-                        const int to = KING_STEPS.to[sq][k];
-                        if (!((enemy >> to) & 1)) continue;
-                        const int r = rowOfSquare(to), c = colOfSquare(to);
-                        if (opp[r][c] == 0) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
-                    }
-                    break;
-                default: {
-                    // The enemies that end the piece's rays, in the order of its rays.
-                    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
-                    const uint64_t targets = lines::sliderReach(occupied, sq, alongLines, alongDiagonals) & enemy;
-                    if (!targets) break;
-                    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
-                    for (int i = first; i < end; i++) {
-                        const uint64_t hit = targets & lines::LINES.mask[RAY_DIRECTIONS[i]][sq];
-                        if (!hit) continue;
-                        const int to = std::countr_zero(hit), r = rowOfSquare(to), c = colOfSquare(to);
-                        if (acceptable(p, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
-                    }
-                    break;
+        const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
+        const char16_t p = board[row][col];
+        switch (p) {
+            case WHITE_PAWN:
+                if (row < 8) {
+                    for (int c : {col - 1, col + 1})
+                        if (isBlackPiece(board[row + 1][c]))
+                            addMove(moves, t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]));
+                } else {
+                    if (board[9][col] == EMPTY) addMove(moves, t.getPawnMove(row, col, 9, col, p, EMPTY, WHITE_QUEEN));
+                    for (int c : {col - 1, col + 1})
+                        if (isBlackPiece(board[9][c]))
+                            addMove(moves, t.getPawnMove(row, col, 9, c, p, board[9][c], WHITE_QUEEN));
                 }
+                break;
+            case BLACK_PAWN:
+                if (row > 3) {
+                    for (int c : {col - 1, col + 1})
+                        if (isWhitePiece(board[row - 1][c]))
+                            addMove(moves, t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]));
+                } else {
+                    if (board[2][col] == EMPTY) addMove(moves, t.getPawnMove(row, col, 2, col, p, EMPTY, BLACK_QUEEN));
+                    for (int c : {col - 1, col + 1})
+                        if (isWhitePiece(board[2][c]))
+                            addMove(moves, t.getPawnMove(row, col, 2, c, p, board[2][c], BLACK_QUEEN));
+                }
+                break;
+            case WHITE_KNIGHT:
+            case BLACK_KNIGHT:
+                for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
+                    const int to = KNIGHT_STEPS.to[sq][k];
+                    if (!((enemy >> to) & 1)) continue;
+                    const int r = rowOfSquare(to), c = colOfSquare(to);
+                    if (acceptable(BLACK_KNIGHT, board[r][c], r, c))
+                        addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                }
+                break;
+            case WHITE_KING:
+            case BLACK_KING:
+                for (int k = 0; k < KING_STEPS.count[sq]; k++) {
+                    const int to = KING_STEPS.to[sq][k];
+                    if (!((enemy >> to) & 1)) continue;
+                    const int r = rowOfSquare(to), c = colOfSquare(to);
+                    if (opp[r][c] == 0) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                }
+                break;
+            default: {
+                // The enemies that end the piece's rays, in the order of its rays.
+                const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                const uint64_t targets = lines::sliderReach(occupied, sq, alongLines, alongDiagonals) & enemy;
+                if (!targets) break;
+                const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
+                for (int i = first; i < end; i++) {
+                    const uint64_t hit = targets & lines::LINES.mask[RAY_DIRECTIONS[i]][sq];
+                    if (!hit) continue;
+                    const int to = std::countr_zero(hit), r = rowOfSquare(to), c = colOfSquare(to);
+                    if (acceptable(p, board[r][c], r, c)) addMove(moves, t.pieceMove(row, col, r, c, p, board[r][c]));
+                }
+                break;
             }
         }
+    }
     moves[movecount] = nullptr;
     return movecount;
 }
@@ -301,10 +297,9 @@ int Chessboard::goodCaptures(Move* moves[]) {
 bool Chessboard::isLegalMove(const Move* m) const {
     if (!m) return false;
     // Moves from outside the generator (book, the search's copy) are bounds-checked first.
-    if (m->orow < FIRST || m->orow > LAST || m->ocol < FIRST || m->ocol > LAST ||
-        m->drow < FIRST || m->drow > LAST || m->dcol < FIRST || m->dcol > LAST)
+    if (m->orow < FIRST || m->orow > LAST || m->ocol < FIRST || m->ocol > LAST || m->drow < FIRST || m->drow > LAST ||
+        m->dcol < FIRST || m->dcol > LAST)
         return false;
     if (isLowerCase(m->piece) != wturn) return false;
-    return board[m->orow][m->ocol] == m->piece &&
-           (board[m->drow][m->dcol] == m->capture || m->enpassant);
+    return board[m->orow][m->ocol] == m->piece && (board[m->drow][m->dcol] == m->capture || m->enpassant);
 }

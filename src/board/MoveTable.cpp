@@ -17,18 +17,17 @@
 #include "core/Piece.h"
 
 const MoveTable::TableFile MoveTable::FILES[10] = {
-    {"./wqmoves.bin", WHITE_QUEEN, 8400},  {"./bqmoves.bin", BLACK_QUEEN, 8400},
-    {"./wrmoves.bin", WHITE_ROOK, 5152},   {"./brmoves.bin", BLACK_ROOK, 5152},
-    {"./wnmoves.bin", WHITE_KNIGHT, 1964}, {"./bnmoves.bin", BLACK_KNIGHT, 1964},
-    {"./wbmoves.bin", WHITE_BISHOP, 3248}, {"./wkmoves.bin", WHITE_KING, 2448},
-    {"./bbmoves.bin", BLACK_BISHOP, 3248}, {"./bkmoves.bin", BLACK_KING, 2448},
+    {"./wqmoves.bin", WHITE_QUEEN, 8400},  {"./bqmoves.bin", BLACK_QUEEN, 8400},  {"./wrmoves.bin", WHITE_ROOK, 5152},
+    {"./brmoves.bin", BLACK_ROOK, 5152},   {"./wnmoves.bin", WHITE_KNIGHT, 1964}, {"./bnmoves.bin", BLACK_KNIGHT, 1964},
+    {"./wbmoves.bin", WHITE_BISHOP, 3248}, {"./wkmoves.bin", WHITE_KING, 2448},   {"./bbmoves.bin", BLACK_BISHOP, 3248},
+    {"./bkmoves.bin", BLACK_KING, 2448},
 };
 
 namespace {
 
 // The captured kinds of the piece and pawn-capture tables, in their index order.
-constexpr PieceKind CAPTURED_KINDS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT,
-                                         PieceKind::BISHOP, PieceKind::PAWN};
+constexpr PieceKind CAPTURED_KINDS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP,
+                                         PieceKind::PAWN};
 
 // Captured-kind index of a piece of either colour in those tables; -1 for a king or no piece.
 int captureKind(char16_t c) {
@@ -67,10 +66,9 @@ void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
     static const int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
     const PieceKind kind = kindOf(piece);
     if (kind == PieceKind::KNIGHT || kind == PieceKind::KING) {
-        const int (*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT : KING;
+        const int(*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT : KING;
         for (int i = 0; i < 8; i++)
-            if (on(r + steps[i][0], c + steps[i][1]))
-                targets.push_back(squareIndex(r + steps[i][0], c + steps[i][1]));
+            if (on(r + steps[i][0], c + steps[i][1])) targets.push_back(squareIndex(r + steps[i][0], c + steps[i][1]));
         return;
     }
     const bool straight = kind == PieceKind::ROOK || kind == PieceKind::QUEEN;
@@ -79,8 +77,7 @@ void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
         for (int dc = -1; dc <= 1; dc++) {
             if (dr == 0 && dc == 0) continue;
             if ((dr == 0 || dc == 0) ? !straight : !diagonal) continue;
-            for (int rr = r + dr, cc = c + dc; on(rr, cc); rr += dr, cc += dc)
-                targets.push_back(squareIndex(rr, cc));
+            for (int rr = r + dr, cc = c + dc; on(rr, cc); rr += dr, cc += dc) targets.push_back(squareIndex(rr, cc));
         }
 }
 
@@ -102,8 +99,7 @@ std::vector<Move> tableRecords(char16_t piece) {
             for (int k = 0; k < 5; k++) {
                 if (k == 4 && (drow == FIRST || drow == LAST)) continue;
                 const char16_t captured = pieceOf(CAPTURED_KINDS[k], enemy);
-                records.emplace_back(orow, ocol, drow, dcol, piece, captured, NO_PROMOTION, false,
-                                     false, false);
+                records.emplace_back(orow, ocol, drow, dcol, piece, captured, NO_PROMOTION, false, false, false);
             }
         }
     }
@@ -149,16 +145,15 @@ MoveTable::MoveTable() {
     buildEnPassant();
     // The piece tables from their files.
     for (int f = 0; f < 10; f++) {
-        Move* (*moves)[64];
-        Move* (*cmoves)[64][5];
+        Move*(*moves)[64];
+        Move*(*cmoves)[64][5];
         tablesFor(f, moves, cmoves);
         std::string why;
         // A file from a data folder is named in full; the working directory's as always.
         const std::string path = DataPath::locate(FILES[f].name);
         const bool elsewhere = path != FILES[f].name;
         if (!loadTableFile(path, FILES[f], moves, cmoves, why)) {
-            std::cerr << "move table " << path << ": " << why
-                      << "; building it in code instead" << std::endl;
+            std::cerr << "move table " << path << ": " << why << "; building it in code instead" << std::endl;
             std::cout << "ERROR: could not read " << (elsewhere ? path : FILES[f].name + 2) << std::endl;
             generatePieceTables(FILES[f].piece, moves, cmoves);
         } else if (elsewhere) {
@@ -174,10 +169,9 @@ MoveTable::MoveTable() {
     }
 }
 
-Move* MoveTable::create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
-                        char16_t promotion, bool enpassant, bool promote, bool castle) {
-    return &pool.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion, enpassant,
-                              promote, castle);
+Move* MoveTable::create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion,
+                        bool enpassant, bool promote, bool castle) {
+    return &pool.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion, enpassant, promote, castle);
 }
 
 void MoveTable::buildPawnMoves() {
@@ -190,16 +184,16 @@ void MoveTable::buildPawnMoves() {
                 Move* step = create(r, c, r + dir, c, piece, EMPTY, NO_PROMOTION, false, false, false);
                 (white ? wNormalPawnMoves[r][c] : bNormalPawnMoves[r][c]) = step;
                 if (white && r == 3)
-                    wDoubleAdvancePawnMoves[c] =
-                        create(3, c, 5, c, WHITE_PAWN, EMPTY, NO_PROMOTION, false, false, false);
+                    wDoubleAdvancePawnMoves[c] = create(3, c, 5, c, WHITE_PAWN, EMPTY, NO_PROMOTION, false, false,
+                                                        false);
                 if (!white && r == 8)
-                    bDoubleAdvancePawnMoves[c] =
-                        create(8, c, 6, c, BLACK_PAWN, EMPTY, NO_PROMOTION, false, false, false);
+                    bDoubleAdvancePawnMoves[c] = create(8, c, 6, c, BLACK_PAWN, EMPTY, NO_PROMOTION, false, false,
+                                                        false);
                 for (int k = 0; k < 5; k++)
                     for (int dc : {-1, 1}) {
                         if (c + dc < FIRST || c + dc > LAST) continue;
-                        Move* m = create(r, c, r + dir, c + dc, piece, pieceOf(CAPTURED_KINDS[k], enemy),
-                                         NO_PROMOTION, false, false, false);
+                        Move* m = create(r, c, r + dir, c + dc, piece, pieceOf(CAPTURED_KINDS[k], enemy), NO_PROMOTION,
+                                         false, false, false);
                         (white ? wpcmoves : bpcmoves)[squareIndex(r, c)][squareIndex(r + dir, c + dc)][k] = m;
                     }
             }
@@ -212,19 +206,17 @@ void MoveTable::buildPromotions() {
     const auto black = [](int k) { return pieceOf(CAPTURED_KINDS[k], Colour::BLACK); };
     for (int f = 0; f < 8; f++) {
         for (int j = 0; j < 4; j++)
-            wPromotions[f][f][0][j] =
-                create(8, f + 2, 9, f + 2, WHITE_PAWN, EMPTY, white(j), false, true, false);
+            wPromotions[f][f][0][j] = create(8, f + 2, 9, f + 2, WHITE_PAWN, EMPTY, white(j), false, true, false);
         for (int j = 0; j < 4; j++)
-            bPromotions[f][f][0][j] =
-                create(3, f + 2, 2, f + 2, BLACK_PAWN, EMPTY, black(j), false, true, false);
+            bPromotions[f][f][0][j] = create(3, f + 2, 2, f + 2, BLACK_PAWN, EMPTY, black(j), false, true, false);
         for (int k = 1; k <= 4; k++)
             for (int j = 0; j < 4; j++) {
                 for (int t : {f - 1, f + 1}) {
                     if (t < 0 || t > 7) continue;
-                    wPromotions[f][t][k][j] =
-                        create(8, f + 2, 9, t + 2, WHITE_PAWN, black(k - 1), white(j), false, true, false);
-                    bPromotions[f][t][k][j] =
-                        create(3, f + 2, 2, t + 2, BLACK_PAWN, white(k - 1), black(j), false, true, false);
+                    wPromotions[f][t][k][j] = create(8, f + 2, 9, t + 2, WHITE_PAWN, black(k - 1), white(j), false,
+                                                     true, false);
+                    bPromotions[f][t][k][j] = create(3, f + 2, 2, t + 2, BLACK_PAWN, white(k - 1), black(j), false,
+                                                     true, false);
                 }
             }
     }
@@ -236,26 +228,54 @@ void MoveTable::buildEnPassant() {
             for (int t : {f - 1, f + 1}) {
                 if (t < 0 || t > 7) continue;
                 if (white)
-                    wEnPassant[f][t] =
-                        create(6, f + 2, 7, t + 2, WHITE_PAWN, BLACK_PAWN, EMPTY, true, false, false);
+                    wEnPassant[f][t] = create(6, f + 2, 7, t + 2, WHITE_PAWN, BLACK_PAWN, EMPTY, true, false, false);
                 else
-                    bEnPassant[f][t] =
-                        create(5, f + 2, 4, t + 2, BLACK_PAWN, WHITE_PAWN, EMPTY, true, false, false);
+                    bEnPassant[f][t] = create(5, f + 2, 4, t + 2, BLACK_PAWN, WHITE_PAWN, EMPTY, true, false, false);
             }
 }
 
 void MoveTable::tablesFor(int file, Move* (*&moves)[64], Move* (*&cmoves)[64][5]) {
     switch (file) {
-        case 0: moves = wqmoves; cmoves = wqcmoves; break;
-        case 1: moves = bqmoves; cmoves = bqcmoves; break;
-        case 2: moves = wrmoves; cmoves = wrcmoves; break;
-        case 3: moves = brmoves; cmoves = brcmoves; break;
-        case 4: moves = wnmoves; cmoves = wncmoves; break;
-        case 5: moves = bnmoves; cmoves = bncmoves; break;
-        case 6: moves = wbmoves; cmoves = wbcmoves; break;
-        case 7: moves = wkmoves; cmoves = wkcmoves; break;
-        case 8: moves = bbmoves; cmoves = bbcmoves; break;
-        default: moves = bkmoves; cmoves = bkcmoves; break;
+        case 0:
+            moves = wqmoves;
+            cmoves = wqcmoves;
+            break;
+        case 1:
+            moves = bqmoves;
+            cmoves = bqcmoves;
+            break;
+        case 2:
+            moves = wrmoves;
+            cmoves = wrcmoves;
+            break;
+        case 3:
+            moves = brmoves;
+            cmoves = brcmoves;
+            break;
+        case 4:
+            moves = wnmoves;
+            cmoves = wncmoves;
+            break;
+        case 5:
+            moves = bnmoves;
+            cmoves = bncmoves;
+            break;
+        case 6:
+            moves = wbmoves;
+            cmoves = wbcmoves;
+            break;
+        case 7:
+            moves = wkmoves;
+            cmoves = wkcmoves;
+            break;
+        case 8:
+            moves = bbmoves;
+            cmoves = bbcmoves;
+            break;
+        default:
+            moves = bkmoves;
+            cmoves = bkcmoves;
+            break;
     }
 }
 
@@ -333,8 +353,8 @@ bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, 
         uint32_t bits = static_cast<uint32_t>(get(r + 5, 4));
         float score;
         std::memcpy(&score, &bits, 4);
-        Move* m = create(r[1], r[2], r[3], r[4], file.piece, capture,
-                         static_cast<char16_t>(get(r + 13, 2)), r[15] & 1, r[15] & 2, r[15] & 4);
+        Move* m = create(r[1], r[2], r[3], r[4], file.piece, capture, static_cast<char16_t>(get(r + 13, 2)), r[15] & 1,
+                         r[15] & 2, r[15] & 4);
         m->score = score;
         m->check = r[15] & 8;
         const int from = squareIndex(r[1], r[2]), to = squareIndex(r[3], r[4]);
@@ -362,36 +382,68 @@ bool MoveTable::writeTables(const std::string& dir) {
 }
 
 Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
-    Move* (*moves)[64];
-    Move* (*cmoves)[64][5];
+    Move*(*moves)[64];
+    Move*(*cmoves)[64][5];
     switch (piece) {
-        case WHITE_QUEEN: moves = wqmoves; cmoves = wqcmoves; break;
-        case BLACK_QUEEN: moves = bqmoves; cmoves = bqcmoves; break;
-        case WHITE_ROOK: moves = wrmoves; cmoves = wrcmoves; break;
-        case BLACK_ROOK: moves = brmoves; cmoves = brcmoves; break;
-        case WHITE_KNIGHT: moves = wnmoves; cmoves = wncmoves; break;
-        case BLACK_KNIGHT: moves = bnmoves; cmoves = bncmoves; break;
-        case WHITE_BISHOP: moves = wbmoves; cmoves = wbcmoves; break;
-        case BLACK_BISHOP: moves = bbmoves; cmoves = bbcmoves; break;
-        case WHITE_KING: moves = wkmoves; cmoves = wkcmoves; break;
-        case BLACK_KING: moves = bkmoves; cmoves = bkcmoves; break;
-        default: moves = nullptr; cmoves = nullptr; break;
+        case WHITE_QUEEN:
+            moves = wqmoves;
+            cmoves = wqcmoves;
+            break;
+        case BLACK_QUEEN:
+            moves = bqmoves;
+            cmoves = bqcmoves;
+            break;
+        case WHITE_ROOK:
+            moves = wrmoves;
+            cmoves = wrcmoves;
+            break;
+        case BLACK_ROOK:
+            moves = brmoves;
+            cmoves = brcmoves;
+            break;
+        case WHITE_KNIGHT:
+            moves = wnmoves;
+            cmoves = wncmoves;
+            break;
+        case BLACK_KNIGHT:
+            moves = bnmoves;
+            cmoves = bncmoves;
+            break;
+        case WHITE_BISHOP:
+            moves = wbmoves;
+            cmoves = wbcmoves;
+            break;
+        case BLACK_BISHOP:
+            moves = bbmoves;
+            cmoves = bbcmoves;
+            break;
+        case WHITE_KING:
+            moves = wkmoves;
+            cmoves = wkcmoves;
+            break;
+        case BLACK_KING:
+            moves = bkmoves;
+            cmoves = bkcmoves;
+            break;
+        default:
+            moves = nullptr;
+            cmoves = nullptr;
+            break;
     }
     const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
     if (moves) {
         if (isEmpty(capture)) return moves[from][to];
         const int kind = captureKind(capture);
-        if (kind >= 0 && (isWhite(piece) ? isBlack(capture) : isWhite(capture)))
-            return cmoves[from][to][kind];
+        if (kind >= 0 && (isWhite(piece) ? isBlack(capture) : isWhite(capture))) return cmoves[from][to][kind];
     }
     std::cout << "ERROR in MoveTable: out of switch! Piece:" << static_cast<char>(piece)
-              << " capt: " << static_cast<char>(capture) << " orow: " << orow << " ocol: " << ocol
-              << " drow: " << drow << " dcol: " << dcol << std::endl;
+              << " capt: " << static_cast<char>(capture) << " orow: " << orow << " ocol: " << ocol << " drow: " << drow
+              << " dcol: " << dcol << std::endl;
     return nullptr;
 }
 
-Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece,
-                             char16_t capture, char16_t promotion) {
+Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
+                             char16_t promotion) {
     const bool white = piece == WHITE_PAWN;
     const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
     if (isEmpty(promotion)) {
@@ -406,11 +458,11 @@ Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t pi
         const int prom = captureKind(promotion);
         const int captured = captureKind(capture);
         const int kind = isEmpty(capture) ? 0 : captured < 0 ? -1 : captured + 1;
-        if (prom >= 0 && prom < 4 && (white ? isWhite(promotion) : isBlack(promotion)) &&
-            kind >= 0 && kind <= 4 && (isEmpty(capture) || (white ? isBlack(capture) : isWhite(capture))))
+        if (prom >= 0 && prom < 4 && (white ? isWhite(promotion) : isBlack(promotion)) && kind >= 0 && kind <= 4 &&
+            (isEmpty(capture) || (white ? isBlack(capture) : isWhite(capture))))
             return (white ? wPromotions : bPromotions)[ocol - 2][dcol - 2][kind][prom];
     }
-    std::cout << "ERROR i MoveTable: out of switch in getPawnMove! " << static_cast<char>(piece)
-              << " " << static_cast<char>(capture) << std::endl;
+    std::cout << "ERROR i MoveTable: out of switch in getPawnMove! " << static_cast<char>(piece) << " "
+              << static_cast<char>(capture) << std::endl;
     return nullptr;
 }

@@ -16,9 +16,9 @@ class MoveTable {
 public:
     // The ten table files, in the order they are read.
     struct TableFile {
-        const char* name;   // "./wqmoves.bin"
-        char16_t piece;     // letter of the pieces in the file
-        int records;        // fixed record count
+        const char* name;  // "./wqmoves.bin"
+        char16_t piece;    // letter of the pieces in the file
+        int records;       // fixed record count
     };
     static const TableFile FILES[10];
     // Table files larger than this are not read (the largest real one is a few
@@ -35,8 +35,7 @@ public:
     // Queen, rook, knight, bishop or king move; null for an empty slot or a bad letter.
     Move* getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture);
     // Pawn move; promotion EMPTY means none. Null for an empty slot or a bad letter.
-    Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
-                      char16_t promotion);
+    Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion);
     // getMove for the generators: the same moves through lookup tables, with
     // getMove's error path for letters that have no table.
     Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
@@ -64,9 +63,7 @@ public:
     Move* getEnPassant(bool white, int ocol, int dcol) {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];
     }
-    Move* getCastle(bool white, bool kingside) {
-        return white ? (kingside ? wsc : wlc) : (kingside ? bsc : blc);
-    }
+    Move* getCastle(bool white, bool kingside) { return white ? (kingside ? wsc : wlc) : (kingside ? bsc : blc); }
 
     // Every move's scratch fields (score, check) back to those of a new move.
     void clearScratch() {
@@ -82,11 +79,11 @@ public:
 
     // Loads one table file into `moves`/`cmoves`. Returns false with `why` set on
     // any failure; nothing is stored then.
-    bool loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
-                       Move* (*cmoves)[64][5], std::string& why);
+    bool loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64], Move* (*cmoves)[64][5],
+                       std::string& why);
     // The same for the bytes of a file.
-    bool loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64],
-                        Move* (*cmoves)[64][5], std::string& why);
+    bool loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64], Move* (*cmoves)[64][5],
+                        std::string& why);
 
     // Piece tables [origin square][destination square] and, for captures,
     // [origin][destination][captured kind: Q R N B P]; empty slots are null.
@@ -128,8 +125,8 @@ public:
     Move* blc = nullptr;
 
 private:
-    Move* create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
-                 char16_t promotion, bool enpassant, bool promote, bool castle);
+    Move* create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion,
+                 bool enpassant, bool promote, bool castle);
     void buildPawnMoves();
     void buildPromotions();
     void buildEnPassant();

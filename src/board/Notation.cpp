@@ -18,8 +18,8 @@ std::string squareText(int row, int col) { return fileText(col) + std::to_string
 // with its squares, kind and promotion (a book move is an object of its own).
 bool sameMove(const Move* legal, const Move& m) {
     if (legal == &m) return true;
-    return legal->orow == m.orow && legal->ocol == m.ocol && legal->drow == m.drow &&
-           legal->dcol == m.dcol && legal->castle == m.castle && legal->promote == m.promote &&
+    return legal->orow == m.orow && legal->ocol == m.ocol && legal->drow == m.drow && legal->dcol == m.dcol &&
+           legal->castle == m.castle && legal->promote == m.promote &&
            (!m.promote || kindOf(legal->promotion) == kindOf(m.promotion));
 }
 
@@ -148,9 +148,7 @@ std::string sanText(Chessboard& cb, const Move& m) {
     return own ? sanOf(cb, own, legal) : std::string();
 }
 
-std::vector<std::string> sanVariation(Chessboard& cb, const std::vector<Move*>& moves) {
-    return variation(cb, moves);
-}
+std::vector<std::string> sanVariation(Chessboard& cb, const std::vector<Move*>& moves) { return variation(cb, moves); }
 
 std::vector<std::string> sanVariation(Chessboard& cb, const std::vector<const Move*>& moves) {
     return variation(cb, moves);

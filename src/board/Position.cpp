@@ -159,8 +159,7 @@ bool setUpPosition(Chessboard& cb, const std::string& text, std::string& error) 
     } else {
         size_t n = 0;
         while (n < words.size() && words[n] != "moves") n++;
-        if (!setUpFen(cb, std::vector<std::string>(words.begin(), words.begin() + n), error))
-            return false;
+        if (!setUpFen(cb, std::vector<std::string>(words.begin(), words.begin() + n), error)) return false;
         next = n;
     }
     if (next < words.size()) {

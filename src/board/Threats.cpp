@@ -60,24 +60,28 @@ void Chessboard::addPieceThreats(int row, int col, char16_t piece) {
             f[-13]++;
             f[-11]++;
             break;
-        case WHITE_KNIGHT: case BLACK_KNIGHT:
+        case WHITE_KNIGHT:
+        case BLACK_KNIGHT:
             for (int d : {23, 25, 10, 14, -25, -23, -14, -10}) f[d]++;
             break;
-        case WHITE_KING: case BLACK_KING:
+        case WHITE_KING:
+        case BLACK_KING:
             for (int d : {12, 13, 11, 1, -1, -12, -13, -11}) f[d]++;
             break;
-        case WHITE_BISHOP: case BLACK_BISHOP:
+        case WHITE_BISHOP:
+        case BLACK_BISHOP:
             for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
             break;
-        case WHITE_ROOK: case BLACK_ROOK:
+        case WHITE_ROOK:
+        case BLACK_ROOK:
             for (const auto& d : ORTHOGONALS) addThreats2(row, col, t, d[0], d[1]);
             break;
-        case WHITE_QUEEN: case BLACK_QUEEN:
+        case WHITE_QUEEN:
+        case BLACK_QUEEN:
             for (const auto& d : ORTHOGONALS) addThreats2(row, col, t, d[0], d[1]);
             for (const auto& d : DIAGONALS) addThreats2(row, col, t, d[0], d[1]);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -203,15 +207,15 @@ bool Chessboard::checkAfterMoveOld(Move* m) {
     if (m->enpassant) gone |= uint64_t{1} << squareIndex(m->orow, m->dcol);
     const uint64_t at = uint64_t{1} << to;
     const char16_t placed = m->promote ? m->promotion : m->piece;
-    const uint64_t kings = (uint64_t{1} << squareIndex(wkingrow, wkingcol)) | (uint64_t{1} << squareIndex(bkingrow, bkingcol));
+    const uint64_t kings = (uint64_t{1} << squareIndex(wkingrow, wkingcol)) |
+                           (uint64_t{1} << squareIndex(bkingrow, bkingcol));
     const uint64_t occupied = ((wpieces | bpieces) & ~gone) | at;
     const uint64_t white = (wpieces & ~gone) | (wturn ? at : 0), black = (bpieces & ~gone) | (wturn ? 0 : at);
     const uint64_t pawnsW = (wpawns & ~gone) | (placed == WHITE_PAWN ? at : 0);
     const uint64_t pawnsB = (bpawns & ~gone) | (placed == BLACK_PAWN ? at : 0);
     const bool q = placed == WHITE_QUEEN || placed == BLACK_QUEEN;
     const uint64_t lines = (straight & ~gone) | (q || placed == WHITE_ROOK || placed == BLACK_ROOK ? at : 0);
-    const uint64_t diagonals =
-        (diagonal & ~gone) | (q || placed == WHITE_BISHOP || placed == BLACK_BISHOP ? at : 0);
+    const uint64_t diagonals = (diagonal & ~gone) | (q || placed == WHITE_BISHOP || placed == BLACK_BISHOP ? at : 0);
     const uint64_t knights = (((wpieces | bpieces) & ~(wpawns | bpawns | straight | diagonal | kings)) & ~gone) |
                              (placed == WHITE_KNIGHT || placed == BLACK_KNIGHT ? at : 0);
     // Whether `sq` is attacked by the pieces in `side`.

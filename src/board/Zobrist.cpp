@@ -32,14 +32,12 @@ int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn) {
     int64_t k = 0;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++)
-            if (!isEmpty(board[row][col]))
-                k ^= zobrist[pieceToInt(board[row][col])][squareIndex(row, col)];
+            if (!isEmpty(board[row][col])) k ^= zobrist[pieceToInt(board[row][col])][squareIndex(row, col)];
     if (wturn) k ^= WTURN;
     return k;
 }
 
-int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn, const Move& m,
-                             int64_t key) {
+int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn, const Move& m, int64_t key) {
     // These change more squares than origin and destination: recompute.
     if (m.castle || m.promote || m.enpassant) return hashKey(board, wturn);
     const int p = pieceToInt(m.piece);

@@ -26,9 +26,8 @@ constexpr int TRAILER_BYTES = 8;
 // Key of the start position with White to move: a book built with other
 // Zobrist numbers matches no position of this engine.
 int64_t startKey() {
-    constexpr PieceKind BACK_RANK[8] = {PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP,
-                                        PieceKind::QUEEN, PieceKind::KING, PieceKind::BISHOP,
-                                        PieceKind::KNIGHT, PieceKind::ROOK};
+    constexpr PieceKind BACK_RANK[8] = {PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP, PieceKind::QUEEN,
+                                        PieceKind::KING, PieceKind::BISHOP, PieceKind::KNIGHT, PieceKind::ROOK};
     char16_t b[12][12];
     for (auto& row : b)
         for (char16_t& c : row) c = BORDER;
@@ -144,8 +143,7 @@ std::string Book::toBytes() const {
                 w.u16(m.piece);
                 w.u16(m.capture);
                 w.u16(m.promotion);
-                w.u8((m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) |
-                     (m.check ? 8 : 0));
+                w.u8((m.enpassant ? 1 : 0) | (m.promote ? 2 : 0) | (m.castle ? 4 : 0) | (m.check ? 8 : 0));
                 w.f32(m.score);
             }
         }
@@ -171,10 +169,10 @@ std::unique_ptr<Book> Book::fromBytes(const std::string& bytes, std::string& err
     Reader r(bytes, body);
     for (size_t i = 0; i < sizeof MAGIC; i++) r.u8();
     const uint32_t version = r.u32();
-    if (version != VERSION) return fail("book format version " + std::to_string(version) +
-                                        ", this engine reads version " + std::to_string(VERSION));
-    if (static_cast<int64_t>(r.u64()) != startKey())
-        return fail("the book was built with other position keys");
+    if (version != VERSION)
+        return fail("book format version " + std::to_string(version) + ", this engine reads version " +
+                    std::to_string(VERSION));
+    if (static_cast<int64_t>(r.u64()) != startKey()) return fail("the book was built with other position keys");
     const int size = r.i32(), mod = r.i32(), nextEntry = r.i32(), entries = r.i32();
     // Every bucket takes at least its count: a bucket count the file cannot
     // hold is refused before anything is allocated.
@@ -210,8 +208,8 @@ std::unique_ptr<Book> Book::fromBytes(const std::string& bytes, std::string& err
                     return fail("bad piece letter in a move");
                 if (flags > 15) return fail("bad move flags");
                 if (!std::isfinite(score)) return fail("bad move weight");
-                Move& m = list.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion,
-                                            (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0);
+                Move& m = list.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion, (flags & 1) != 0,
+                                            (flags & 2) != 0, (flags & 4) != 0);
                 if (flags & 8) m.setCheck();
                 m.score = score;
             }
@@ -311,9 +309,8 @@ bool Book::isPlayable(Chessboard& cb, const Move& m) {
     // in check or castle through an attack. Only a move the generator lists
     // is handed on.
     for (const Move* legal : cb.legalMoves())
-        if (legal->orow == m.orow && legal->ocol == m.ocol && legal->drow == m.drow &&
-            legal->dcol == m.dcol && legal->castle == m.castle &&
-            (!legal->promote || (m.promote && legal->promotion == m.promotion)))
+        if (legal->orow == m.orow && legal->ocol == m.ocol && legal->drow == m.drow && legal->dcol == m.dcol &&
+            legal->castle == m.castle && (!legal->promote || (m.promote && legal->promotion == m.promotion)))
             return true;
     return false;
 }

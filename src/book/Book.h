@@ -75,7 +75,7 @@ public:
     // `err`), where <path> is the file DataPath::locate chose for the name.
     // Returns the book, or null when the file cannot be used.
     static std::unique_ptr<Book> load(const std::string& path, std::ostream& out = std::cout,
-                             std::ostream& err = std::cerr);
+                                      std::ostream& err = std::cerr);
 
     // One move of a book list, drawn in proportion to the weights (score + 1):
     // the only move of a one-move list; otherwise the first move whose running
@@ -97,7 +97,7 @@ public:
 private:
     int size;
     Hashtable64 tbl;
-    std::deque<MoveList> lists;                // the values, at fixed addresses
+    std::deque<MoveList> lists;                        // the values, at fixed addresses
     std::vector<std::pair<int64_t, MoveList*>> order;  // puts, in order
     int moveCount = 0;
 };

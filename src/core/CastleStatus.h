@@ -4,6 +4,5 @@
 
 struct CastleStatus {
     const int wsc, wlc, bsc, blc;  // 1 = right still held
-    CastleStatus(int wsc_, int wlc_, int bsc_, int blc_)
-        : wsc(wsc_), wlc(wlc_), bsc(bsc_), blc(blc_) {}
+    CastleStatus(int wsc_, int wlc_, int bsc_, int blc_) : wsc(wsc_), wlc(wlc_), bsc(bsc_), blc(blc_) {}
 };

@@ -4,10 +4,10 @@
 // from a playing square never leave the array.
 
 constexpr int FIRST = 2, LAST = 9;
-constexpr int rowOf(int rank) { return rank + 1; }           // rank 1..8 -> row 2..9
-constexpr int colOf(char file) { return file - 'a' + 2; }    // 'a'..'h' -> column 2..9
+constexpr int rowOf(int rank) { return rank + 1; }         // rank 1..8 -> row 2..9
+constexpr int colOf(char file) { return file - 'a' + 2; }  // 'a'..'h' -> column 2..9
 constexpr int squareIndex(int row, int col) { return row * 8 + col - 18; }
 constexpr int rowOfSquare(int sq) { return sq / 8 + 2; }
 constexpr int colOfSquare(int sq) { return sq % 8 + 2; }
-static_assert(squareIndex(2, 2) == 0 && squareIndex(9, 9) == 63);  // a1, h8
+static_assert(squareIndex(2, 2) == 0 && squareIndex(9, 9) == 63);                       // a1, h8
 static_assert(squareIndex(2, 6) == 4 && rowOfSquare(60) == 9 && colOfSquare(60) == 6);  // e1, e8

@@ -23,8 +23,7 @@ std::string Move::toString() const {
 }
 
 std::string Move::toCoordinates() const {
-    std::string s = fileText(ocol) + std::to_string(orow - 1) + fileText(dcol) +
-                    std::to_string(drow - 1);
+    std::string s = fileText(ocol) + std::to_string(orow - 1) + fileText(dcol) + std::to_string(drow - 1);
     if (promote) s += static_cast<char>(std::tolower(static_cast<unsigned char>(promotion)));
     return s;
 }

@@ -17,10 +17,18 @@ struct Move {
     bool castle;
     bool check = false;
 
-    Move(int orow_, int ocol_, int drow_, int dcol_, char16_t piece_, char16_t capture_,
-         char16_t promotion_, bool enpassant_, bool promote_, bool castle_)
-        : orow(orow_), ocol(ocol_), drow(drow_), dcol(dcol_), capture(capture_), piece(piece_),
-          promotion(promotion_), enpassant(enpassant_), promote(promote_), castle(castle_) {}
+    Move(int orow_, int ocol_, int drow_, int dcol_, char16_t piece_, char16_t capture_, char16_t promotion_,
+         bool enpassant_, bool promote_, bool castle_)
+        : orow(orow_),
+          ocol(ocol_),
+          drow(drow_),
+          dcol(dcol_),
+          capture(capture_),
+          piece(piece_),
+          promotion(promotion_),
+          enpassant(enpassant_),
+          promote(promote_),
+          castle(castle_) {}
 
     void setCheck() { check = true; }
 

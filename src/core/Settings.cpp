@@ -24,8 +24,7 @@ bool parseFloat(const std::string& s, float& out) {
     // forms, and a NaN or infinite contempt or resignation value would spoil
     // every score it touches.
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
-            return false;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return false;
     errno = 0;
     char* end = nullptr;
     const float v = std::strtof(s.c_str(), &end);
@@ -80,13 +79,28 @@ bool Settings::readLines(std::istream& in, std::string& error) {
     // Keys in the order they are tested; "resign=" is tested before "resignVal=" but
     // cannot match it, since the character after "resign" differs.
     enum Key {
-        HASH, CONTEMPT, NULLMOVE, BOOK, POST, BOOKFILE, FUTILITY, LMR, RESIGN, RESIGNVAL, ABSOLUTE, THREADS,
-        LIMIT, ELO, SEED, BOOKSEED, KEY_COUNT
+        HASH,
+        CONTEMPT,
+        NULLMOVE,
+        BOOK,
+        POST,
+        BOOKFILE,
+        FUTILITY,
+        LMR,
+        RESIGN,
+        RESIGNVAL,
+        ABSOLUTE,
+        THREADS,
+        LIMIT,
+        ELO,
+        SEED,
+        BOOKSEED,
+        KEY_COUNT
     };
-    static const char* const KEYS[] = {"hashsize=", "contempt=", "useNullMove=", "useBook=",
-                                       "postThinking=", "bookFile=", "useFutility=", "useLMR=",
-                                       "resign=", "resignVal=", "valuesAbsolute=", "threads=",
-                                       "limitStrength=", "elo=", "strengthSeed=", "bookSeed="};
+    static const char* const KEYS[] = {
+        "hashsize=",      "contempt=", "useNullMove=",  "useBook=",   "postThinking=",   "bookFile=",
+        "useFutility=",   "useLMR=",   "resign=",       "resignVal=", "valuesAbsolute=", "threads=",
+        "limitStrength=", "elo=",      "strengthSeed=", "bookSeed="};
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -101,8 +115,7 @@ bool Settings::readLines(std::istream& in, std::string& error) {
         if (key < 0) continue;
         const size_t eq = line.find('=');
         const size_t next = line.find('=', eq + 1);
-        const std::string value =
-            line.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
+        const std::string value = line.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
         bool ok = !value.empty();
         if (ok) switch (key) {
                 case HASH: ok = parseInt(value, hashsize); break;

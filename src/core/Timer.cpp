@@ -14,6 +14,4 @@ void Timer::reset() { t = now(); }
 
 int64_t Timer::elapsed() const { return now() - t; }
 
-void Timer::print(const std::string& label) const {
-    std::cout << label << ": " << elapsed() << std::endl;
-}
+void Timer::print(const std::string& label) const { std::cout << label << ": " << elapsed() << std::endl; }

@@ -22,8 +22,11 @@ constexpr int PROGRESS_MS = 1000;
 Engine::Engine() : Engine(Settings()) {}
 
 Engine::Engine(const Settings& settings)
-    : conf(settings), bookRandom(BookRandom::seedFor(conf.bookSeed)), searchTables(conf),
-      zorv(std::make_unique<Zorv>(conf, searchTables)), helpers(conf, searchTables) {
+    : conf(settings),
+      bookRandom(BookRandom::seedFor(conf.bookSeed)),
+      searchTables(conf),
+      zorv(std::make_unique<Zorv>(conf, searchTables)),
+      helpers(conf, searchTables) {
     zorv->bookRandom = &bookRandom;
     baseMoves = cb.movelist.size();
     setThreads(conf.threads);
@@ -263,9 +266,8 @@ Move* Engine::chosenMove() {
         for (Move* candidate : legal)
             if (candidate == best) return candidate;
         for (Move* candidate : legal)
-            if (candidate->orow == best->orow && candidate->ocol == best->ocol &&
-                candidate->drow == best->drow && candidate->dcol == best->dcol &&
-                (!candidate->promote || candidate->promotion == best->promotion))
+            if (candidate->orow == best->orow && candidate->ocol == best->ocol && candidate->drow == best->drow &&
+                candidate->dcol == best->dcol && (!candidate->promote || candidate->promotion == best->promotion))
                 return candidate;
     }
     return legal[0];
@@ -330,10 +332,9 @@ void Engine::ponderHit(const Limits& limits) {
     // The budget of a search started now on this position; the search's own
     // stopwatch started when pondering did, so the flag is set by a clock of
     // this hit's own.
-    const int ms = limits.moveTime >= 0
-                       ? limits.moveTime
-                       : Zorv::budget(ponderPosition, ponderEval, limits.myTime, limits.opponentTime,
-                                      limits.moves, limits.base, limits.inc);
+    const int ms = limits.moveTime >= 0 ? limits.moveTime
+                                        : Zorv::budget(ponderPosition, ponderEval, limits.myTime, limits.opponentTime,
+                                                       limits.moves, limits.base, limits.inc);
     {
         std::lock_guard<std::mutex> hold(clockMutex);
         clockCancelled = false;

@@ -34,11 +34,11 @@
 struct ThinkLimits {
     int myTime = 0, opponentTime = 0;
     int moves = 0, base = 0, inc = 0;
-    int moveTime = -1;             // a fixed budget in ms instead of the clock's (negative: none)
-    int depth = Zorv::MAX_DEPTH;   // deepest iteration (at most Zorv::DEPTH_CEILING)
-    int movesLeft = -1;            // moves left in the period when the front end knows them
-    int64_t nodes = INT64_MAX;     // node budget
-    bool book = true;              // whether the book may answer (when it is on)
+    int moveTime = -1;            // a fixed budget in ms instead of the clock's (negative: none)
+    int depth = Zorv::MAX_DEPTH;  // deepest iteration (at most Zorv::DEPTH_CEILING)
+    int movesLeft = -1;           // moves left in the period when the front end knows them
+    int64_t nodes = INT64_MAX;    // node budget
+    bool book = true;             // whether the book may answer (when it is on)
     // The game's last move as the move that led to the root (a front end that
     // hands over whole positions); otherwise the search keeps its own.
     bool lastMoveLeadsToRoot = false;
@@ -213,7 +213,7 @@ private:
     std::mutex clockMutex;
     std::condition_variable clockWake;
     bool clockCancelled = false;
-    float ponderEval = 0.0f;  // the evaluation before pondering, for the budget after a hit
+    float ponderEval = 0.0f;     // the evaluation before pondering, for the budget after a hit
     int64_t ponderPosition = 0;  // the pondered position's number, for the same budget
     void endPonder();
     std::string failure;

@@ -105,8 +105,8 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
         if (!parseInt(value, n) || n < o->min || n > o->max) {
             const std::string range = std::to_string(o->min) + " to " + std::to_string(o->max);
             error = "\"" + value + "\" is not " +
-                    (key == "Hash"      ? "a size from " + range + " MB"
-                     : key == "Threads" ? "a count from " + range
+                    (key == "Hash"       ? "a size from " + range + " MB"
+                     : key == "Threads"  ? "a count from " + range
                      : key == "Contempt" ? "a value from " + range + " centipawns"
                                          : "a number from " + range);
             return false;

@@ -37,8 +37,7 @@ void SearchThreads::sync(const std::string& base, const std::vector<std::string>
         if (h.synced && h.base == base) {
             // Back to the last move both agree on, then forward along the game.
             size_t common = 0;
-            while (common < h.moves.size() && common < moves.size() && h.moves[common] == moves[common])
-                common++;
+            while (common < h.moves.size() && common < moves.size() && h.moves[common] == moves[common]) common++;
             for (size_t i = h.moves.size(); i > common; i--) h.board.undoMove();
             h.moves.resize(common);
             ok = true;

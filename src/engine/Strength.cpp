@@ -22,7 +22,7 @@ struct Anchor {
     int lines;
 };
 constexpr Anchor ANCHORS[] = {
-    {800, 80.0, 2.5f, 6},     {1100, 700.0, 1.7f, 4},     {1350, 1800.0, 1.3f, 4},  {1500, 10000.0, 0.8f, 4},
+    {800, 80.0, 2.5f, 6},      {1100, 700.0, 1.7f, 4},     {1350, 1800.0, 1.3f, 4},     {1500, 10000.0, 0.8f, 4},
     {1650, 48000.0, 0.32f, 4}, {1800, 120000.0, 0.22f, 4}, {1900, 1000000.0, 0.05f, 4},
 };
 static_assert(ANCHORS[0].elo == Settings::MIN_ELO && std::end(ANCHORS)[-1].elo == Settings::FULL_ELO);

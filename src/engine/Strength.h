@@ -14,9 +14,9 @@
 
 struct StrengthLevel {
     int elo = 0;
-    int64_t nodes = 0;     // the node budget of a move
-    int lines = 1;         // root lines searched
-    float margin = 0.0f;   // pawns below the best line a move may come from
+    int64_t nodes = 0;    // the node budget of a move
+    int lines = 1;        // root lines searched
+    float margin = 0.0f;  // pawns below the best line a move may come from
 
     // The level of `elo` (clamped to Settings::MIN_ELO ... FULL_ELO).
     static StrengthLevel forElo(int elo);

@@ -84,8 +84,10 @@ int Evaluation::centreControl() const {
 bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const Chessboard& b = *cb;
     const uint64_t occupied = b.whitePieces() | b.blackPieces();
-    const uint64_t rooks =
-        (piece == WHITE_ROOK ? b.whitePieces() : piece == BLACK_ROOK ? b.blackPieces() : 0) & b.straightSliders() & ~b.diagonalSliders();
+    const uint64_t rooks = (piece == WHITE_ROOK   ? b.whitePieces()
+                            : piece == BLACK_ROOK ? b.blackPieces()
+                                                  : 0) &
+                           b.straightSliders() & ~b.diagonalSliders();
     if (row + 1 <= LAST) {
         const int next = squareIndex(row + 1, col);
         if ((rooks >> next) & 1) return true;
@@ -424,18 +426,22 @@ float Evaluation::whiteKingSafety(float T, EvalTrace* trace) const {
     if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
     if (!b.wcastleshort && !b.wcastlelong) {
         const int r = b.wkingrow + 1;
-        const int shield = (b.board[r][k - 1] == WHITE_PAWN) + (b.board[r][k] == WHITE_PAWN) + (b.board[r][k + 1] == WHITE_PAWN);
+        const int shield = (b.board[r][k - 1] == WHITE_PAWN) + (b.board[r][k] == WHITE_PAWN) +
+                           (b.board[r][k + 1] == WHITE_PAWN);
         if (shield < 2) T -= KINGS_SHIELD;
         // Own pawns on g and h only for the king's side, on a to c for the queen's side.
         if (k > 6) {
             T = T - static_cast<float>(2 - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) * KING_OFILES;
-            T = T - static_cast<float>(3 - min(ps.bpawnscol[5], 1) - min(ps.bpawnscol[6], 1) -
-                                       min(ps.bpawnscol[7], 1)) * KING_OFILES;
+            T = T -
+                static_cast<float>(3 - min(ps.bpawnscol[5], 1) - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) *
+                    KING_OFILES;
         } else if (k < 5) {
-            T = T - static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
-                                       min(ps.wpawnscol[2], 1)) * KING_OFILES;
-            T = T - static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
-                                       min(ps.bpawnscol[2], 1)) * KING_OFILES;
+            T = T -
+                static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) - min(ps.wpawnscol[2], 1)) *
+                    KING_OFILES;
+            T = T -
+                static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) - min(ps.bpawnscol[2], 1)) *
+                    KING_OFILES;
         }
     }
     if (trace) trace->T11 = T;
@@ -449,17 +455,21 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
     if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
     if (!b.bcastleshort && !b.bcastlelong) {
         const int r = b.bkingrow - 1;
-        const int shield = (b.board[r][k - 1] == BLACK_PAWN) + (b.board[r][k] == BLACK_PAWN) + (b.board[r][k + 1] == BLACK_PAWN);
+        const int shield = (b.board[r][k - 1] == BLACK_PAWN) + (b.board[r][k] == BLACK_PAWN) +
+                           (b.board[r][k + 1] == BLACK_PAWN);
         if (shield < 2) T += KINGS_SHIELD;
         if (k > 6) {
             T = T + static_cast<float>(2 - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) * KING_OFILES;
-            T = T + static_cast<float>(3 - min(ps.wpawnscol[5], 1) - min(ps.wpawnscol[6], 1) -
-                                       min(ps.wpawnscol[7], 1)) * KING_OFILES;
+            T = T +
+                static_cast<float>(3 - min(ps.wpawnscol[5], 1) - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) *
+                    KING_OFILES;
         } else if (k < 5) {
-            T = T + static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) -
-                                       min(ps.bpawnscol[2], 1)) * KING_OFILES;
-            T = T + static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) -
-                                       min(ps.wpawnscol[2], 1)) * KING_OFILES;
+            T = T +
+                static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) - min(ps.bpawnscol[2], 1)) *
+                    KING_OFILES;
+            T = T +
+                static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) - min(ps.wpawnscol[2], 1)) *
+                    KING_OFILES;
         }
     }
     if (trace) trace->T12 = T;

@@ -16,17 +16,16 @@ public:
     // Weights, in pawns. The comment gives each weight's index in the array of
     // setWeights; the last three have none.
     float CASTLE = 0.5f, THREATDIFF = 20.0f, CENTRECONTROL = 32.0f, EXCHANGE = 0.3f,
-          ENDGAME = 30.0f;                                                          // 0-4
+          ENDGAME = 30.0f;  // 0-4
     float GUARDED_PIECE = 0.05f, PAWNPUSH = 0.07f, PASSED_PAWN = 1.0f,
-          UG_PASSED_PAWN = 1.0f;                                                    // 5-8
+          UG_PASSED_PAWN = 1.0f;  // 5-8
     float ISOLATED_PAWN = 0.4f, BACKWARD_PAWN = 0.3f, DOUBLE_PAWN = 0.5f,
-          TRIPLE_PAWN = 1.6f;                                                       // 9-12
-    float PAWN_STORM = 0.15f, CONNECTED_ROOKS = 0.2f, ROOK_OFILE = 0.2f,
-          ROOK_BEHIND_PP = 0.4f, RANK7 = 0.3f;                                      // 13-17
+          TRIPLE_PAWN = 1.6f;                                                                                  // 9-12
+    float PAWN_STORM = 0.15f, CONNECTED_ROOKS = 0.2f, ROOK_OFILE = 0.2f, ROOK_BEHIND_PP = 0.4f, RANK7 = 0.3f;  // 13-17
     float KNIGHTSC = 0.1f, BISHOPSC = 0.12f, BAD_BISHOP = 0.1f, BISHOP_PAIR = 0.2f,
-          KINGSC = 1.0f;                                                            // 18-22
-    float KING_OFILE = 0.1f, KING_IN_CENTRE_UC = 0.3f, KING_IN_CENTRE_CD = 0.6f;   // 23-25
-    float KINGS_SHIELD = 0.3f, KING_OFILES = 0.6f, KINGS_MOBILITY = 0.55f;         // 26-28
+          KINGSC = 1.0f;                                                          // 18-22
+    float KING_OFILE = 0.1f, KING_IN_CENTRE_UC = 0.3f, KING_IN_CENTRE_CD = 0.6f;  // 23-25
+    float KINGS_SHIELD = 0.3f, KING_OFILES = 0.6f, KINGS_MOBILITY = 0.55f;        // 26-28
     float TURN = 0.1f, ALL_PAWNS = 0.15f, BLOCKED_PASSED_PAWN = 0.2f;
     static constexpr int WEIGHT_COUNT = 29;  // entries setWeights reads
 
@@ -68,22 +67,22 @@ public:
     // The White-view accumulators of one evaluation, for the tool and the tests:
     // the evaluation fills *evalTrace when it is set (it is null in play).
     struct EvalTrace {
-        float W, B;        // material
-        int KD;            // distance of the kings' columns
-        float e;           // centre term, clamped
-        float S3;          // castling and centre
-        float S;           // square score after the scan of the 64 squares
-        float A;           // attack balance before clamping
-        float T5;          // total after the square scan
-        float M, F;        // total material, endgame factor
+        float W, B;  // material
+        int KD;      // distance of the kings' columns
+        float e;     // centre term, clamped
+        float S3;    // castling and centre
+        float S;     // square score after the scan of the 64 squares
+        float A;     // attack balance before clamping
+        float T5;    // total after the square scan
+        float M, F;  // total material, endgame factor
         bool endgame;
         int wbishops, bbishops;
-        float T7, T8, T9;  // after bishop pair, all pawns home, pawn files
-        float T10;         // after the pawn storm (T9 when it is not applied)
-        float T11, T12;    // after the White and the Black king's safety
+        float T7, T8, T9;     // after bishop pair, all pawns home, pawn files
+        float T10;            // after the pawn storm (T9 when it is not applied)
+        float T11, T12;       // after the White and the Black king's safety
         float T13, T14, T15;  // after king attacks, centralisation, pawn endings
         float D, G, X, Y;
-        float result;      // side to move's view
+        float result;  // side to move's view
     };
     EvalTrace* evalTrace = nullptr;
 

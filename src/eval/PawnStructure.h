@@ -14,12 +14,12 @@ public:
     int bpawnsum = 0;  // Black pawns on the board
 
     // Indexed by file, 0 = file a (board column 2) to 7 = file h.
-    int wpawnscol[8] = {};         // White pawns on the file
-    int bpawnscol[8] = {};         // Black pawns on the file
-    int wpawnsrow[8] = {};         // row of the most advanced White pawn, 0 if none
-    int bpawnsrow[8] = {};         // row of the most advanced Black pawn, 9 if none
-    bool wpassedpawns[8] = {};     // the file's White pawns are passed
-    bool bpassedpawns[8] = {};     // the file's Black pawns are passed
+    int wpawnscol[8] = {};      // White pawns on the file
+    int bpawnscol[8] = {};      // Black pawns on the file
+    int wpawnsrow[8] = {};      // row of the most advanced White pawn, 0 if none
+    int bpawnsrow[8] = {};      // row of the most advanced Black pawn, 9 if none
+    bool wpassedpawns[8] = {};  // the file's White pawns are passed
+    bool bpassedpawns[8] = {};  // the file's Black pawns are passed
 
     PawnStructure() = default;
 

@@ -9,7 +9,6 @@
 
 #include "keys/Hashtable64.h"
 
-
 Hashtable64::Hashtable64(int size) {
     const int64_t buckets = getPrime(getNotPowerOfTwo(size));
     if (buckets > INT_MAX) throw std::bad_alloc();

@@ -78,8 +78,7 @@ public:
         // division is slow); a negative key read so is 2^64 too large.
         const uint64_t u = static_cast<uint64_t>(key);
         const unsigned __int128 low = inverse * u;  // modulo 2^128
-        const uint64_t r = static_cast<uint64_t>(
-            (((low & UINT64_MAX) * mod >> 64) + (low >> 64) * mod) >> 64);
+        const uint64_t r = static_cast<uint64_t>((((low & UINT64_MAX) * mod >> 64) + (low >> 64) * mod) >> 64);
         if (key >= 0) return static_cast<int>(r);
         return static_cast<int>(r >= wrap ? r - wrap : r + mod - wrap);
 #else

@@ -38,8 +38,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         else
             contempt = contemptBase;
     }
-    if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f)
-        contempt = contemptBase / 2.0f;
+    if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f) contempt = contemptBase / 2.0f;
     // A new search: counters, stopwatch and moves; copies of earlier best
     // moves are dropped unless the game's move list still holds them.
     nodes = 0;
@@ -144,8 +143,8 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
             computers_move = m;
         }
         {
-            auto c = std::make_unique<Move>(m->orow, m->ocol, m->drow, m->dcol, m->piece, m->capture,
-                                            m->promotion, m->enpassant, m->promote, m->castle);
+            auto c = std::make_unique<Move>(m->orow, m->ocol, m->drow, m->dcol, m->piece, m->capture, m->promotion,
+                                            m->enpassant, m->promote, m->castle);
             if (m->check) c->setCheck();
             copies.push_back(std::move(c));
             bestSoFar = copies.back().get();

@@ -8,8 +8,8 @@
 HashValPool::HashValPool(int size_) : size(size_ > 0 ? size_ : 0) {
     static_assert(std::is_trivially_copyable_v<HashValue>);
     const size_t bytes = (static_cast<size_t>(size) + 1) * sizeof(HashValue);
-    pool = std::unique_ptr<HashValue[], ZeroedPages::Release>(static_cast<HashValue*>(ZeroedPages::allocate(bytes, false)),
-                                                              ZeroedPages::Release{bytes, false});
+    pool = std::unique_ptr<HashValue[], ZeroedPages::Release>(
+        static_cast<HashValue*>(ZeroedPages::allocate(bytes, false)), ZeroedPages::Release{bytes, false});
     if (!pool) throw std::bad_alloc();
 }
 

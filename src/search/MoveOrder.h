@@ -55,9 +55,7 @@ public:
     }
 
 private:
-    void push(int lo, int hi) {
-        ranges[top++] = Range{lo, hi};
-    }
+    void push(int lo, int hi) { ranges[top++] = Range{lo, hi}; }
     void exchange(int i, int j) {
         Move* m = a[i];
         a[i] = a[j];

@@ -35,8 +35,8 @@ struct PieceValues {
         }
         for (int r = 0; r < 12; r++)
             for (int c = 0; c < 12; c++)
-                rookCentre[r][c] =
-                    (std::fabs(static_cast<float>(r) - 5.5f) + std::fabs(static_cast<float>(c) - 5.5f)) / 26.0f;
+                rookCentre[r][c] = (std::fabs(static_cast<float>(r) - 5.5f) + std::fabs(static_cast<float>(c) - 5.5f)) /
+                                   26.0f;
     }
 };
 const PieceValues VALUES;
@@ -77,7 +77,7 @@ bool Zorv::tableMoveSortsFirst() const {
     // 0.73 + 9 + 3 + 9.6), the piece's own term, a check, a promotion to a
     // queen and the largest history. Below -100 cannot be reached when these
     // sum to less than 100; the margin covers the roundings many times over.
-    auto range = [](const int (&t)[12][12]) {
+    auto range = [](const int(&t)[12][12]) {
         int lo = t[FIRST][FIRST], hi = lo;
         for (int r = FIRST; r <= LAST; r++)
             for (int c = FIRST; c <= LAST; c++) {
@@ -96,8 +96,8 @@ bool Zorv::tableMoveSortsFirst() const {
     const float checkTerm = std::max({sort[12], sort[13], sort[14], sort[15]});
     const float most = 1.5f * (sort[0] + 9.0f + std::max({sort[1], sort[2], sort[3]}) + 9.0f + sort[8]) + piece +
                        checkTerm + 8.0f + (History::max + 0.01f) * History::unit;
-    const bool finite = std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) &&
-                        std::isfinite(ev.KNIGHTSC) && std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
+    const bool finite = std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) && std::isfinite(ev.KNIGHTSC) &&
+                        std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
     return finite && most < 99.0f;
 }
 
@@ -110,8 +110,8 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
     const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;
-    const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s5 = sort[5], s7 = sort[7],
-                s8 = sort[8], s12 = sort[12], s13 = sort[13], s14 = sort[14], s15 = sort[15];
+    const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s5 = sort[5], s7 = sort[7], s8 = sort[8],
+                s12 = sort[12], s13 = sort[13], s14 = sort[14], s15 = sort[15];
 
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
@@ -191,13 +191,15 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
             }
             case BLACK_KNIGHT: {
                 const int tr = piece == BLACK_KNIGHT ? 11 - dr : dr, fr = piece == BLACK_KNIGHT ? 11 - orow : orow;
-                s -= ev.KNIGHTSC * static_cast<float>(Evaluation::knightsCentrality[tr][dc] - Evaluation::knightsCentrality[fr][ocol]);
+                s -= ev.KNIGHTSC * static_cast<float>(Evaluation::knightsCentrality[tr][dc] -
+                                                      Evaluation::knightsCentrality[fr][ocol]);
                 if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
             case BLACK_BISHOP: {
                 const int tr = piece == BLACK_BISHOP ? 11 - dr : dr, fr = piece == BLACK_BISHOP ? 11 - orow : orow;
-                s -= ev.BISHOPSC * static_cast<float>(Evaluation::bishopsCentrality[tr][dc] - Evaluation::bishopsCentrality[fr][ocol]);
+                s -= ev.BISHOPSC * static_cast<float>(Evaluation::bishopsCentrality[tr][dc] -
+                                                      Evaluation::bishopsCentrality[fr][ocol]);
                 if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
                 break;
             }
@@ -206,7 +208,8 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
                     s -= 0.25f;
                 } else if (endgameKing) {
                     const int tr = piece == BLACK_KING ? 11 - dr : dr, fr = piece == BLACK_KING ? 11 - orow : orow;
-                    s -= ev.KINGSC * static_cast<float>(Evaluation::kingsCentrality[tr][dc] - Evaluation::kingsCentrality[fr][ocol]);
+                    s -= ev.KINGSC * static_cast<float>(Evaluation::kingsCentrality[tr][dc] -
+                                                        Evaluation::kingsCentrality[fr][ocol]);
                 } else {
                     s += 0.1f;
                 }

@@ -38,8 +38,7 @@ void SearchTables::resize(int size, std::ostream& out) {
         // system would hand it out and then take seconds (or the process) to
         // fill it at the first search.
         const int64_t buckets = Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(size));
-        const int64_t bytes = buckets * static_cast<int64_t>(2 * sizeof(Hashtable64::HashEntry) +
-                                                             sizeof(HashValue));
+        const int64_t bytes = buckets * static_cast<int64_t>(2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue));
         const int64_t memory = machineMemory();
         if (memory > 0 && bytes > memory / 2) throw std::bad_alloc();
         table = std::make_unique<Hashtable64>(size);
@@ -49,8 +48,8 @@ void SearchTables::resize(int size, std::ostream& out) {
         table.reset();
         pool.reset();
         const int fallback = Settings::DEFAULT_HASHSIZE;
-        out << "Error: hashsize=" << size
-                  << " is more than this machine can hold; using hashsize=" << fallback << std::endl;
+        out << "Error: hashsize=" << size << " is more than this machine can hold; using hashsize=" << fallback
+            << std::endl;
         table = std::make_unique<Hashtable64>(fallback);
         pool = std::make_unique<HashValPool>(table->slots());
     }

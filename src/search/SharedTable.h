@@ -49,12 +49,10 @@ public:
             // that none is seen before the odd count.
             explicit Writing(Stripe& s) : stripe(s) {
                 stripe.lock.lock();
-                stripe.version.store(stripe.version.load(std::memory_order_relaxed) + 1,
-                                     std::memory_order_relaxed);
+                stripe.version.store(stripe.version.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             }
             ~Writing() {
-                stripe.version.store(stripe.version.load(std::memory_order_relaxed) + 1,
-                                     std::memory_order_release);
+                stripe.version.store(stripe.version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
                 stripe.lock.unlock();
             }
             Writing(const Writing&) = delete;

@@ -32,13 +32,11 @@ bool fits(const Chessboard& cb, const Move* m) {
         const bool right = white ? (kingside ? cb.wcastleshort : cb.wcastlelong)
                                  : (kingside ? cb.bcastleshort : cb.bcastlelong);
         if (!right) return false;
-        if (kingside)
-            return isEmpty(cb.board[row][7]) && isEmpty(cb.board[row][8]) && cb.board[row][9] == rook;
+        if (kingside) return isEmpty(cb.board[row][7]) && isEmpty(cb.board[row][8]) && cb.board[row][9] == rook;
         return isEmpty(cb.board[row][3]) && isEmpty(cb.board[row][4]) && isEmpty(cb.board[row][5]) &&
                cb.board[row][2] == rook;
     }
-    if (m->enpassant)
-        return isEmpty(cb.board[m->drow][m->dcol]) && cb.board[m->orow][m->dcol] == m->capture;
+    if (m->enpassant) return isEmpty(cb.board[m->drow][m->dcol]) && cb.board[m->orow][m->dcol] == m->capture;
     return true;
 }
 
@@ -88,8 +86,7 @@ std::string Zorv::moveText(const Move& m) {
 
 int Zorv::hashPermille() const {
     if (htable64->slots() <= 0) return 0;
-    return static_cast<int>(
-        std::min<int64_t>(1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()));
+    return static_cast<int>(std::min<int64_t>(1000, static_cast<int64_t>(htable64->size()) * 1000 / htable64->slots()));
 }
 
 ThinkingRecord Zorv::record(ThinkingRecord::Kind kind, int depth, float value) {
@@ -180,8 +177,7 @@ void Zorv::reportBookMove(const Move& m) {
 
 std::string Zorv::lineText(const ThinkingRecord& r) {
     switch (r.kind) {
-        case ThinkingRecord::Kind::Progress:
-            return "";  // no thinking line of its own
+        case ThinkingRecord::Kind::Progress: return "";  // no thinking line of its own
         case ThinkingRecord::Kind::BookMove:
             return "1 1 1 1 " + r.line[0].toString() + " (" + realText(r.line[0].score) + ")";
         case ThinkingRecord::Kind::RootMove:
@@ -233,6 +229,5 @@ std::string Zorv::realText(float v) {
         std::string frac = n > exp10 + 1 ? digits.substr(exp10 + 1) : "0";
         return sign + whole + "." + frac;
     }
-    return sign + digits.substr(0, 1) + "." + (n > 1 ? digits.substr(1) : "0") + "E" +
-           std::to_string(exp10);
+    return sign + digits.substr(0, 1) + "." + (n > 1 ? digits.substr(1) : "0") + "E" + std::to_string(exp10);
 }

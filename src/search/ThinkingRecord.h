@@ -16,8 +16,8 @@ struct ThinkingRecord {
         Progress,   // during an iteration: the figures so far and the root move being searched
     };
     Kind kind = Kind::Iteration;
-    int depth = 0;         // the iteration searched (or being searched)
-    float value = 0.0f;    // the search's value, from the root's side to move
+    int depth = 0;       // the iteration searched (or being searched)
+    float value = 0.0f;  // the search's value, from the root's side to move
     static constexpr int MATE_SCORE = 99999;
     int score = 0;         // the thinking line's score: centipawns, +-MATE_SCORE for a mate
     int mate = 0;          // moves to the mate: > 0 the side to move mates, < 0 it is mated, 0 none known

@@ -16,8 +16,8 @@ int Zorv::clockBudget(int myTime, int opponentTime) const {
                   movesLeftInPeriod);
 }
 
-int Zorv::budget(int64_t movenr, float poseval, int myTime, int opponentTime, int time_moves,
-                 int time_base, int time_inc, int movesLeftInPeriod) {
+int Zorv::budget(int64_t movenr, float poseval, int myTime, int opponentTime, int time_moves, int time_base,
+                 int time_inc, int movesLeftInPeriod) {
     // In 64 bits: the protocol may hand over any int for each clock value, and
     // with extreme ones (a "level" of 2147483647 moves, times of opposite signs
     // near the limits) the 32-bit steps would overflow. For every value whose

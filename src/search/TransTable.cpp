@@ -57,7 +57,7 @@ inline bool Zorv::updateEntry(int64_t key, float score, int depth, Move* move, i
 }
 
 inline void Zorv::addEntry(HashValue* e, int64_t key, float score, int depth, Move* move, int nodetype,
-                    Move* nextBestMove) {
+                           Move* nextBestMove) {
     e->set(move, nextBestMove, score, depth, nodetype);
     htable64->put(key, e);
     tableWrites++;

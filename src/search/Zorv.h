@@ -109,8 +109,8 @@ public:
     // the window. Iterations up to MAX_DEPTH use ROWS of them; deeper ones
     // (analysis, a deep fixed depth) twice their depth, up to ALL_ROWS.
     static constexpr int ROWS = 40;
-    static constexpr int ROW_MOVES = 300;  // moves of a row, plus a terminator
-    static constexpr int MAX_DEPTH = 20;   // the driver's deepest iteration unless told otherwise
+    static constexpr int ROW_MOVES = 300;      // moves of a row, plus a terminator
+    static constexpr int MAX_DEPTH = 20;       // the driver's deepest iteration unless told otherwise
     static constexpr int DEPTH_CEILING = 128;  // the deepest iteration any limit may ask for
     static constexpr int ALL_ROWS = 2 * DEPTH_CEILING;
     static constexpr int rowsFor(int iteration) {
@@ -139,7 +139,7 @@ public:
     void setTime(int myTime, int opponentTime, int moves, int base, int inc);
     void setPost(bool post) { postThinking = post; }
     float getEval() const { return poseval; }
-    void run();  // the search thread's body
+    void run();                                                    // the search thread's body
     Move* runSearch() { return getMove(cb, zorvsTime, oppTime); }  // run() with its move
     // Set-up for the tools that drive a search themselves (the engine sets
     // these for each think): a fixed budget in ms (negative: the clock's) and
@@ -170,14 +170,13 @@ public:
     // which counts beyond a set-up's stored history) after an evaluation of
     // `poseval`, with the clock values of setTime and, when not negative, the
     // moves left before the time control; sets nothing.
-    static int budget(int64_t movenr, float poseval, int myTime, int opponentTime, int time_moves,
-                      int time_base, int time_inc, int movesLeftInPeriod = -1);
+    static int budget(int64_t movenr, float poseval, int myTime, int opponentTime, int time_moves, int time_base,
+                      int time_inc, int movesLeftInPeriod = -1);
     // The opening book's answer for cb, or null (search/BookProbe.cpp).
     Move* probeBook();
 
     // ---- alpha-beta (search/AlphaBeta.cpp) and quiescence ----
-    float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue,
-              NodeOptions options = {});
+    float abe(int depth, float alpha, float beta, int nominalDepth, float castleValue, NodeOptions options = {});
     float quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth);
     bool isCheck() const { return cb->isCheck(); }
 
@@ -197,9 +196,7 @@ public:
         if (shared) shared->prefetch(h);
         htable64->prefetchBucket(h);
     }
-    const HashValue* entryOfPosition() const {
-        return static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
-    }
+    const HashValue* entryOfPosition() const { return static_cast<const HashValue*>(htable64->get(cb->getHashKey())); }
     float probeEntry(const HashValue* e, int depth, float alpha, float beta);
     // With a shared table: a copy of the entry of cb's position into `out`
     // (a whole one, though other searches store meanwhile), or null. Its moves may be another search's objects:
@@ -283,7 +280,7 @@ protected:
     // ---- state ----
     std::function<void(const ThinkingRecord&)> listener;
     unsigned tableWrites = 0;  // stores so far: an entry looked up before is still current
-    int rowLimit = ROWS;  // rowsFor(comdepth), set with each iteration
+    int rowLimit = ROWS;       // rowsFor(comdepth), set with each iteration
     std::unique_ptr<Settings> confStore;
     const Settings* conf = nullptr;
     int comdepth = 0;
@@ -390,7 +387,7 @@ protected:
     const Move* rootMove = nullptr;  // the root move being searched, its number and the count
     int rootMoveNumber = 0, rootMoveCount = 0;
     int rootChoiceCount = 0;  // the root moves the search may play (all lines together)
-    int seldepth = 0;  // the deepest ply index reached in this iteration, plus one
+    int seldepth = 0;         // the deepest ply index reached in this iteration, plus one
     bool clockExpired();
     void reportProgress(int64_t ms);
     // ---- end of search -----------------------------------------------------

@@ -47,8 +47,8 @@ bool parseInt64(const std::string& s, int64_t& out) {
     return true;
 }
 
-const char* KNOWN_COMMANDS[] = {"uci", "debug", "isready", "setoption", "register", "ucinewgame",
-                                "position", "go", "stop", "ponderhit", "quit"};
+const char* KNOWN_COMMANDS[] = {"uci",      "debug", "isready", "setoption", "register", "ucinewgame",
+                                "position", "go",    "stop",    "ponderhit", "quit"};
 
 }  // namespace
 
@@ -230,13 +230,15 @@ void UciZorv::go(const std::vector<std::string>& w) {
         int64_t min, max;
         bool* set;
     };
-    const Number numbers[] = {
-        {"wtime", &wtime, 0, INT_MAX, &wtimeSet},        {"btime", &btime, 0, INT_MAX, &btimeSet},
-        {"winc", &winc, 0, INT_MAX, nullptr},            {"binc", &binc, 0, INT_MAX, nullptr},
-        {"movestogo", &movestogo, 1, INT_MAX, nullptr},  {"movetime", &movetime, 0, MAX_MOVETIME_MS, nullptr},
-        {"depth", &depth, 1, Zorv::DEPTH_CEILING, nullptr},
-        {"mate", &mate, 1, Zorv::DEPTH_CEILING / 2, nullptr},
-        {"nodes", &nodes, 1, INT64_MAX, nullptr}};
+    const Number numbers[] = {{"wtime", &wtime, 0, INT_MAX, &wtimeSet},
+                              {"btime", &btime, 0, INT_MAX, &btimeSet},
+                              {"winc", &winc, 0, INT_MAX, nullptr},
+                              {"binc", &binc, 0, INT_MAX, nullptr},
+                              {"movestogo", &movestogo, 1, INT_MAX, nullptr},
+                              {"movetime", &movetime, 0, MAX_MOVETIME_MS, nullptr},
+                              {"depth", &depth, 1, Zorv::DEPTH_CEILING, nullptr},
+                              {"mate", &mate, 1, Zorv::DEPTH_CEILING / 2, nullptr},
+                              {"nodes", &nodes, 1, INT64_MAX, nullptr}};
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& t = w[i];
         if (t == "infinite") {
@@ -260,8 +262,8 @@ void UciZorv::go(const std::vector<std::string>& w) {
             continue;
         }
         int64_t v = 0;
-        bool keyword = i + 1 < w.size() && (w[i + 1] == "infinite" || w[i + 1] == "ponder" ||
-                                             w[i + 1] == "searchmoves");
+        bool keyword = i + 1 < w.size() &&
+                       (w[i + 1] == "infinite" || w[i + 1] == "ponder" || w[i + 1] == "searchmoves");
         for (const Number& n : numbers) keyword = keyword || (i + 1 < w.size() && w[i + 1] == n.name);
         if (i + 1 >= w.size() || keyword) {
             infoString(std::string("go: ") + num->name + " without a value ignored");
@@ -271,7 +273,8 @@ void UciZorv::go(const std::vector<std::string>& w) {
         if (!parseInt64(w[i], v)) {
             // A number past the 64-bit range is still a number: clamp it too.
             const std::string& text = w[i];
-            const bool digits = text.size() > 1 && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
+            const bool digits = text.size() > 1 &&
+                                (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
                                 text.find_first_not_of("0123456789", 1) == std::string::npos;
             if (!digits) {
                 infoString(std::string("go: bad value ") + text + " for " + num->name + " ignored");
@@ -280,8 +283,7 @@ void UciZorv::go(const std::vector<std::string>& w) {
             v = text[0] == '-' ? INT64_MIN : INT64_MAX;
         }
         const int64_t held = std::clamp(v, num->min, num->max);
-        if (held != v)
-            infoString(std::string("go: ") + num->name + " " + w[i] + " taken as " + std::to_string(held));
+        if (held != v) infoString(std::string("go: ") + num->name + " " + w[i] + " taken as " + std::to_string(held));
         *num->value = held;
         if (num->set) *num->set = true;
         if (num->value != &winc && num->value != &binc && num->value != &movestogo) limited = true;
@@ -330,8 +332,8 @@ void UciZorv::go(const std::vector<std::string>& w) {
     searchLines = limits.lines;
     if (ponder) {
         ponderBudget = limits.moveTime == INT_MAX ? -1
-                       : limits.moveTime >= 0    ? limits.moveTime
-                                                 : std::max(0, engine.clockBudget(limits));
+                       : limits.moveTime >= 0     ? limits.moveTime
+                                                  : std::max(0, engine.clockBudget(limits));
     }
     if (infinite || ponder) limits.moveTime = INT_MAX;
 

@@ -70,9 +70,9 @@ private:
 
     // The search under way.
     bool searching = false;
-    bool holding = false;     // "infinite" or "ponder": the move waits for stop or ponderhit
-    bool pondering = false;   // "ponder" before its ponderhit
+    bool holding = false;    // "infinite" or "ponder": the move waits for stop or ponderhit
+    bool pondering = false;  // "ponder" before its ponderhit
     bool infinite = false;
-    int ponderBudget = -1;    // ms from the ponderhit (negative: none)
-    int64_t deadline = -1;    // instant at which the search is told to end (negative: none)
+    int ponderBudget = -1;  // ms from the ponderhit (negative: none)
+    int64_t deadline = -1;  // instant at which the search is told to end (negative: none)
 };

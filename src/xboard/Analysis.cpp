@@ -45,8 +45,8 @@ std::string WBZorv::statLine() {
     const int total = stats.count;
     const int left = total > stats.number ? total - stats.number : 0;
     std::string line = "stat01: " + std::to_string(analysisTimer.elapsed() / MS_PER_CENTISECOND) + " " +
-                       std::to_string(stats.nodes) + " " + std::to_string(stats.depth) + " " +
-                       std::to_string(left) + " " + std::to_string(total);
+                       std::to_string(stats.nodes) + " " + std::to_string(stats.depth) + " " + std::to_string(left) +
+                       " " + std::to_string(total);
     if (!stats.move.empty()) line += " " + stats.move;
     return line;
 }

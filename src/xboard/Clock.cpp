@@ -11,9 +11,7 @@ namespace {
 
 constexpr int64_t MS_PER_SECOND = 1000, MS_PER_MINUTE = 60 * MS_PER_SECOND;
 
-bool fitsInt(int64_t v) {
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
+bool fitsInt(int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
 // The pieces of `s` between colons, as many as there are.
 std::vector<std::string> splitAtColons(const std::string& s) {
@@ -67,8 +65,7 @@ bool WBZorv::parseDuration(const std::string& text, int64_t unitMs, int64_t& ms)
     return true;
 }
 
-bool WBZorv::parseLevel(const std::vector<std::string>& w, int& movesOut, int& baseOut,
-                        int& incOut) {
+bool WBZorv::parseLevel(const std::vector<std::string>& w, int& movesOut, int& baseOut, int& incOut) {
     if (w.size() < 4) return false;
     int m;
     if (!parseInt(w[1], m)) return false;

@@ -63,12 +63,22 @@ bool WBZorv::deadPosition() const {
     int wn = 0, wb = 0, bn = 0, bb = 0, wbColour = -1, bbColour = -1;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) switch (cb.board[row][col]) {
-                case WHITE_PAWN: case BLACK_PAWN: case WHITE_ROOK: case BLACK_ROOK:
-                case WHITE_QUEEN: case BLACK_QUEEN: return false;
+                case WHITE_PAWN:
+                case BLACK_PAWN:
+                case WHITE_ROOK:
+                case BLACK_ROOK:
+                case WHITE_QUEEN:
+                case BLACK_QUEEN: return false;
                 case WHITE_KNIGHT: wn++; break;
                 case BLACK_KNIGHT: bn++; break;
-                case WHITE_BISHOP: wb++; wbColour = (row + col) % 2; break;
-                case BLACK_BISHOP: bb++; bbColour = (row + col) % 2; break;
+                case WHITE_BISHOP:
+                    wb++;
+                    wbColour = (row + col) % 2;
+                    break;
+                case BLACK_BISHOP:
+                    bb++;
+                    bbColour = (row + col) % 2;
+                    break;
                 default: break;
             }
     const int white = wn + wb, black = bn + bb;

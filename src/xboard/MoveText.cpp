@@ -24,8 +24,7 @@ int rowOfDigit(char c) { return c >= '0' && c <= '9' ? rowOf(c - '0') : -1; }
 
 std::string WBZorv::toWBMove(const Move& m) {
     if (m.castle) return m.dcol == colOf('c') ? "O-O-O" : "O-O";
-    std::string s = fileText(m.ocol) + std::to_string(m.orow - 1) + fileText(m.dcol) +
-                    std::to_string(m.drow - 1);
+    std::string s = fileText(m.ocol) + std::to_string(m.orow - 1) + fileText(m.dcol) + std::to_string(m.drow - 1);
     if (m.promote) s += coordinateLetter(kindOf(m.promotion));
     return s;
 }

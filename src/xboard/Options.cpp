@@ -13,7 +13,9 @@ std::vector<std::string> WBZorv::optionFeatures() const {
             case EngineOptions::Kind::Spin:
                 f += "-spin " + options.value(o) + " " + std::to_string(o.min) + " " + std::to_string(o.max);
                 break;
-            case EngineOptions::Kind::Check: f += "-check " + std::string(options.value(o) == "true" ? "1" : "0"); break;
+            case EngineOptions::Kind::Check:
+                f += "-check " + std::string(options.value(o) == "true" ? "1" : "0");
+                break;
             case EngineOptions::Kind::String: f += "-file " + options.value(o); break;
             case EngineOptions::Kind::Button: f += "-button"; break;
         }

@@ -128,8 +128,8 @@ void WBZorv::editCommand(const std::string& line) {
         editSquares[squareOf(line, 1)] = EMPTY;
     } else if (line.size() == 3 && isPiece(pieceFromFen(line[0])) && squareOf(line, 1) >= 0) {
         // The letter names the kind in either case; the colour is the edit mode's.
-        editSquares[squareOf(line, 1)] =
-            pieceOf(kindOf(pieceFromFen(line[0])), editWhite ? Colour::WHITE : Colour::BLACK);
+        editSquares[squareOf(line, 1)] = pieceOf(kindOf(pieceFromFen(line[0])),
+                                                 editWhite ? Colour::WHITE : Colour::BLACK);
     } else {
         error("unknown edit command", line);
     }

@@ -86,15 +86,15 @@ std::string WBZorv::thinkingText(const ThinkingRecord& r) {
     if (r.kind == ThinkingRecord::Kind::BookMove) {
         // Not a search: no depth, score, time or nodes, the variation in brackets.
         const long weight = std::lround(r.line[0].score);
-        return "0 0 0 0 (" + (prefix.empty() ? "" : prefix + " ") + rootMoveText(r.line[0]) + " " + std::to_string(weight) + ")";
+        return "0 0 0 0 (" + (prefix.empty() ? "" : prefix + " ") + rootMoveText(r.line[0]) + " " +
+               std::to_string(weight) + ")";
     }
     std::string line = std::to_string(r.depth) + " " + std::to_string(xboardScore(r)) + " " +
                        std::to_string(r.ms / MS_PER_CENTISECOND) + " " + std::to_string(r.nodes);
     if (!prefix.empty()) line += " " + prefix;
     std::vector<const Move*> variation;
     for (const Move& m : r.line) variation.push_back(&m);
-    std::vector<std::string> words =
-        sanBoardInStep ? sanVariation(*sanBoard, variation) : std::vector<std::string>();
+    std::vector<std::string> words = sanBoardInStep ? sanVariation(*sanBoard, variation) : std::vector<std::string>();
     // A board out of step (it could not be set up) still gets the moves, in coordinates.
     if (words.empty())
         for (const Move& m : r.line) words.push_back(m.toCoordinates());

@@ -60,9 +60,7 @@ void WBZorv::debugLine(const std::string& line) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
-void WBZorv::error(const std::string& kind, const std::string& line) {
-    writeLine("Error (" + kind + "): " + line);
-}
+void WBZorv::error(const std::string& kind, const std::string& line) { writeLine("Error (" + kind + "): " + line); }
 
 void WBZorv::exitWith(int status) {
     std::cout.flush();
@@ -452,9 +450,9 @@ void WBZorv::opponentMoved() {
 }
 
 bool WBZorv::isInterruption(const std::string& tok) const {
-    return tok == "new" || tok == "force" || tok == "quit" || upperCase(tok) == "RESULT" ||
-           tok == "undo" || tok == "remove" || tok == "setboard" || tok == "edit" ||
-           tok == "white" || tok == "black" || tok == "analyze" || tok == "exit";
+    return tok == "new" || tok == "force" || tok == "quit" || upperCase(tok) == "RESULT" || tok == "undo" ||
+           tok == "remove" || tok == "setboard" || tok == "edit" || tok == "white" || tok == "black" ||
+           tok == "analyze" || tok == "exit";
 }
 
 WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
@@ -575,8 +573,7 @@ bool WBZorv::isExpectedReply(const std::string& line) const {
         // Every written form of the move (canonicalMoveText), castling also as the king's move.
         std::string canonical, reason;
         if (!canonicalMoveText(line, canonical, reason)) return false;
-        if (canonical == "O-O" || canonical == "O-O-O")
-            return expectedCastles && expectedShort == (canonical == "O-O");
+        if (canonical == "O-O" || canonical == "O-O-O") return expectedCastles && expectedShort == (canonical == "O-O");
         return canonical == expectedReply;
     }
     std::string castling = line;
@@ -629,8 +626,10 @@ void WBZorv::ponderAfterMove() {
             followGame();
             replySan = rootMoveText(*reply);
             if (sanBoardInStep) {
-                if (Move* own = findMove(*sanBoard, expectedReply)) sanBoard->doMove(own);
-                else sanBoardInStep = false;
+                if (Move* own = findMove(*sanBoard, expectedReply))
+                    sanBoard->doMove(own);
+                else
+                    sanBoardInStep = false;
             }
         }
         {

@@ -43,7 +43,7 @@ public:
     bool post = true;
     bool ics = false;
     float evals[3] = {0.0f, 0.0f, 0.0f};  // the engine's last three evaluations, oldest first
-    int program_turn = NEITHER_SIDE;  // the value of SIDE at which the engine moves
+    int program_turn = NEITHER_SIDE;      // the value of SIDE at which the engine moves
     int SIDE = FIRST_TURN, OSIDE = SECOND_TURN;
     // The protocol's clock values are centiseconds; the front end keeps milliseconds.
     static constexpr int MS_PER_CENTISECOND = 10;
@@ -122,8 +122,7 @@ public:
     static bool parseCentiseconds(const std::vector<std::string>& words, int& out);
     // "level MOVES BASE INC": all three values or none. BASE is minutes or
     // minutes:seconds; INC is seconds; seconds may have a fraction (0.1, 30.5).
-    static bool parseLevel(const std::vector<std::string>& words, int& movesOut, int& baseOut,
-                           int& incOut);
+    static bool parseLevel(const std::vector<std::string>& words, int& movesOut, int& baseOut, int& incOut);
     // Handles a "time", "otim" or "level" line; a malformed one writes an
     // "Error" line naming it and changes no clock value.
     void clockCommand(const std::vector<std::string>& words);
@@ -207,8 +206,8 @@ private:
     enum class Outcome { Finished, Interrupted };
 
     // Search triggers and the hand-off to the search thread (WBZorv.cpp).
-    void engineMovesNow();          // the engine is to move: "go", or any line at its turn
-    void opponentMoved();           // the opponent's move has been made
+    void engineMovesNow();  // the engine is to move: "go", or any line at its turn
+    void opponentMoved();   // the opponent's move has been made
     // The engine's search: false when a command ended it (its move dropped).
     bool searchAndPlay(int cap);
     // The running search waited for (as awaitSearch) and its move played and

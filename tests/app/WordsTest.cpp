@@ -24,7 +24,8 @@ TEST(Words, SplitAtTheFrontEndsSeparatorsOnly) {
         {" \t\r\n\f", {}, {}},
         {"go", {"go"}, {"go"}},
         {"  go  wtime\t300000\r\n", {"go", "wtime", "300000"}, {"go", "wtime", "300000"}},
-        {"setoption name Hash value 64", {"setoption", "name", "Hash", "value", "64"},
+        {"setoption name Hash value 64",
+         {"setoption", "name", "Hash", "value", "64"},
          {"setoption", "name", "Hash", "value", "64"}},
         {"a\vb", {"a", "b"}, {"a\vb"}},  // a vertical tab separates UCI words only
         {"\fe2e4\f", {"e2e4"}, {"e2e4"}},

@@ -1,8 +1,8 @@
 // The generators' order against plain ones that step along the 12 x 12
 // board square by square: en passant, castling, then the pieces by square
 // (a1 first), each piece's moves in its fixed direction order, sliders from
-// the nearest square outwards; and the quiescence search's captures alike. The search's node counts depend on that order,
-// so a generator that finds the same moves in another order is wrong too.
+// the nearest square outwards; and the quiescence search's captures alike. The search's node counts depend on that
+// order, so a generator that finds the same moves in another order is wrong too.
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ std::vector<Move*> candidates(Chessboard& cb) {
     const auto opp = w ? cb.bthreats : cb.wthreats;
     const int home = w ? 2 : 9;
     const char16_t king = w ? u'k' : u'K';
-    if ((w ? cb.wcastleshort : cb.bcastleshort) && b[home][7] == u'.' && b[home][8] == u'.' &&
-        opp[home][6] == 0 && opp[home][7] == 0 && opp[home][8] == 0 && b[home][6] == king)
+    if ((w ? cb.wcastleshort : cb.bcastleshort) && b[home][7] == u'.' && b[home][8] == u'.' && opp[home][6] == 0 &&
+        opp[home][7] == 0 && opp[home][8] == 0 && b[home][6] == king)
         out.push_back(t.getCastle(w, true));
     if ((w ? cb.wcastlelong : cb.bcastlelong) && b[home][3] == u'.' && b[home][4] == u'.' && b[home][5] == u'.' &&
         opp[home][6] == 0 && opp[home][5] == 0 && opp[home][4] == 0 && b[home][6] == king)
@@ -62,7 +62,8 @@ std::vector<Move*> candidates(Chessboard& cb) {
                         return;
                     }
                     for (char16_t pr : promotions)
-                        out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], p == u'p' ? pr : char16_t(pr - 32)));
+                        out.push_back(
+                            t.getPawnMove(row, col, ahead, c, p, b[ahead][c], p == u'p' ? pr : char16_t(pr - 32)));
                 };
                 if (b[ahead][col] == u'.') {
                     add(col);
@@ -121,7 +122,8 @@ bool worthLess(char16_t taker, char16_t taken) {
     const char16_t x = Chessboard::isWhitePiece(taker) ? char16_t(taker - 32) : taker;
     const char16_t y = Chessboard::isWhitePiece(taken) ? char16_t(taken - 32) : taken;
     switch (x) {
-        case u'B': case u'N': return y == u'P';
+        case u'B':
+        case u'N': return y == u'P';
         case u'R': return !(y == u'R' || y == u'Q');
         case u'Q': return y != u'Q';
         default: return false;
@@ -156,10 +158,12 @@ std::vector<Move*> referenceCaptures(Chessboard& cb) {
                 if (ahead == (p == u'p' ? 9 : 2)) {
                     if (b[ahead][col] == u'.') out.push_back(t.getPawnMove(row, col, ahead, col, p, u'.', queen));
                     for (int c : {col - 1, col + 1})
-                        if (enemyOf(w, b[ahead][c])) out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], queen));
+                        if (enemyOf(w, b[ahead][c]))
+                            out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], queen));
                 } else {
                     for (int c : {col - 1, col + 1})
-                        if (enemyOf(w, b[ahead][c])) out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], u'.'));
+                        if (enemyOf(w, b[ahead][c]))
+                            out.push_back(t.getPawnMove(row, col, ahead, c, p, b[ahead][c], u'.'));
                 }
             } else if (p == u'n' || p == u'N') {
                 for (const auto& j : KNIGHT) {
@@ -222,9 +226,7 @@ void compareAlongRandomGames(const std::string& position, unsigned seed, int gam
     }
 }
 
-TEST(GenerationOrder, StepsAlongTheBoardFromTheStart) {
-    compareAlongRandomGames("startpos", 11, 40, 120);
-}
+TEST(GenerationOrder, StepsAlongTheBoardFromTheStart) { compareAlongRandomGames("startpos", 11, 40, 120); }
 
 TEST(GenerationOrder, StepsAlongTheBoardFromMiddlegamesAndEndings) {
     // Castling both ways, en passant, promotions with and without captures,

@@ -190,7 +190,8 @@ std::vector<Move*> movesIgnoringTheKing(Chessboard& cb) {
             if (p == u'p' || p == u'P') {
                 const int to = p == u'p' ? r + 1 : r - 1;
                 if (to == 2 || to == 9) continue;
-                if (cb.board[to][c] == u'.') moves.push_back(p == u'p' ? t.wNormalPawnMoves[r][c] : t.bNormalPawnMoves[r][c]);
+                if (cb.board[to][c] == u'.')
+                    moves.push_back(p == u'p' ? t.wNormalPawnMoves[r][c] : t.bNormalPawnMoves[r][c]);
                 for (int cc : {c - 1, c + 1})
                     if (enemy(cb.board[to][cc]) && cb.board[to][cc] != u'k' && cb.board[to][cc] != u'K')
                         moves.push_back(t.pawnCapture(r, c, to, cc, p, cb.board[to][cc]));
@@ -227,8 +228,7 @@ bool walk(Chessboard& cb, int depth, std::string& line) {
         // opponent's counts alone: the recount that copies them (mode 1 for a
         // White move, 2 for a Black one) must agree with the updated counts.
         const Chessboard::Count(*opp)[12] = cb.wturn ? cb.bthreats : cb.wthreats;
-        const int mode = m->capture == u'.' && !m->castle && opp[m->orow][m->ocol] == 0 &&
-                                 opp[m->drow][m->dcol] == 0
+        const int mode = m->capture == u'.' && !m->castle && opp[m->orow][m->ocol] == 0 && opp[m->drow][m->dcol] == 0
                              ? (cb.wturn ? 1 : 2)
                              : 0;
         cb.doMove(m);

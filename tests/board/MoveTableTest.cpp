@@ -140,16 +140,16 @@ TEST(MoveTable, DamagedFilesAreDetected) {
     };
     // One kind of damage per file.
     std::string q = bytes("wqmoves.bin");
-    write("wqmoves.bin", q.substr(0, q.size() / 2));                 // truncated
+    write("wqmoves.bin", q.substr(0, q.size() / 2));  // truncated
     std::string r = bytes("bqmoves.bin");
     r[100] ^= 0x01;
-    write("bqmoves.bin", r);                                         // one bit flipped
-    write("wrmoves.bin", "not a table at all");                      // foreign
-    write("brmoves.bin", bytes("bbmoves.bin"));                      // another piece's file
+    write("bqmoves.bin", r);                     // one bit flipped
+    write("wrmoves.bin", "not a table at all");  // foreign
+    write("brmoves.bin", bytes("bbmoves.bin"));  // another piece's file
     std::string v = bytes("wnmoves.bin");
     v[8] = 9;
-    write("wnmoves.bin", v);                                         // unknown version
-    write("bnmoves.bin", bytes("bnmoves.bin") + "x");                // trailing bytes
+    write("wnmoves.bin", v);                           // unknown version
+    write("bnmoves.bin", bytes("bnmoves.bin") + "x");  // trailing bytes
     const BuiltIn b = buildIn(dir, KIWIPETE);
     EXPECT_EQ(b.output,
               "ERROR: could not read wqmoves.bin\nERROR: could not read bqmoves.bin\n"

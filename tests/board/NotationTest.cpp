@@ -195,15 +195,16 @@ TEST(CanonicalMoveText, OneFormPerMove) {
         const char* canonical;  // null: refused
     };
     const Case cases[] = {
-        {"e7e8=N+", "e7e8n"}, {"e7e8Q", "e7e8q"}, {"g1f3", "g1f3"}, {"g1f3#", "g1f3"},
-        {"0-0", "O-O"},       {"O-O-O#", "O-O-O"}, {"o-o", nullptr}, {"e7e8=x", nullptr},
-        {"e7", nullptr},      {"+", nullptr},
+        {"e7e8=N+", "e7e8n"}, {"e7e8Q", "e7e8q"}, {"g1f3", "g1f3"},    {"g1f3#", "g1f3"}, {"0-0", "O-O"},
+        {"O-O-O#", "O-O-O"},  {"o-o", nullptr},   {"e7e8=x", nullptr}, {"e7", nullptr},   {"+", nullptr},
     };
     for (const Case& c : cases) {
         std::string canonical, reason;
         EXPECT_EQ(canonicalMoveText(c.text, canonical, reason), c.canonical != nullptr) << c.text;
-        if (c.canonical) EXPECT_EQ(canonical, c.canonical) << c.text;
-        else EXPECT_FALSE(reason.empty()) << c.text;
+        if (c.canonical)
+            EXPECT_EQ(canonical, c.canonical) << c.text;
+        else
+            EXPECT_FALSE(reason.empty()) << c.text;
     }
 }
 

@@ -30,14 +30,11 @@ struct PerftCase {
 
 // Published counts of the six standard perft positions.
 const PerftCase CASES[] = {
-    {START, 1, 20},        {START, 2, 400},        {START, 3, 8902},
-    {START, 4, 197281},    {START, 5, 4865609},    {KIWIPETE, 1, 48},
-    {KIWIPETE, 2, 2039},   {KIWIPETE, 3, 97862},   {KIWIPETE, 4, 4085603},
-    {POS3, 1, 14},         {POS3, 3, 2812},        {POS3, 5, 674624},
-    {POS4, 1, 6},          {POS4, 3, 9467},        {POS4, 4, 422333},
-    {POS4M, 4, 422333},    {POS5, 1, 44},          {POS5, 3, 62379},
-    {POS5, 4, 2103487},    {POS6, 1, 46},          {POS6, 3, 89890},
-    {POS6, 4, 3894594},
+    {START, 1, 20},     {START, 2, 400},     {START, 3, 8902},     {START, 4, 197281},     {START, 5, 4865609},
+    {KIWIPETE, 1, 48},  {KIWIPETE, 2, 2039}, {KIWIPETE, 3, 97862}, {KIWIPETE, 4, 4085603}, {POS3, 1, 14},
+    {POS3, 3, 2812},    {POS3, 5, 674624},   {POS4, 1, 6},         {POS4, 3, 9467},        {POS4, 4, 422333},
+    {POS4M, 4, 422333}, {POS5, 1, 44},       {POS5, 3, 62379},     {POS5, 4, 2103487},     {POS6, 1, 46},
+    {POS6, 3, 89890},   {POS6, 4, 3894594},
 };
 
 TEST(Perft, PublishedCounts) {
@@ -49,8 +46,7 @@ TEST(Perft, PublishedCounts) {
 }
 
 // Plays `plies` random legal moves from `position`, collecting the move lines.
-std::vector<std::string> randomLines(Chessboard& cb, const std::string& position, int games,
-                                     int plies, unsigned seed) {
+std::vector<std::string> randomLines(Chessboard& cb, const std::string& position, int games, int plies, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<std::string> lines;
     for (int g = 0; g < games; g++) {
@@ -83,16 +79,21 @@ TEST(Perft, DivideAgreesWithStockfishAlongRandomGames) {
         std::string ours, theirs;
     };
     std::vector<Query> queries;
-    const std::pair<const char*, unsigned> starts[] = {
-        {START, 1}, {KIWIPETE, 2}, {POS3, 3}, {POS4, 4}, {POS5, 5}, {POS6, 6},
-        // en passant next to kings on lines through the captured pawn
-        {"k7/7q/8/4Pp2/8/8/8/1K6 w - f6 0 2", 7}, {"8/8/3k4/8/2pP4/8/8/1B2K3 b - d3 0 2", 8}};
+    const std::pair<const char*, unsigned> starts[] = {{START, 1},
+                                                       {KIWIPETE, 2},
+                                                       {POS3, 3},
+                                                       {POS4, 4},
+                                                       {POS5, 5},
+                                                       {POS6, 6},
+                                                       // en passant next to kings on lines through the captured pawn
+                                                       {"k7/7q/8/4Pp2/8/8/8/1K6 w - f6 0 2", 7},
+                                                       {"8/8/3k4/8/2pP4/8/8/1B2K3 b - d3 0 2", 8}};
     for (const auto& [position, seed] : starts) {
         const std::string base = position;
         for (const std::string& line : randomLines(cb, base, 6, 90, seed)) {
             const std::string ours = base + " moves" + line;
-            const std::string theirs =
-                (base == "startpos" ? "position startpos" : "position fen " + base) + " moves" + line;
+            const std::string theirs = (base == "startpos" ? "position startpos" : "position fen " + base) + " moves" +
+                                       line;
             queries.push_back({ours, theirs});
         }
     }

@@ -81,10 +81,9 @@ TEST(Board, PieceFunctions) {
 
 TEST(Generation, StartPositionOrder) {
     Chessboard cb;
-    EXPECT_EQ(texts(cb.legalMoves()),
-              (std::vector<std::string>{"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
-                                        "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
-                                        "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"}));
+    EXPECT_EQ(texts(cb.legalMoves()), (std::vector<std::string>{"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
+                                                                "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+                                                                "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"}));
     EXPECT_EQ(cb.wthreats[4][4], 3);  // c3: pawns b2, d2 and the knight b1
     EXPECT_EQ(cb.wthreats[4][5], 2);  // d3
     EXPECT_EQ(cb.wthreats[2][3], 1);  // b1: the rook a1 sees its own knight
@@ -159,12 +158,12 @@ TEST(Generation, PromotionsAndGoodCaptures) {
         bool listed;
     };
     const CaptureCase cases[] = {
-        {"4k3/8/8/3p4/8/1B6/8/4K3 w - - 0 1", "b3d5", true},   // undefended pawn
-        {"4k3/8/2p5/3p4/8/1B6/8/4K3 w - - 0 1", "b3d5", false}, // defended once, attacked once
-        {"4k3/8/2p5/3r4/8/1B6/8/4K3 w - - 0 1", "b3d5", true},  // a rook: always worth it
-        {"4k3/8/2p5/3p4/8/1B6/8/3RK3 w - - 0 1", "b3d5", true}, // attacked twice, defended once
+        {"4k3/8/8/3p4/8/1B6/8/4K3 w - - 0 1", "b3d5", true},     // undefended pawn
+        {"4k3/8/2p5/3p4/8/1B6/8/4K3 w - - 0 1", "b3d5", false},  // defended once, attacked once
+        {"4k3/8/2p5/3r4/8/1B6/8/4K3 w - - 0 1", "b3d5", true},   // a rook: always worth it
+        {"4k3/8/2p5/3p4/8/1B6/8/3RK3 w - - 0 1", "b3d5", true},  // attacked twice, defended once
         {"4k3/8/2p5/3p4/8/2N5/8/4K3 w - - 0 1", "c3d5", false},
-        {"4k3/8/8/3p4/4K3/8/8/8 w - - 0 1", "e4d5", true},      // king takes an undefended pawn
+        {"4k3/8/8/3p4/4K3/8/8/8 w - - 0 1", "e4d5", true},  // king takes an undefended pawn
         {"4k3/8/2p5/3p4/4K3/8/8/8 w - - 0 1", "e4d5", false},
     };
     for (const CaptureCase& c : cases) {
@@ -228,11 +227,11 @@ TEST(Checks, PotentialCheckmate) {
     };
     const Case cases[] = {
         {"startpos moves f2f3 e7e5 g2g4 d8h4", 5, 9, true},   // fool's mate: no escape square
-        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", 2, 2, false},       // e2 is free
-        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", 3, 5, false},      // undefended: the king takes it
-        {"4k3/8/8/8/8/2b5/3q4/4K3 w - - 0 1", 3, 5, false},    // defended, but f1 is free
-        {"4k3/8/8/8/8/2b5/3q4/4KB2 w - - 0 1", 3, 5, true},    // defended, no escape
-        {"4k3/8/8/8/8/2b5/3q4/3QK3 w - - 0 1", 3, 5, false},   // the queen d1 can take it too
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", 2, 2, false},      // e2 is free
+        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", 3, 5, false},     // undefended: the king takes it
+        {"4k3/8/8/8/8/2b5/3q4/4K3 w - - 0 1", 3, 5, false},   // defended, but f1 is free
+        {"4k3/8/8/8/8/2b5/3q4/4KB2 w - - 0 1", 3, 5, true},   // defended, no escape
+        {"4k3/8/8/8/8/2b5/3q4/3QK3 w - - 0 1", 3, 5, false},  // the queen d1 can take it too
         // The square behind the king on the checking line looks free to the counts.
         {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 9, 2, false},
     };
@@ -253,8 +252,8 @@ TEST(MakeMove, KeysRightsMaterialAndTakeBack) {
     EXPECT_EQ(cb.movelist, std::vector<Move*>{e4});
     EXPECT_EQ(cb.castleStatus.size(), 2u);
     EXPECT_EQ(cb.castleStatus[1], &cb.cStats[15]);
-    EXPECT_EQ(cb.hashKey[1], start ^ Zobrist::zobrist[0][squareIndex(3, 6)] ^
-                                 Zobrist::zobrist[0][squareIndex(5, 6)] ^ Zobrist::WTURN);
+    EXPECT_EQ(cb.hashKey[1],
+              start ^ Zobrist::zobrist[0][squareIndex(3, 6)] ^ Zobrist::zobrist[0][squareIndex(5, 6)] ^ Zobrist::WTURN);
     cb.undoMove();
     EXPECT_EQ(cb.getHashKey(), start);
 
@@ -390,18 +389,16 @@ TEST(Draws, InsufficientMaterial) {
         bool draw;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},      // K v K
-        {"4k3/8/2n5/8/8/5N2/8/4K3 w - - 0 1", true},  // KN v KN
-        {"4k3/8/2n5/8/8/5B2/8/4K3 w - - 0 1", true},  // KB v KN
-        {"4k3/8/2b5/8/8/5N2/8/4K3 w - - 0 1", true},  // KN v KB
-        {"4k3/8/8/8/8/5BN1/8/4K3 w - - 0 1", false},  // KBN v K
-        {"4k3/8/8/8/8/5bn1/8/4K3 w - - 0 1", false},
-        {"4k3/8/8/8/8/5BB1/8/4K3 w - - 0 1", false},  // two bishops
-        {"4k3/8/8/8/8/5NN1/8/4K3 w - - 0 1", true},   // KNN v K
-        {"4k3/8/8/8/8/4NNN1/8/4K3 w - - 0 1", true},  // three knights, no bishop
-        {"4k3/8/2b5/8/8/5NN1/8/4K3 w - - 0 1", true}, // KNN v KB
-        {"4k3/8/1B6/8/8/5nn1/8/4K3 w - - 0 1", true},
-        {"4k3/8/8/8/8/8/7P/4K3 w - - 0 1", false},    // any pawn
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},                                                    // K v K
+        {"4k3/8/2n5/8/8/5N2/8/4K3 w - - 0 1", true},                                                // KN v KN
+        {"4k3/8/2n5/8/8/5B2/8/4K3 w - - 0 1", true},                                                // KB v KN
+        {"4k3/8/2b5/8/8/5N2/8/4K3 w - - 0 1", true},                                                // KN v KB
+        {"4k3/8/8/8/8/5BN1/8/4K3 w - - 0 1", false},                                                // KBN v K
+        {"4k3/8/8/8/8/5bn1/8/4K3 w - - 0 1", false},  {"4k3/8/8/8/8/5BB1/8/4K3 w - - 0 1", false},  // two bishops
+        {"4k3/8/8/8/8/5NN1/8/4K3 w - - 0 1", true},                                                 // KNN v K
+        {"4k3/8/8/8/8/4NNN1/8/4K3 w - - 0 1", true},   // three knights, no bishop
+        {"4k3/8/2b5/8/8/5NN1/8/4K3 w - - 0 1", true},  // KNN v KB
+        {"4k3/8/1B6/8/8/5nn1/8/4K3 w - - 0 1", true}, {"4k3/8/8/8/8/8/7P/4K3 w - - 0 1", false},  // any pawn
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", false},
     };
     Chessboard cb;
@@ -426,8 +423,7 @@ TEST(Keys, ZobristValuesAndSideToMove) {
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 
     Chessboard cb;
-    EXPECT_EQ(Zobrist::hashKey(cb.board, true) ^ Zobrist::hashKey(cb.board, false),
-              Zobrist::WTURN);
+    EXPECT_EQ(Zobrist::hashKey(cb.board, true) ^ Zobrist::hashKey(cb.board, false), Zobrist::WTURN);
     char16_t board[12][12];
     for (auto& r : board)
         for (auto& c : r) c = u'.';

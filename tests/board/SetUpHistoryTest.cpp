@@ -53,10 +53,10 @@ TEST(SetUpHistory, AnyMoveNumberCostsTheRoomOfANewGame) {
 
 TEST(SetUpHistory, RulesReadTheSameHistoryAtAnyMoveNumber) {
     struct Case {
-        const char* position;   // without the full-move number
-        const char* moves;      // played after the set-up ("" for none)
+        const char* position;  // without the full-move number
+        const char* moves;     // played after the set-up ("" for none)
         bool fifty, repetition;
-        bool enPassant;         // a capture en passant among the legal moves
+        bool enPassant;  // a capture en passant among the legal moves
     };
     const Case cases[] = {
         {"8/8/8/4k3/8/8/3N4/4K3 w - - 99", "", false, false, false},
@@ -79,8 +79,7 @@ TEST(SetUpHistory, RulesReadTheSameHistoryAtAnyMoveNumber) {
             EXPECT_EQ(cb.isDrawByFiftyMoves(), c.fifty) << text;
             EXPECT_EQ(cb.isDrawByRepetition(), c.repetition) << text;
             const std::vector<Move*> legal = cb.legalMoves();
-            EXPECT_EQ(std::any_of(legal.begin(), legal.end(), [](const Move* m) { return m->enpassant; }),
-                      c.enPassant)
+            EXPECT_EQ(std::any_of(legal.begin(), legal.end(), [](const Move* m) { return m->enpassant; }), c.enPassant)
                 << text;
         }
 }

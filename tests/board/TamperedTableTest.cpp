@@ -46,8 +46,8 @@ void reseal(std::string& bytes) {
 }
 
 uint16_t letterAt(const std::string& bytes, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
 }
 
 // Offset of the first record with the given origin, destination and capture.
@@ -87,7 +87,7 @@ void expectRuleTables(MoveTable& t, const MoveTable::TableFile& file) {
                 const Move* e = expected[from][to][k];
                 // The slot as the generators see it, through the table's own lookup.
                 const char16_t capture = k == 0 ? u'.'
-                                         : static_cast<char16_t>(kinds[k - 1] + (file.piece < u'a' ? 32 : 0));
+                                                : static_cast<char16_t>(kinds[k - 1] + (file.piece < u'a' ? 32 : 0));
                 const Move* got = t.getMove(orow, ocol, drow, dcol, file.piece, capture);
                 const std::string at = std::string(file.name) + " slot " + std::to_string(from) + "-" +
                                        std::to_string(to) + "/" + std::to_string(k);
@@ -122,11 +122,9 @@ TEST(TamperedTables, SealedFilesWithWrongRecordsAreReplacedByTheRule) {
         {"bnmoves.bin", "castle flag on b8c6", 9, 3, 7, 4, u'.',
          [](std::string& b, size_t at) { b[at + 15] = static_cast<char>(b[at + 15] | 4); }},
         // White's Qd1xd8 taking a White queen (its own colour).
-        {"wqmoves.bin", "own-colour capture", 2, 5, 9, 5, u'Q',
-         [](std::string& b, size_t at) { b[at + 9] = 'q'; }},
+        {"wqmoves.bin", "own-colour capture", 2, 5, 9, 5, u'Q', [](std::string& b, size_t at) { b[at + 9] = 'q'; }},
         // A rook move with a score other than the rule's.
-        {"brmoves.bin", "score", 9, 2, 5, 2, u'.',
-         [](std::string& b, size_t at) { b[at + 8] = 0x3F; }},
+        {"brmoves.bin", "score", 9, 2, 5, 2, u'.', [](std::string& b, size_t at) { b[at + 8] = 0x3F; }},
     };
     MoveTable scratch;
     for (const Tampering& c : cases) {

@@ -43,8 +43,8 @@ std::string joined(const std::vector<std::string>& words) {
 std::string coordinates(Chessboard& cb, const PgnGame& game) {
     std::vector<std::string> moves;
     std::string error;
-    if (!playGame(cb, game, 100000, [&](Chessboard&, Move* m) { moves.push_back(m->toCoordinates()); },
-                  error))
+    if (!playGame(
+            cb, game, 100000, [&](Chessboard&, Move* m) { moves.push_back(m->toCoordinates()); }, error))
         return "ERROR " + error;
     return joined(moves);
 }
@@ -133,22 +133,50 @@ TEST(SanMoves, ResolvedAgainstTheLegalMoves) {
     const char* blackCastles = "r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1";
     const char* passant = "startpos moves e2e4 a7a6 e4e5 d7d5";
     const Case cases[] = {
-        {start, "e4", "e2e4"},          {start, "Nf3", "g1f3"},        {start, "Nf3+", "g1f3"},
-        {start, "e4!?", "e2e4"},        {start, "Pe4", "e2e4"},        {start, "g1f3", "g1f3"},
-        {start, "Ng1-f3", "g1f3"},      {start, "Ne2", ""},            {start, "e5", ""},
-        {start, "O-O", ""},             {start, "Ka1", ""},            {start, "xyz", ""},
-        {start, "", ""},                {start, "e9", ""},             {start, "--", ""},
-        {start, "exd3", ""},            {start, "e2e5", ""},
-        {knights, "Nd2", ""},           {knights, "Nbd2", "b1d2"},     {knights, "Nfd2", "f3d2"},
-        {knights, "N1d2", "b1d2"},      {knights, "Nb1d2", "b1d2"},    {knights, "Nh4", "f3h4"},
-        {rooks, "Ra2", ""},             {rooks, "R1a2", "a1a2"},       {rooks, "R3a2", "a3a2"},
-        {rooks, "O-O-O", "e1c1"},       {rooks, "0-0-0", "e1c1"},      {rooks, "O-O", ""},
+        {start, "e4", "e2e4"},
+        {start, "Nf3", "g1f3"},
+        {start, "Nf3+", "g1f3"},
+        {start, "e4!?", "e2e4"},
+        {start, "Pe4", "e2e4"},
+        {start, "g1f3", "g1f3"},
+        {start, "Ng1-f3", "g1f3"},
+        {start, "Ne2", ""},
+        {start, "e5", ""},
+        {start, "O-O", ""},
+        {start, "Ka1", ""},
+        {start, "xyz", ""},
+        {start, "", ""},
+        {start, "e9", ""},
+        {start, "--", ""},
+        {start, "exd3", ""},
+        {start, "e2e5", ""},
+        {knights, "Nd2", ""},
+        {knights, "Nbd2", "b1d2"},
+        {knights, "Nfd2", "f3d2"},
+        {knights, "N1d2", "b1d2"},
+        {knights, "Nb1d2", "b1d2"},
+        {knights, "Nh4", "f3h4"},
+        {rooks, "Ra2", ""},
+        {rooks, "R1a2", "a1a2"},
+        {rooks, "R3a2", "a3a2"},
+        {rooks, "O-O-O", "e1c1"},
+        {rooks, "0-0-0", "e1c1"},
+        {rooks, "O-O", ""},
         {rooks, "Rh3", "a3h3"},
-        {promotion, "b8=Q", "b7b8q"},   {promotion, "b8Q", "b7b8q"},   {promotion, "b8=N", "b7b8n"},
-        {promotion, "bxa8=R+", "b7a8r"}, {promotion, "b7b8q", "b7b8q"}, {promotion, "b8", ""},
-        {promotion, "b8=K", ""},        {promotion, "bxa8", ""},
-        {blackCastles, "O-O", "e8g8"},  {blackCastles, "o-o", "e8g8"}, {blackCastles, "O-O-O", "e8c8"},
-        {passant, "exd6", "e5d6"},      {passant, "exd6+", "e5d6"},    {passant, "e6", "e5e6"},
+        {promotion, "b8=Q", "b7b8q"},
+        {promotion, "b8Q", "b7b8q"},
+        {promotion, "b8=N", "b7b8n"},
+        {promotion, "bxa8=R+", "b7a8r"},
+        {promotion, "b7b8q", "b7b8q"},
+        {promotion, "b8", ""},
+        {promotion, "b8=K", ""},
+        {promotion, "bxa8", ""},
+        {blackCastles, "O-O", "e8g8"},
+        {blackCastles, "o-o", "e8g8"},
+        {blackCastles, "O-O-O", "e8c8"},
+        {passant, "exd6", "e5d6"},
+        {passant, "exd6+", "e5d6"},
+        {passant, "e6", "e5e6"},
     };
     Chessboard cb;
     for (const Case& c : cases) {
@@ -258,8 +286,9 @@ TEST(BookBuilding, ToolCountsGamesPerMove) {
 TEST(BookBuilding, OnlyPositionsUpTo23) {
     // 26 single moves; the positions numbered 1 to 23 are all different.
     PgnGame game = readGames(
-        "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O "
-        "9. h3 Na5 10. Bc2 c5 11. d4 Qc7 12. Nbd2 cxd4 13. cxd4 Nc6 *").at(0);
+                       "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O "
+                       "9. h3 Na5 10. Bc2 c5 11. d4 Qc7 12. Nbd2 cxd4 13. cxd4 Nc6 *")
+                       .at(0);
     ASSERT_EQ(game.moves.size(), 26u);
     Chessboard cb;
     BookBuilder builder(cb);
@@ -286,8 +315,7 @@ TEST(BookBuilding, ToolArgumentsAndUnreadableInput) {
     EXPECT_EQ(runCommand(tool + dir.file("b.bin") + " " + dir.file("none.pgn") + " 2>/dev/null", out), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("b.bin")));
     writeFile(dir.file("g.pgn"), "1. e4 *\n");
-    EXPECT_EQ(runCommand(tool + dir.path() + "/no/such/dir/b.bin " + dir.file("g.pgn") + " 2>/dev/null", out),
-              1);
+    EXPECT_EQ(runCommand(tool + dir.path() + "/no/such/dir/b.bin " + dir.file("g.pgn") + " 2>/dev/null", out), 1);
 }
 
 // ---- the engine with a built book -----------------------------------------------
@@ -301,10 +329,9 @@ void prepareEngineDir(const ScratchDir& dir, const std::string& pgnPath) {
     }
     writeFile(dir.file("settings.ini"), "postThinking=true\n");
     std::string out;
-    ASSERT_EQ(runCommand("cd " + dir.path() + " && " + toolPath() + " book ./book106.bin " + pgnPath +
-                             " 2>/dev/null",
-                         out),
-              0);
+    ASSERT_EQ(
+        runCommand("cd " + dir.path() + " && " + toolPath() + " book ./book106.bin " + pgnPath + " 2>/dev/null", out),
+        0);
 }
 
 // The engine's output for `input`. With `moves` > 0 the input stays open
@@ -314,7 +341,8 @@ std::vector<std::string> runEngine(const ScratchDir& dir, const std::string& inp
     writeFile(dir.file("input.txt"), input);
     std::string out;
     if (moves > 0)
-        runCommand("cd " + dir.path() + " && (cat input.txt; for i in $(seq 600); do [ \"$(grep -c '^move ' out.txt)\" -ge " +
+        runCommand("cd " + dir.path() +
+                       " && (cat input.txt; for i in $(seq 600); do [ \"$(grep -c '^move ' out.txt)\" -ge " +
                        std::to_string(moves) + " ] && break; sleep 0.1; done; echo quit) | " + runDir() +
                        "/zorv > out.txt 2>/dev/null; cat out.txt",
                    out);
@@ -409,8 +437,8 @@ TEST(BookEngine, RunDirectoryHoldsTheEcoBook) {
     ASSERT_TRUE(installed) << runDir() << "/book106.bin: " << error;
     ScratchDir dir;
     std::string out;
-    ASSERT_EQ(runCommand("cd " + runDir() + " && " + toolPath() + " book " + dir.file("eco.bin") + " " +
-                             ECO_FILE + " 2>/dev/null",
+    ASSERT_EQ(runCommand("cd " + runDir() + " && " + toolPath() + " book " + dir.file("eco.bin") + " " + ECO_FILE +
+                             " 2>/dev/null",
                          out),
               0);
     EXPECT_EQ(readFile(dir.file("eco.bin")), installed->toBytes());

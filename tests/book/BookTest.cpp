@@ -264,8 +264,8 @@ TEST(BookDrawing, RunningTotalsMapTheDraw) {
     for (const Case& c : cases) {
         Book::MoveList list;
         for (size_t i = 0; i < c.scores.size(); i++) {
-            Move& m = list.emplace_back(3, 2 + static_cast<int>(i), 4, 2 + static_cast<int>(i), u'p',
-                                        u'.', u' ', false, false, false);
+            Move& m = list.emplace_back(3, 2 + static_cast<int>(i), 4, 2 + static_cast<int>(i), u'p', u'.', u' ', false,
+                                        false, false);
             m.score = c.scores[i];
         }
         for (int r = 0; r < static_cast<int>(c.expected.size()); r++) {
@@ -289,10 +289,13 @@ TEST(BookDrawing, NoPositiveTotalMeansNoBookMove) {
             m.score = s;
         }
         bool drawn = false;
-        EXPECT_EQ(Book::chooseBookMove(list, [&](int) {
-            drawn = true;
-            return 0;
-        }), nullptr) << scores.size();
+        EXPECT_EQ(Book::chooseBookMove(list,
+                                       [&](int) {
+                                           drawn = true;
+                                           return 0;
+                                       }),
+                  nullptr)
+            << scores.size();
         EXPECT_FALSE(drawn);
     }
 }

@@ -38,9 +38,9 @@ TEST(DefaultSettingsFile, HoldsEveryKeyAtItsDefault) {
     EXPECT_EQ(defaults.threads, 1);
 
     // each of the twelve keys appears once, each after a comment line
-    const std::vector<std::string> keys = {"hashsize=", "contempt=", "useNullMove=", "useBook=",
-                                           "postThinking=", "bookFile=", "useFutility=", "useLMR=",
-                                           "resign=", "resignVal=", "valuesAbsolute=", "threads="};
+    const std::vector<std::string> keys = {
+        "hashsize=",    "contempt=", "useNullMove=", "useBook=",   "postThinking=",   "bookFile=",
+        "useFutility=", "useLMR=",   "resign=",      "resignVal=", "valuesAbsolute=", "threads="};
     std::ifstream in(path);
     std::string line, previous;
     std::multiset<std::string> seen;

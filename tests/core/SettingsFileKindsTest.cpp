@@ -41,8 +41,8 @@ TEST(SettingsFileKinds, PipesDirectoriesAndEndlessFilesGiveTheErrorLineAndDefaul
         const char* name;
         bool errorLine;
     };
-    for (const Case& c : {Case{"directory.ini", true}, Case{"pipe.ini", true}, Case{"big.ini", true},
-                          Case{"null.ini", false}}) {
+    for (const Case& c :
+         {Case{"directory.ini", true}, Case{"pipe.ini", true}, Case{"big.ini", true}, Case{"null.ini", false}}) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Settings s((dir / c.name).string());
@@ -60,7 +60,8 @@ TEST(SettingsFileKinds, PipesDirectoriesAndEndlessFilesGiveTheErrorLineAndDefaul
 // what strtof alone would take (nan, inf, hexadecimal, an overflow to
 // infinity) and a value cut short by a NUL byte.
 TEST(SettingsValues, OnlyWholeFiniteDecimalNumbersAreTaken) {
-    const fs::path path = fs::path(::testing::TempDir()) / ("zorv_settings_values_" + std::to_string(getpid()) + ".ini");
+    const fs::path path = fs::path(::testing::TempDir()) /
+                          ("zorv_settings_values_" + std::to_string(getpid()) + ".ini");
     struct Case {
         std::string line;
         bool error;

@@ -52,22 +52,35 @@ TEST(Settings, KeysAndValues) {
         {"hashsize=1000\n", false, [](const Settings& s) { EXPECT_EQ(s.hashsize, 1000); }},
         // an error keeps the earlier values and stops reading
         {"hashsize=1000\nhashsize=\ncontempt=2\n", true,
-         [](const Settings& s) { EXPECT_EQ(s.hashsize, 1000); EXPECT_EQ(s.contempt, 0.75f); }},
+         [](const Settings& s) {
+             EXPECT_EQ(s.hashsize, 1000);
+             EXPECT_EQ(s.contempt, 0.75f);
+         }},
         {"hashsize==5\n", true, [](const Settings& s) { EXPECT_EQ(s.hashsize, 300000); }},
         {"hashsize=12x\n", true, [](const Settings& s) { EXPECT_EQ(s.hashsize, 300000); }},
         {"hashsize=99999999999\n", true, [](const Settings& s) { EXPECT_EQ(s.hashsize, 300000); }},
         {"hashsize=-7\ncontempt=1.5e1\nresignVal=9\n", false,
-         [](const Settings& s) { EXPECT_EQ(s.hashsize, -7); EXPECT_EQ(s.contempt, 15.0f); EXPECT_EQ(s.resignVal, 9.0f); }},
+         [](const Settings& s) {
+             EXPECT_EQ(s.hashsize, -7);
+             EXPECT_EQ(s.contempt, 15.0f);
+             EXPECT_EQ(s.resignVal, 9.0f);
+         }},
         {"contempt=abc\n", true, [](const Settings& s) { EXPECT_EQ(s.contempt, 0.75f); }},
         {"useBook=TRUE\nuseNullMove=True\nuseLMR=true\nresign=true\n", false,
          [](const Settings& s) { EXPECT_TRUE(s.useBook && s.useNullMove && s.useLMR && s.resign); }},
         {"useBook=yes\nuseFutility=1\npostThinking=\n", true,
-         [](const Settings& s) { EXPECT_FALSE(s.useBook || s.useFutility); EXPECT_TRUE(s.postThinking); }},
+         [](const Settings& s) {
+             EXPECT_FALSE(s.useBook || s.useFutility);
+             EXPECT_TRUE(s.postThinking);
+         }},
         {"bookFile=./other.bin\n", false, [](const Settings& s) { EXPECT_EQ(s.book, "./other.bin"); }},
         {"bookFile=./a=b.bin\n", false, [](const Settings& s) { EXPECT_EQ(s.book, "./a"); }},
         // "resign=" does not take a resignVal line; the last line of a key wins
         {"resignVal=3.5\nresign=false\nresign=TRUE\n", false,
-         [](const Settings& s) { EXPECT_EQ(s.resignVal, 3.5f); EXPECT_TRUE(s.resign); }},
+         [](const Settings& s) {
+             EXPECT_EQ(s.resignVal, 3.5f);
+             EXPECT_TRUE(s.resign);
+         }},
         {"valuesAbsolute=true\n", false, [](const Settings& s) { EXPECT_TRUE(s.valuesAbsolute); }},
         // threads: 1 to 64; anything else is an error and keeps the value before it
         {"threads=4\n", false, [](const Settings& s) { EXPECT_EQ(s.threads, 4); }},
@@ -77,7 +90,10 @@ TEST(Settings, KeysAndValues) {
         {"threads=two\n", true, [](const Settings& s) { EXPECT_EQ(s.threads, 1); }},
         // the seeds: 0 or more; strengthSeed and bookSeed are separate keys
         {"bookSeed=42\nstrengthSeed=7\n", false,
-         [](const Settings& s) { EXPECT_EQ(s.bookSeed, 42u); EXPECT_EQ(s.strengthSeed, 7u); }},
+         [](const Settings& s) {
+             EXPECT_EQ(s.bookSeed, 42u);
+             EXPECT_EQ(s.strengthSeed, 7u);
+         }},
         {"bookSeed=5\nbookSeed=-1\n", true, [](const Settings& s) { EXPECT_EQ(s.bookSeed, 5u); }},
         {"strengthSeed=3\n", false, [](const Settings& s) { EXPECT_EQ(s.bookSeed, 0u); }},
         // comments, other keys, leading blanks and a wrong case are ignored

@@ -24,8 +24,8 @@ TEST(SplitWords, HandCheckedLines) {
         {"go", " ", {"go"}},
         {"  go  depth 5 ", " ", {"go", "depth", "5"}},
         {"a,b;;c", ",;", {"a", "b", "c"}},
-        {"a b", ",", {"a b"}},                      // only the given separators split
-        {"a b", "", {"a b"}},                       // none: the whole line is one word
+        {"a b", ",", {"a b"}},                                       // only the given separators split
+        {"a b", "", {"a b"}},                                        // none: the whole line is one word
         {std::string("a\0b", 3), std::string("\0", 1), {"a", "b"}},  // any character can separate
     };
     for (const Case& c : cases) EXPECT_EQ(splitWords(c.line, c.separators), c.words) << '"' << c.line << '"';

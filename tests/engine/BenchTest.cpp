@@ -67,9 +67,11 @@ TEST(Bench, SameCountWhenRunTwiceInOneProcess) {
         ASSERT_EQ(benchCommand({"4"}), 0);
         const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStdout());
         count = nodesSearched(lines);
-        if (first.empty()) first = lines;
-        else EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 5),
-                       std::vector<std::string>(first.begin(), first.end() - 5));  // per position too
+        if (first.empty())
+            first = lines;
+        else
+            EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 5),
+                      std::vector<std::string>(first.begin(), first.end() - 5));  // per position too
     }
     EXPECT_GT(counts[0], 0);
     EXPECT_EQ(counts[0], counts[1]);
@@ -113,8 +115,7 @@ TEST(SearchTool, ThinksAndNamesTheBestMove) {
     EXPECT_EQ(lines.front().substr(0, 2), "2 ");
     EXPECT_NE(out.find(" 99999 "), std::string::npos);
 
-    ASSERT_EQ(runCommand(tool("search \"startpos moves e2e4 e7e5\" --depth 3"), out),
-              0);
+    ASSERT_EQ(runCommand(tool("search \"startpos moves e2e4 e7e5\" --depth 3"), out), 0);
     lines = linesOf(out);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].substr(0, 2), "2 ");
@@ -129,8 +130,7 @@ TEST(SearchTool, BadArguments) {
     std::string out;
     for (const char* args : {"search", "search startpos --depth 1", "search startpos --depth",
                              "search startpos --movetime -5", "search startpos --nodes 5",
-                             "search \"8/8/8/8/8/8/8/8 w - - 0 1\"",
-                             "search \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\""})
+                             "search \"8/8/8/8/8/8/8/8 w - - 0 1\"", "search \"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1\""})
         EXPECT_EQ(runCommand(tool(std::string(args) + " 2>/dev/null"), out), 2) << args;
 }
 

@@ -81,8 +81,8 @@ TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
     Move* m = engine.think(limits);
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(isLegal(engine, m));
-    EXPECT_TRUE(m->piece == u'P' || m->piece == u'N' || m->piece == u'R' || m->piece == u'B' ||
-                m->piece == u'Q' || m->piece == u'K')
+    EXPECT_TRUE(m->piece == u'P' || m->piece == u'N' || m->piece == u'R' || m->piece == u'B' || m->piece == u'Q' ||
+                m->piece == u'K')
         << "Black is to move";
 }
 
@@ -177,7 +177,9 @@ TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
                 played++;
             } else {
                 engine.ponderMiss();
-                ASSERT_EQ(EngineAccess::board(engine).movelist.empty() ? "" : EngineAccess::board(engine).movelist.back()->toCoordinates(),
+                ASSERT_EQ(EngineAccess::board(engine).movelist.empty()
+                              ? ""
+                              : EngineAccess::board(engine).movelist.back()->toCoordinates(),
                           m->toCoordinates());
                 misses++;
             }

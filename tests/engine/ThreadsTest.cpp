@@ -43,8 +43,7 @@ void expectHelpersInStep(Engine& engine, const std::string& where) {
 // Plays the engine against itself from `start` for at most `moves` moves at
 // `ms` a move; every move must be one of the board's legal move objects.
 // Returns the moves played.
-int selfPlay(Engine& engine, const std::string& start, int moves, int ms, bool takeBacks,
-             int64_t& helperNodes) {
+int selfPlay(Engine& engine, const std::string& start, int moves, int ms, bool takeBacks, int64_t& helperNodes) {
     std::string error;
     EXPECT_TRUE(engine.setPosition(start, error)) << error;
     Engine::Limits limits;
@@ -236,9 +235,12 @@ TEST_F(ForeignMoves, OrderingPutsTheOwnObjectOfAStoredMoveFirst) {
     za.scoreMoves(moves.data(), 0, static_cast<int>(moves.size()), scores.data(), e);
     for (size_t k = 0; k < moves.size(); k++) {
         const std::string t = moves[k]->toCoordinates();
-        if (t == "g1f3") EXPECT_EQ(scores[k], -100.0f);
-        else if (t == "d2d4") EXPECT_EQ(scores[k], -90.0f);
-        else EXPECT_GT(scores[k], -90.0f) << t;
+        if (t == "g1f3")
+            EXPECT_EQ(scores[k], -100.0f);
+        else if (t == "d2d4")
+            EXPECT_EQ(scores[k], -90.0f);
+        else
+            EXPECT_GT(scores[k], -90.0f) << t;
     }
     EXPECT_EQ(bMove->score, 123.0f);  // b's object was not written
 

@@ -87,10 +87,8 @@ TEST_F(Opposition, KingsTwoApartOnALine) {
         {"8/8/4k3/8/4K3/8/8/8 b - - 0 1", 1},  // e4, e6, Black to move: White has it
         {"8/8/4k3/8/4K3/8/8/8 w - - 0 1", 2},  // White to move: Black has it
         {"8/8/5k2/8/4K3/8/8/8 w - - 0 1", 0},  // e4, f6
-        {"8/8/5k2/8/4K3/8/8/8 b - - 0 1", 0},
-        {"8/8/8/8/2K1k3/8/8/8 w - - 0 1", 2},  // c4, e4 on a rank
-        {"8/8/8/8/2K1k3/8/8/8 b - - 0 1", 1},
-        {"8/4k3/8/8/4K3/8/8/8 b - - 0 1", 0},  // e4, e7: three rows
+        {"8/8/5k2/8/4K3/8/8/8 b - - 0 1", 0}, {"8/8/8/8/2K1k3/8/8/8 w - - 0 1", 2},  // c4, e4 on a rank
+        {"8/8/8/8/2K1k3/8/8/8 b - - 0 1", 1}, {"8/4k3/8/8/4K3/8/8/8 b - - 0 1", 0},  // e4, e7: three rows
     };
     for (const auto& c : cases) {
         set(c.position);

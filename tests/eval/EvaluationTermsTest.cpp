@@ -89,9 +89,7 @@ TEST_F(EvaluationTerms, SquareScan) {
         // 2 x 0.3: open 0.2 and the 0.3 for Kg1 on row 2. Then Ra8 guarded 0.05,
         // connected 2 x 0.2, open 0.2; Rh8 guarded 0.05, open 0.2.
         {"black rooks, scan order", "r6r/8/4k3/8/8/8/3r4/6K1 w - - 0 1", true, &Trace::S,
-         [](const Trace& t) {
-             return ((((((t.S3 - 0.2f) - 0.3f) - 0.05f) - 2.0f * 0.2f) - 0.2f) - 0.05f) - 0.2f;
-         }},
+         [](const Trace& t) { return ((((((t.S3 - 0.2f) - 0.3f) - 0.05f) - 2.0f * 0.2f) - 0.2f) - 0.05f) - 0.2f; }},
         // Re1 (column 6) and the passed e5 (row 6): 6 > 6 fails; the pawn pushes 0.07 x 3.
         {"rook e1, passed e5: column test fails", "7k/8/8/4P3/8/8/8/K3R3 w - - 0 1", true, &Trace::S,
          [](const Trace& t) { return t.S3 + 0.07f * 3.0f; }},
@@ -109,7 +107,8 @@ TEST_F(EvaluationTerms, SquareScan) {
         {"black rooks on the second rank", "4k3/8/8/8/8/8/r6r/6K1 w - - 0 1", true, &Trace::S,
          [](const Trace& t) {
              return ((((((((t.S3 - 0.05f) - 2.0f * 0.2f) - 2.0f * 0.3f) - 0.2f) - 0.3f) - 0.05f) - 2.0f * 0.3f) -
-                     0.2f) - 0.3f;
+                     0.2f) -
+                    0.3f;
          }},
         // Black Re8 (column 6) and the passed e4 (row 5 < 6): push 0.07 x 3, then 0.4.
         {"black rook e8, passed e4", "k3r3/8/8/8/4p3/8/8/K7 w - - 0 1", true, &Trace::S,
@@ -161,23 +160,22 @@ TEST_F(EvaluationTerms, BishopPairAndPawnsHome) {
         {"three bishops", "2b1kb2/8/8/8/3B4/8/8/2B1KB2 w - - 0 1", true, &Trace::T7,
          [](const Trace& t) { return t.T5 - 0.2f * factor(9.0f, 6.0f); }},
         // Start: both pairs, F = 1.
-        {"both pairs", "startpos", true, &Trace::T7,
-         [](const Trace& t) { return (t.T5 + 0.2f * 1.0f) - 0.2f * 1.0f; }},
+        {"both pairs", "startpos", true, &Trace::T7, [](const Trace& t) { return (t.T5 + 0.2f * 1.0f) - 0.2f * 1.0f; }},
         // Move 11, White to move: position number 21 > 20.
-        {"all pawns, topcaller White", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 11", true,
-         &Trace::T8, [](const Trace& t) { return t.T7 - 0.15f; }},
-        {"all pawns, topcaller Black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 11", false,
-         &Trace::T8, [](const Trace& t) { return t.T7 - 0.15f; }},
+        {"all pawns, topcaller White", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 11", true, &Trace::T8,
+         [](const Trace& t) { return t.T7 - 0.15f; }},
+        {"all pawns, topcaller Black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 11", false, &Trace::T8,
+         [](const Trace& t) { return t.T7 - 0.15f; }},
         // Move 10, Black to move: position number 20, not above 20.
-        {"all pawns at position 20", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 10", true,
-         &Trace::T8, [](const Trace& t) { return t.T7; }},
+        {"all pawns at position 20", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 10", true, &Trace::T8,
+         [](const Trace& t) { return t.T7; }},
         {"all pawns at position 20, Black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 10", false,
          &Trace::T8, [](const Trace& t) { return t.T7; }},
         // White without its h-pawn: only the Black root side pays.
-        {"seven white pawns, topcaller White", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 11",
-         true, &Trace::T8, [](const Trace& t) { return t.T7; }},
-        {"seven white pawns, topcaller Black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 11",
-         false, &Trace::T8, [](const Trace& t) { return t.T7 - 0.15f; }},
+        {"seven white pawns, topcaller White", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 11", true,
+         &Trace::T8, [](const Trace& t) { return t.T7; }},
+        {"seven white pawns, topcaller Black", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 11", false,
+         &Trace::T8, [](const Trace& t) { return t.T7 - 0.15f; }},
         // A real game of twenty knight moves: position number 21.
         {"after twenty real moves",
          "startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 "
@@ -227,8 +225,7 @@ TEST_F(EvaluationTerms, PawnFiles) {
         // d2 with empty c and e files; the a-pawns are never isolated. W 2, B 3.
         {"isolated", "4k3/p2pp3/8/8/8/8/P2P4/4K3 w - - 0 1", true, &Trace::T9,
          [](const Trace& t) { return t.T8 - 0.4f * factor(2.0f, 3.0f); }},
-        {"a-pawns alone", "4k3/p7/8/8/8/8/P7/4K3 w - - 0 1", true, &Trace::T9,
-         [](const Trace& t) { return t.T8; }},
+        {"a-pawns alone", "4k3/p7/8/8/8/8/P7/4K3 w - - 0 1", true, &Trace::T9, [](const Trace& t) { return t.T8; }},
         // b-pawns with empty a and c files: both isolated, White first. W 1, B 1.
         {"b-pawns isolated", "4k3/1p6/8/8/8/8/1P6/4K3 w - - 0 1", true, &Trace::T9,
          [](const Trace& t) { return (t.T8 - 0.4f * factor(1.0f, 1.0f)) + 0.4f * factor(1.0f, 1.0f); }},
@@ -373,8 +370,7 @@ TEST_F(EvaluationTerms, KingsAndPawnEndings) {
         {"outside the square", "5k2/8/8/8/P7/8/8/7K w - - 0 1", true, &Trace::T15,
          [](const Trace& t) { return t.T14 + 24.0f; }},
         // Ke8 inside, White does not reach a8.
-        {"inside the square", "4k3/8/8/8/P7/8/8/7K w - - 0 1", true, &Trace::T15,
-         [](const Trace& t) { return t.T14; }},
+        {"inside the square", "4k3/8/8/8/P7/8/8/7K w - - 0 1", true, &Trace::T15, [](const Trace& t) { return t.T14; }},
         // a5, Kd7 inside (3 >= 3); Kb7 guards a8 off the a-file.
         {"rook pawn, king guards a8", "8/1K1k4/8/P7/8/8/8/8 w - - 0 1", true, &Trace::T15,
          [](const Trace& t) { return t.T14 + 24.0f; }},
@@ -425,7 +421,7 @@ TEST_F(EvaluationTerms, MaterialFactorAndCastling) {
         float M, F;
         bool endgame;
     } cases[] = {
-        {"r3kb1r/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 60.0f, 1.0f, false},   // 39 + 21
+        {"r3kb1r/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 60.0f, 1.0f, false},  // 39 + 21
         {"r3kb1r/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w KQkq - 0 1", 59.0f, factor(38.0f, 21.0f), false},
         {"r3k2r/ppppp3/8/8/8/8/PPPPP3/R3K2R w - - 0 1", 30.0f, factor(15.0f, 15.0f), false},
         {"r3k2r/ppppp3/8/8/8/8/PPPP4/R3K2R w - - 0 1", 29.0f, factor(14.0f, 15.0f), true},
@@ -443,8 +439,8 @@ TEST_F(EvaluationTerms, MaterialFactorAndCastling) {
     // The start position has no centre balance, so S3 is the castling term alone.
     const struct {
         float castle, term;
-    } castles[] = {{0.0f, 0.0f}, {0.5f, 0.5f * 0.5f}, {-1.0f, 0.5f * -1.0f}, {1.0f, 0.5f * 1.0f},
-                   {1.5f, 1.0f}, {-2.0f, -1.0f}};
+    } castles[] = {{0.0f, 0.0f},        {0.5f, 0.5f * 0.5f}, {-1.0f, 0.5f * -1.0f},
+                   {1.0f, 0.5f * 1.0f}, {1.5f, 1.0f},        {-2.0f, -1.0f}};
     for (const auto& c : castles) {
         Trace t;
         evaluateTraced("startpos", true, t, c.castle);

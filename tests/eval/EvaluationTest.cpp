@@ -212,8 +212,9 @@ std::string mirrored(const std::string& placement, char side, const std::string&
     }
     std::string rights = castling;
     for (char& ch : rights)
-        if (ch != '-') ch = std::isupper(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch))
-                                                                         : static_cast<char>(std::toupper(ch));
+        if (ch != '-')
+            ch = std::isupper(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch))
+                                                              : static_cast<char>(std::toupper(ch));
     std::sort(rights.begin(), rights.end());  // FEN's order: KQkq
     out += ' ';
     out += side == 'w' ? 'b' : 'w';

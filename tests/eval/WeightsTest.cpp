@@ -11,14 +11,38 @@ namespace {
 
 // Every weight of `e` in setWeights order, then TURN, ALL_PAWNS, BLOCKED_PASSED_PAWN.
 std::vector<float*> allWeights(Evaluation& e) {
-    return {&e.CASTLE,        &e.THREATDIFF,     &e.CENTRECONTROL,   &e.EXCHANGE,
-            &e.ENDGAME,       &e.GUARDED_PIECE,  &e.PAWNPUSH,        &e.PASSED_PAWN,
-            &e.UG_PASSED_PAWN, &e.ISOLATED_PAWN, &e.BACKWARD_PAWN,   &e.DOUBLE_PAWN,
-            &e.TRIPLE_PAWN,   &e.PAWN_STORM,     &e.CONNECTED_ROOKS, &e.ROOK_OFILE,
-            &e.ROOK_BEHIND_PP, &e.RANK7,         &e.KNIGHTSC,        &e.BISHOPSC,
-            &e.BAD_BISHOP,    &e.BISHOP_PAIR,    &e.KINGSC,          &e.KING_OFILE,
-            &e.KING_IN_CENTRE_UC, &e.KING_IN_CENTRE_CD, &e.KINGS_SHIELD, &e.KING_OFILES,
-            &e.KINGS_MOBILITY, &e.TURN,          &e.ALL_PAWNS,       &e.BLOCKED_PASSED_PAWN};
+    return {&e.CASTLE,
+            &e.THREATDIFF,
+            &e.CENTRECONTROL,
+            &e.EXCHANGE,
+            &e.ENDGAME,
+            &e.GUARDED_PIECE,
+            &e.PAWNPUSH,
+            &e.PASSED_PAWN,
+            &e.UG_PASSED_PAWN,
+            &e.ISOLATED_PAWN,
+            &e.BACKWARD_PAWN,
+            &e.DOUBLE_PAWN,
+            &e.TRIPLE_PAWN,
+            &e.PAWN_STORM,
+            &e.CONNECTED_ROOKS,
+            &e.ROOK_OFILE,
+            &e.ROOK_BEHIND_PP,
+            &e.RANK7,
+            &e.KNIGHTSC,
+            &e.BISHOPSC,
+            &e.BAD_BISHOP,
+            &e.BISHOP_PAIR,
+            &e.KINGSC,
+            &e.KING_OFILE,
+            &e.KING_IN_CENTRE_UC,
+            &e.KING_IN_CENTRE_CD,
+            &e.KINGS_SHIELD,
+            &e.KING_OFILES,
+            &e.KINGS_MOBILITY,
+            &e.TURN,
+            &e.ALL_PAWNS,
+            &e.BLOCKED_PASSED_PAWN};
 }
 
 // The weights of a new evaluation object, in the same order.
@@ -39,7 +63,7 @@ struct WeightCase {
     float castle;
     float Evaluation::EvalTrace::*before;  // an accumulator the weight does not reach
     float Evaluation::EvalTrace::*after;   // the accumulator the weight's term goes into
-    int direction;  // +1 when the new value raises `after` (White's view), -1 when it lowers it
+    int direction;                         // +1 when the new value raises `after` (White's view), -1 when it lowers it
 };
 
 // One weight set through setWeights reaches its own term and nothing computed
@@ -113,8 +137,10 @@ TEST_F(Weights, EachWeightMovesItsOwnTermOnly) {
         ASSERT_TRUE(ev.setWeights(weights));
         const float after = evaluateTraced(c.topcaller, changed, c.castle);
         EXPECT_EQ(changed.*c.before, plain.*c.before);
-        if (c.direction > 0) EXPECT_GT(changed.*c.after, plain.*c.after);
-        else EXPECT_LT(changed.*c.after, plain.*c.after);
+        if (c.direction > 0)
+            EXPECT_GT(changed.*c.after, plain.*c.after);
+        else
+            EXPECT_LT(changed.*c.after, plain.*c.after);
         EXPECT_NE(after, before);
 
         ASSERT_TRUE(ev.setWeights(settable));
@@ -172,7 +198,8 @@ TEST_F(Weights, ShortArrayIsRefusedWhole) {
 }
 
 TEST(SquareTables, BorderIsZeroAndKingTableIsSymmetric) {
-    for (const auto* table : {Evaluation::kingsCentrality, Evaluation::knightsCentrality, Evaluation::bishopsCentrality})
+    for (const auto* table :
+         {Evaluation::kingsCentrality, Evaluation::knightsCentrality, Evaluation::bishopsCentrality})
         for (int r = 0; r < 12; r++)
             for (int c = 0; c < 12; c++)
                 if (r < 2 || r > 9 || c < 2 || c > 9) {

@@ -91,7 +91,7 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     // The one manual page also under the names of the other two programs.
     for (const char* other : {"zorv-tool", "zorv-uci"}) {
         const fs::path link = fs::exists(man / "zorv.6.gz") ? man / (std::string(other) + ".6.gz")
-                                                             : man / (std::string(other) + ".6");
+                                                            : man / (std::string(other) + ".6");
         EXPECT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_TRUE(fs::is_regular_file(link)) << link;  // and it resolves
     }

@@ -20,10 +20,19 @@ TEST(Hashtable64Sizing, TableOfRequestedSizes) {
         int requested, notPowerOfTwo, mod;
     };
     const Case cases[] = {
-        {-5, 1, 2},          {0, 1, 2},           {1, 1, 2},           {2, 2, 2},
-        {3, 3, 3},           {4, 4, 5},           {6, 6, 7},           {100, 100, 101},
-        {1000, 1152, 1153},  {300000, 393216, 393241}, {450000, 450000, 450001},
-        {500000, 589824, 589829}, {1000000, 1179648, 1179649},
+        {-5, 1, 2},
+        {0, 1, 2},
+        {1, 1, 2},
+        {2, 2, 2},
+        {3, 3, 3},
+        {4, 4, 5},
+        {6, 6, 7},
+        {100, 100, 101},
+        {1000, 1152, 1153},
+        {300000, 393216, 393241},
+        {450000, 450000, 450001},
+        {500000, 589824, 589829},
+        {1000000, 1179648, 1179649},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hashtable64::getNotPowerOfTwo(c.requested), c.notPowerOfTwo) << c.requested;
@@ -33,7 +42,7 @@ TEST(Hashtable64Sizing, TableOfRequestedSizes) {
 
 TEST(Hashtable64Sizing, ThreeRegionsAbovePowersOfTwo) {
     // For p >= 8: up to 3p/4 gives 3p/4, up to 7p/8 gives n, above gives p + p/8.
-    EXPECT_EQ(Hashtable64::getNotPowerOfTwo(17), 24);   // p = 32
+    EXPECT_EQ(Hashtable64::getNotPowerOfTwo(17), 24);  // p = 32
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(24), 24);
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(25), 25);
     EXPECT_EQ(Hashtable64::getNotPowerOfTwo(28), 28);
@@ -47,10 +56,9 @@ TEST(Hashtable64Sizing, ThreeRegionsAbovePowersOfTwo) {
 }
 
 TEST(Hashtable64Sizing, Primes) {
-    const std::pair<int, bool> cases[] = {{-7, false}, {0, false}, {1, false}, {2, true},
-                                          {3, true},   {4, false}, {9, false}, {25, false},
-                                          {49, false}, {97, true}, {1153, true}, {393241, true},
-                                          {393243, false}, {1000001, false}};
+    const std::pair<int, bool> cases[] = {{-7, false},  {0, false},     {1, false},      {2, true},       {3, true},
+                                          {4, false},   {9, false},     {25, false},     {49, false},     {97, true},
+                                          {1153, true}, {393241, true}, {393243, false}, {1000001, false}};
     for (auto [n, prime] : cases) EXPECT_EQ(Hashtable64::isPrime(n), prime) << n;
     EXPECT_EQ(Hashtable64::getPrime(-3), 2);
     EXPECT_EQ(Hashtable64::getPrime(2), 2);
@@ -78,8 +86,7 @@ TEST(Hashtable64, BucketIsTheFlooredRemainder) {
         Hashtable64 t(size);
         const int64_t m = t.slots();
         auto expected = [&](int64_t k) { return static_cast<int>(((k % m) + m) % m); };
-        const int64_t extremes[] = {0, 1, -1, m, -m, m - 1, 1 - m, INT64_MAX, INT64_MIN, INT64_MIN + 1,
-                                    INT64_MAX - 1};
+        const int64_t extremes[] = {0, 1, -1, m, -m, m - 1, 1 - m, INT64_MAX, INT64_MIN, INT64_MIN + 1, INT64_MAX - 1};
         for (int64_t k : extremes) ASSERT_EQ(t.hashFunction(k), expected(k)) << m << " " << k;
         for (int i = 0; i < 100000; i++) {
             const int64_t k = static_cast<int64_t>(rng());
@@ -145,9 +152,9 @@ TEST(Hashtable64, LongChainBeyondThePreallocatedEntries) {
 TEST(Hashtable64, RemovingHeadMiddleAndTailOfAChain) {
     Hashtable64 t(6);
     for (int i = 0; i < 5; i++) t.put(7 * i, val(i + 1));  // bucket 0: 0, 7, 14, 21, 28
-    t.remove(0);    // the head
-    t.remove(14);   // the middle
-    t.remove(28);   // the tail
+    t.remove(0);                                           // the head
+    t.remove(14);                                          // the middle
+    t.remove(28);                                          // the tail
     EXPECT_EQ(t.size(), 2);
     EXPECT_EQ(t.get(7), val(2));
     EXPECT_EQ(t.get(21), val(4));

@@ -26,8 +26,8 @@ TEST(BookLoading, BySearchObjectConstruction) {
     const std::string good = dir.file("good.bin"), missing = dir.file("missing.bin");
     const Case cases[] = {
         {"bookFile=" + good + "\n", "reading bookfile: " + good + "...done.\n", true},
-        {"bookFile=" + missing + "\n",
-         "reading bookfile: " + missing + "...ERROR: Could not read" + missing + "\n", false},
+        {"bookFile=" + missing + "\n", "reading bookfile: " + missing + "...ERROR: Could not read" + missing + "\n",
+         false},
         {"useBook=false\nbookFile=" + good + "\n", "", false},
         {"useBook=false\nbookFile=" + missing + "\n", "", false},
     };
@@ -60,8 +60,7 @@ protected:
             dir, "bookFile=" + dir.file("book.bin") + "\npostThinking=" + (post ? "true" : "false") + "\n");
         testing::internal::CaptureStdout();
         zorv = std::make_unique<TestZorv>(s);
-        ASSERT_EQ(testing::internal::GetCapturedStdout(),
-                  "reading bookfile: " + dir.file("book.bin") + "...done.\n");
+        ASSERT_EQ(testing::internal::GetCapturedStdout(), "reading bookfile: " + dir.file("book.bin") + "...done.\n");
         ASSERT_NE(zorv->book, nullptr);
     }
 

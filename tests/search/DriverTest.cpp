@@ -22,7 +22,7 @@ TEST_F(Driver, ContemptByTheClock) {
     const char* full = "startpos";
     const char* light = "k7/8/8/8/8/8/8/1R4K1 b - - 0 1";  // 5 on the board
     const Case cases[] = {
-        {full, 0, 9999, 3.0f}, {full, 0, 15000, 1.5f}, {full, 0, 30000, 0.75f},
+        {full, 0, 9999, 3.0f},     {full, 0, 15000, 1.5f},  {full, 0, 30000, 0.75f},
         {light, 0, 30000, 0.375f}, {light, 0, 15000, 1.5f},
     };
     for (const Case& c : cases) {

@@ -91,8 +91,8 @@ TEST_F(Ordering, CastlingCheckAndPromotions) {
     // Promotions on b8: the border ahead counts as occupied (-0.08), then
     // the promoted piece's value less one.
     position("7k/1P6/8/8/8/8/8/K7 w - - 0 1");
-    const std::pair<const char*, float> promotions[] = {{"b7b8q", 8.0f}, {"b7b8r", 4.0f},
-                                                        {"b7b8n", 2.0f}, {"b7b8b", 2.0f}};
+    const std::pair<const char*, float> promotions[] = {
+        {"b7b8q", 8.0f}, {"b7b8r", 4.0f}, {"b7b8n", 2.0f}, {"b7b8b", 2.0f}};
     for (auto [text, gain] : promotions)
         EXPECT_EQ(scoreOf(move(text)), ((0.0f - 0.08f) * 1.5f - gain) - historyTerm()) << text;
 }

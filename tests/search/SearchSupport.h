@@ -62,9 +62,7 @@ protected:
         z.setTime(myTime, oppTime, 0, 0, 0);
         return z.getMove(&cb, myTime, oppTime);
     }
-    Move* drive(int depth, int myTime = 600000, int oppTime = 600000) {
-        return drive(*zorv, depth, myTime, oppTime);
-    }
+    Move* drive(int depth, int myTime = 600000, int oppTime = 600000) { return drive(*zorv, depth, myTime, oppTime); }
 
     TestZorv& z() { return *zorv; }
 

@@ -21,22 +21,31 @@ protected:
 
 TEST_F(Thinking, DisplayedScores) {
     const std::pair<float, int> cases[] = {
-        {0.5f, 50},      {-1.237f, -123},          {99.5f, 9950},           {0.0f, 0},
-        {-0.004f, 0},    {100.0f, 99999},          {-100.0f, -99999},       {1000.0f, 99999},
-        {Zorv::INFINITE_SCORE, 99999}, {-Zorv::INFINITE_SCORE, -99999},
+        {0.5f, 50},
+        {-1.237f, -123},
+        {99.5f, 9950},
+        {0.0f, 0},
+        {-0.004f, 0},
+        {100.0f, 99999},
+        {-100.0f, -99999},
+        {1000.0f, 99999},
+        {Zorv::INFINITE_SCORE, 99999},
+        {-Zorv::INFINITE_SCORE, -99999},
     };
     for (auto [v, shown] : cases) EXPECT_EQ(zorv->displayScore(v), shown) << v;
 }
 
 TEST(ThinkingScore, RealNumberText) {
     const std::pair<float, const char*> cases[] = {
-        {3.0f, "3.0"},          {0.25f, "0.25"},        {-1.5f, "-1.5"},
-        {0.1f, "0.1"},          {0.0f, "0.0"},          {-0.0f, "-0.0"},
-        {100.0f, "100.0"},      {0.012f, "0.012"},      {123456.7f, "123456.7"},
-        {9999999.0f, "9999999.0"}, {1.0E7f, "1.0E7"},   {1.2345678E7f, "1.2345678E7"},
-        {1.0E10f, "1.0E10"},    {3.4028235E38f, "3.4028235E38"},
-        {0.001f, "0.001"},      {0.00099999f, "9.9999E-4"}, {1.0E-4f, "1.0E-4"},
-        {-2.5E-5f, "-2.5E-5"},
+        {3.0f, "3.0"},           {0.25f, "0.25"},
+        {-1.5f, "-1.5"},         {0.1f, "0.1"},
+        {0.0f, "0.0"},           {-0.0f, "-0.0"},
+        {100.0f, "100.0"},       {0.012f, "0.012"},
+        {123456.7f, "123456.7"}, {9999999.0f, "9999999.0"},
+        {1.0E7f, "1.0E7"},       {1.2345678E7f, "1.2345678E7"},
+        {1.0E10f, "1.0E10"},     {3.4028235E38f, "3.4028235E38"},
+        {0.001f, "0.001"},       {0.00099999f, "9.9999E-4"},
+        {1.0E-4f, "1.0E-4"},     {-2.5E-5f, "-2.5E-5"},
     };
     for (auto [v, text] : cases) EXPECT_EQ(Zorv::realText(v), text) << text;
     // Every text reads back to the same float.
@@ -89,8 +98,7 @@ TEST_F(Thinking, LineFollowsTheStoredMovesAndRestoresTheBoard) {
     EXPECT_EQ(texts(zorv->bestline()), "e2e4 e7e5 g1f3 - - ");
     EXPECT_EQ(cb.getHashKey(), key);
     EXPECT_EQ(cb.movenr, 1);
-    EXPECT_TRUE(std::regex_match(zorv->iterationLine(5, 0.34f),
-                                 std::regex("5 34 [0-9]+ 40211 e2-e4 e7-e5 Ng1-f3 ")));
+    EXPECT_TRUE(std::regex_match(zorv->iterationLine(5, 0.34f), std::regex("5 34 [0-9]+ 40211 e2-e4 e7-e5 Ng1-f3 ")));
     zorv->bookmove = true;  // a book answer has no line
     EXPECT_TRUE(zorv->bestline().empty());
 }

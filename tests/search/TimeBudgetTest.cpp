@@ -18,7 +18,7 @@ TEST_F(TimeBudget, BudgetFromTheClock) {
         float lastValue;
         int expected;
     };
-    const char* start = "startpos";             // position number 1
+    const char* start = "startpos";              // position number 1
     const char* second = "startpos moves e2e4";  // number 2
     const char* bare = "8/8/8/3k4/8/8/8/3K4";
     const std::string at20 = std::string(bare) + " b - - 0 10", at30 = std::string(bare) + " b - - 0 15",
@@ -68,9 +68,8 @@ TEST_F(TimeBudget, BudgetFromTheClock) {
         {start, 0, INT_MIN, 0, INT_MIN, INT_MAX, 0.0f, -35791394},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.position << " moves " << c.moves << " base " << c.base << " inc "
-                                        << c.inc << " times " << c.myTime << " " << c.oppTime << " value "
-                                        << c.lastValue);
+        SCOPED_TRACE(testing::Message() << c.position << " moves " << c.moves << " base " << c.base << " inc " << c.inc
+                                        << " times " << c.myTime << " " << c.oppTime << " value " << c.lastValue);
         position(c.position);
         z().setTime(c.myTime, c.oppTime, c.moves, c.base, c.inc);
         z().poseval = c.lastValue;

@@ -46,9 +46,7 @@ protected:
         a = move("e2e4");
         b = move("d2d4");
     }
-    const HashValue* entry() {
-        return static_cast<const HashValue*>(zorv->htable64->get(cb.getHashKey()));
-    }
+    const HashValue* entry() { return static_cast<const HashValue*>(zorv->htable64->get(cb.getHashKey())); }
     Move* a = nullptr;
     Move* b = nullptr;
 };
@@ -72,15 +70,14 @@ TEST_F(TransTable, BoundsByNodeType) {
     };
     const float N = Zorv::NOHASH;
     const Case cases[] = {
-        {HashValue::PVNODE, 5.0f, -1.0f, 1.0f, 5.0f},     // exact, even above beta
-        {HashValue::PVNODE, -5.0f, -1.0f, 1.0f, -5.0f},   // and below alpha
-        {HashValue::ALPHANODE, -1.0f, -1.0f, 1.0f, -1.0f},  // upper bound equal to alpha
-        {HashValue::ALPHANODE, -2.0f, -1.0f, 1.0f, -1.0f},  // below alpha: alpha
-        {HashValue::ALPHANODE, 0.0f, -1.0f, 1.0f, N},       // inside the window: no answer
-        {HashValue::BETANODE, 1.0f, -1.0f, 1.0f, 1.0f},     // lower bound equal to beta
-        {HashValue::BETANODE, 3.0f, -1.0f, 1.0f, 1.0f},     // above beta: beta
-        {HashValue::BETANODE, 0.5f, -1.0f, 1.0f, N},
-        {7, 0.5f, -1.0f, 1.0f, N},                          // unknown type
+        {HashValue::PVNODE, 5.0f, -1.0f, 1.0f, 5.0f},                                  // exact, even above beta
+        {HashValue::PVNODE, -5.0f, -1.0f, 1.0f, -5.0f},                                // and below alpha
+        {HashValue::ALPHANODE, -1.0f, -1.0f, 1.0f, -1.0f},                             // upper bound equal to alpha
+        {HashValue::ALPHANODE, -2.0f, -1.0f, 1.0f, -1.0f},                             // below alpha: alpha
+        {HashValue::ALPHANODE, 0.0f, -1.0f, 1.0f, N},                                  // inside the window: no answer
+        {HashValue::BETANODE, 1.0f, -1.0f, 1.0f, 1.0f},                                // lower bound equal to beta
+        {HashValue::BETANODE, 3.0f, -1.0f, 1.0f, 1.0f},                                // above beta: beta
+        {HashValue::BETANODE, 0.5f, -1.0f, 1.0f, N},       {7, 0.5f, -1.0f, 1.0f, N},  // unknown type
     };
     for (const Case& c : cases) {
         zorv->htable64->clear();
@@ -150,7 +147,10 @@ TEST_F(TransTable, HashSizesAtTheEdges) {
         bool error;
     };
     const Case cases[] = {
-        {0, 2, false}, {1, 2, false}, {-5, 2, false}, {1000, 1153, false},
+        {0, 2, false},
+        {1, 2, false},
+        {-5, 2, false},
+        {1000, 1153, false},
         {2147483647, 393241, true},  // 2415919104 buckets: more than an int counts
     };
     for (const Case& c : cases) {

@@ -90,13 +90,15 @@ TEST(SamePositionSameSearch, UciEveryPathAsAFreshEngine) {
         const std::vector<std::pair<std::string, std::function<void()>>> before = {
             {"nothing", [] {}},
             {"a position fen of another position", [&] { e->send("position fen " + POSITIONS[2]); }},
-            {"an earlier search", [&] {
+            {"an earlier search",
+             [&] {
                  e->send("position fen " + POSITIONS[0]);
                  e->send("go depth 5");
                  e->readUntilPrefix("bestmove ", hangMs());
              }},
             {"a refused position", [&] { e->send("position " + p + " moves a1a1"); }},
-            {"two threads and back", [&] {
+            {"two threads and back",
+             [&] {
                  e->send("setoption name Threads value 2");
                  e->send("position startpos");
                  e->send("go depth 4");
@@ -121,26 +123,30 @@ TEST(SamePositionSameSearch, XboardEveryPathAsAFreshEngine) {
         ASSERT_TRUE(target.set(fen));
         const bool white = target.board().wturn;
         const std::vector<std::pair<std::string, std::function<void(EngineProcess&)>>> paths = {
-            {"edit", [&](EngineProcess& e) {
+            {"edit",
+             [&](EngineProcess& e) {
                  // Edit mode keeps the side to move: Black's after one move.
                  if (!white) e.send("e2e4");
                  for (const std::string& l : target.editCommands()) e.send(l);
              }},
-            {"remove", [&](EngineProcess& e) {
+            {"remove",
+             [&](EngineProcess& e) {
                  e.send("setboard " + fen);
                  Game g;
                  g.set(fen);
                  for (int i = 0; i < 2; i++) e.send(g.legalMoves().front()), g.play(g.legalMoves().front());
                  e.send("remove");
              }},
-            {"undo", [&](EngineProcess& e) {
+            {"undo",
+             [&](EngineProcess& e) {
                  e.send("setboard " + fen);
                  Game g;
                  g.set(fen);
                  e.send(g.legalMoves().back());
                  e.send("undo");
              }},
-            {"an earlier game", [&](EngineProcess& e) {
+            {"an earlier game",
+             [&](EngineProcess& e) {
                  e.send("new");
                  e.send("sd 4");
                  e.send("e2e4");
@@ -148,7 +154,8 @@ TEST(SamePositionSameSearch, XboardEveryPathAsAFreshEngine) {
                  e.send("force");
                  e.send("setboard " + fen);
              }},
-            {"a setboard of another position", [&](EngineProcess& e) {
+            {"a setboard of another position",
+             [&](EngineProcess& e) {
                  e.send("setboard " + POSITIONS[3]);
                  e.send("setboard " + fen);
              }},

@@ -216,7 +216,7 @@ TEST(InputClosed, XboardStopsItsThinkAndExits) {
 // its drops.
 TEST(DroppedSearch, WritesNoThinkingLineAfterTheCommand) {
     const std::vector<std::string> opening = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"};
-    const std::vector<std::string> drops = {"force", "new", "setboard " + FENS[1], "remove", "result 1-0 {abort}",
+    const std::vector<std::string> drops = {"force",      "new", "setboard " + FENS[1], "remove", "result 1-0 {abort}",
                                             "ponder miss"};
     constexpr int TRIES = 4;
     for (const std::string& drop : drops) {

@@ -235,8 +235,7 @@ int64_t envNumber(const char* name, int64_t fallback) {
 
 namespace {
 int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 }  // namespace
@@ -300,8 +299,8 @@ std::string Session::report(const std::string& what) {
     engine->closeInput();
     const int status = engine->waitExit(&rest, 2000);
     for (const std::string& l : rest) out << "\n  < " << l;
-    out << "\nexit status: " << (status == -1 ? std::string("none (still running or killed by a signal)")
-                                               : std::to_string(status));
+    out << "\nexit status: "
+        << (status == -1 ? std::string("none (still running or killed by a signal)") : std::to_string(status));
     std::string err = engine->errorOutput();
     if (err.size() > 3000) err = "..." + err.substr(err.size() - 3000);
     out << "\nstandard error:\n" << err;

@@ -124,7 +124,8 @@ protected:
     // Reads until `done` (or, with no `done`, until `until`); false when
     // `until` came first. Every line goes to onLine, and the deadlines are
     // checked between lines.
-    template <class F> bool readUntil(int64_t until, F done) {
+    template <class F>
+    bool readUntil(int64_t until, F done) {
         while (!done()) {
             checkDeadlines();
             const int64_t d = nextDeadline(until);

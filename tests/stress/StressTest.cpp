@@ -27,7 +27,9 @@ struct Case {
     int threads;
 };
 
-std::string label(const Case& c) { return std::string(c.uci ? "Uci" : "Xboard") + std::to_string(c.threads) + "Threads"; }
+std::string label(const Case& c) {
+    return std::string(c.uci ? "Uci" : "Xboard") + std::to_string(c.threads) + "Threads";
+}
 std::string caseName(const ::testing::TestParamInfo<Case>& info) { return label(info.param); }
 
 class StateStress : public ::testing::TestWithParam<Case> {};
@@ -44,9 +46,9 @@ TEST_P(StateStress, EveryLineFollowsTheGame) {
     const Case c = GetParam();
     const uint64_t seed = static_cast<uint64_t>(envNumber("ZORV_STRESS_SEED", 20));
     const int steps = static_cast<int>(envNumber("ZORV_STRESS_STEPS", 500));
-    const std::string rerun = "ZORV_STRESS_SEED=" + std::to_string(seed) + " ZORV_STRESS_STEPS=" +
-                              std::to_string(steps) + " build/tests/test_stress --gtest_filter='*" +
-                              label(c) + "*'";
+    const std::string rerun = "ZORV_STRESS_SEED=" + std::to_string(seed) +
+                              " ZORV_STRESS_STEPS=" + std::to_string(steps) +
+                              " build/tests/test_stress --gtest_filter='*" + label(c) + "*'";
     std::cout << "seed " << seed << ", " << steps << " commands; again with: " << rerun << std::endl;
     std::mt19937_64 lengths(seed + static_cast<uint64_t>(c.threads));
     std::vector<std::string> failures;
@@ -100,8 +102,8 @@ TEST_P(StateStress, EveryLineFollowsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllThreadCounts, StateStress,
-                         ::testing::Values(Case{false, 1}, Case{false, 2}, Case{false, 4}, Case{true, 1},
-                                           Case{true, 2}, Case{true, 4}),
+                         ::testing::Values(Case{false, 1}, Case{false, 2}, Case{false, 4}, Case{true, 1}, Case{true, 2},
+                                           Case{true, 4}),
                          caseName);
 
 }  // namespace

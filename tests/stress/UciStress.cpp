@@ -50,8 +50,7 @@ void UciStress::onLine(const std::string& line) {
         if ((search == Search::Infinite || search == Search::Ponder) && !released)
             fail("a bestmove of an infinite or pondering search before stop or ponderhit: " + line);
         Game g;
-        if (!g.set(root) || w.size() < 2 || !g.play(w[1]))
-            fail("illegal bestmove in " + root + ": " + line);
+        if (!g.set(root) || w.size() < 2 || !g.play(w[1])) fail("illegal bestmove in " + root + ": " + line);
         best = w[1];
         ponder.clear();
         if (w.size() >= 4) {
@@ -329,8 +328,8 @@ void UciStress::ignoredWhileThinking() {
     search = Search::Infinite;
     released = false;
     pump(uniform(10, 200));
-    const char* refused[] = {"position startpos moves e2e4", "ucinewgame", "setoption name Hash value 2",
-                             "go depth 2", "setoption name Threads value 2"};
+    const char* refused[] = {"position startpos moves e2e4", "ucinewgame", "setoption name Hash value 2", "go depth 2",
+                             "setoption name Threads value 2"};
     for (int i = uniform(0, 3); i > 0; i--) {
         if (chance(40)) {
             readies.push_back(now() + marginMs());

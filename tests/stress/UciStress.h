@@ -23,11 +23,11 @@ private:
     Game game;
     enum class Search { None, Finite, Infinite, Ponder } search = Search::None;
     std::string root;
-    int64_t deadline = 0;     // of the bestmove of a finite search
-    int hitBudget = 0;        // a pondering search's limit once the reply comes
-    bool released = false;    // stop or ponderhit sent to an infinite or pondering search
+    int64_t deadline = 0;   // of the bestmove of a finite search
+    int hitBudget = 0;      // a pondering search's limit once the reply comes
+    bool released = false;  // stop or ponderhit sent to an infinite or pondering search
     std::deque<int64_t> readies;
-    int refusals = 0;         // info strings the commands so far must get
+    int refusals = 0;          // info strings the commands so far must get
     std::string best, ponder;  // of the last bestmove
     bool handshakeDone = false;
 

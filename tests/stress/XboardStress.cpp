@@ -28,7 +28,9 @@ bool isNumber(const std::string& s) {
     return true;
 }
 
-bool isResult(const std::string& l) { return startsWith(l, "1-0 {") || startsWith(l, "0-1 {") || startsWith(l, "1/2-1/2 {"); }
+bool isResult(const std::string& l) {
+    return startsWith(l, "1-0 {") || startsWith(l, "0-1 {") || startsWith(l, "1/2-1/2 {");
+}
 
 // A thinking line legal in `root`: from there, or as a pondering line that
 // starts with the reply that led to it.
@@ -52,7 +54,8 @@ const std::vector<std::string> BAD_FENS = {
 XboardStress::XboardStress(const std::string& name_, int threads_, uint64_t seed)
     : Session(name_), rng(seed), threads(threads_) {}
 
-template <class T> T XboardStress::pick(std::initializer_list<T> options) {
+template <class T>
+T XboardStress::pick(std::initializer_list<T> options) {
     return *(options.begin() + static_cast<long>(rng() % options.size()));
 }
 
@@ -85,8 +88,9 @@ void XboardStress::onLine(const std::string& line) {
     if (startsWith(line, "pong ")) {
         const int n = w.size() == 2 && isNumber(w[1]) ? std::stoi(w[1]) : -1;
         if (pongs.empty() || pongs.front().n != n)
-            fail("pong out of order: " + line + (pongs.empty() ? " (no ping outstanding)"
-                                                              : " (expected pong " + std::to_string(pongs.front().n) + ")"));
+            fail("pong out of order: " + line +
+                 (pongs.empty() ? " (no ping outstanding)"
+                                : " (expected pong " + std::to_string(pongs.front().n) + ")"));
         if (pongs.front().afterMove && pongs.front().deadline == 0)
             fail(line + " came before the move of the think its ping was sent in");
         pongs.pop_front();
@@ -275,9 +279,8 @@ void XboardStress::sync() {
     const bool deferred = search == Search::Think && !dropOpen;
     pongs.push_back({n, deferred, deferred ? 0 : now() + marginMs()});
     command("ping " + std::to_string(n));
-    readUntil(now() + 4 * hangMs(), [&] {
-        return std::none_of(pongs.begin(), pongs.end(), [n](const Pong& p) { return p.n == n; });
-    });
+    readUntil(now() + 4 * hangMs(),
+              [&] { return std::none_of(pongs.begin(), pongs.end(), [n](const Pong& p) { return p.n == n; }); });
     if (errorsExpected > 0) fail("a refusal that did not come (an error line for the command before ping)");
 }
 
@@ -548,7 +551,7 @@ void XboardStress::stepIdle() {
         analyzing = true;
         search = Search::Analysis;
         root = game.text();
-            return;
+        return;
     }
     const int s = uniform(1, 100);
     if (s <= 14) {
@@ -583,13 +586,19 @@ void XboardStress::stepIdle() {
         // The limits and the clock.
         std::string c;
         switch (uniform(0, 4)) {
-            case 0: c = "st 1"; stMs = 1000; break;
+            case 0:
+                c = "st 1";
+                stMs = 1000;
+                break;
             case 1: c = pick<std::string>({"sd 2", "sd 3", "sd 4", "sd 99"}); break;
             case 2:
                 c = pick<std::string>({"level 40 0:05 0", "level 0 0:03 0", "level 0 0:02 0.1", "level 60 1 0"});
                 stMs = -1;
                 break;
-            case 3: timeMs = uniform(3, 30) * 100; c = "time " + std::to_string(timeMs / 10); break;
+            case 3:
+                timeMs = uniform(3, 30) * 100;
+                c = "time " + std::to_string(timeMs / 10);
+                break;
             default: c = "otim " + std::to_string(uniform(3, 300) * 10); break;
         }
         const bool clock = startsWith(c, "time") || startsWith(c, "otim");

@@ -59,8 +59,8 @@ inline Move bookMove(Chessboard& cb, const std::string& coordinates, float score
     const Move* m = findMove(cb, coordinates);
     EXPECT_NE(m, nullptr) << coordinates;
     if (!m) return Move(2, 2, 2, 2, u'p', u'.', u' ', false, false, false);
-    Move copy(m->orow, m->ocol, m->drow, m->dcol, m->piece, m->capture, m->promotion, m->enpassant,
-              m->promote, m->castle);
+    Move copy(m->orow, m->ocol, m->drow, m->dcol, m->piece, m->capture, m->promotion, m->enpassant, m->promote,
+              m->castle);
     copy.score = score;
     return copy;
 }
@@ -68,9 +68,8 @@ inline Move bookMove(Chessboard& cb, const std::string& coordinates, float score
 // Every field of a move, for comparisons.
 inline std::string fields(const Move& m) {
     std::ostringstream s;
-    s << m.orow << ' ' << m.ocol << ' ' << m.drow << ' ' << m.dcol << ' ' << int(m.piece) << ' '
-      << int(m.capture) << ' ' << int(m.promotion) << ' ' << m.enpassant << m.promote << m.castle
-      << m.check << ' ' << m.score;
+    s << m.orow << ' ' << m.ocol << ' ' << m.drow << ' ' << m.dcol << ' ' << int(m.piece) << ' ' << int(m.capture)
+      << ' ' << int(m.promotion) << ' ' << m.enpassant << m.promote << m.castle << m.check << ' ' << m.score;
     return s.str();
 }
 

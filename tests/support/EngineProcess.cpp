@@ -71,8 +71,7 @@ void WorkDir::standard(const std::vector<std::string>& extraSettings) {
 EngineProcess::EngineProcess(const std::string& workdir, const std::vector<std::string>& args)
     : EngineProcess(enginePath(), workdir, args) {}
 
-EngineProcess::EngineProcess(const std::string& exe, const std::string& workdir,
-                             const std::vector<std::string>& args) {
+EngineProcess::EngineProcess(const std::string& exe, const std::string& workdir, const std::vector<std::string>& args) {
     std::signal(SIGPIPE, SIG_IGN);  // a dead child must fail the test, not end it
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -112,8 +111,10 @@ EngineProcess::~EngineProcess() {
         // Give a process that is ending a moment, then stop it.
         for (int i = 0; i < 50 && !reaped; i++) {
             int st;
-            if (waitpid(child, &st, WNOHANG) == child) reaped = true;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (waitpid(child, &st, WNOHANG) == child)
+                reaped = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!reaped) {
             kill(child, SIGKILL);
@@ -152,9 +153,8 @@ bool EngineProcess::readLine(std::string& line, int timeoutMs) {
             return true;
         }
         if (eof) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fromChild, POLLIN, 0};
         const int r = poll(&p, 1, static_cast<int>(left));
@@ -169,15 +169,13 @@ bool EngineProcess::readLine(std::string& line, int timeoutMs) {
     }
 }
 
-std::vector<std::string> EngineProcess::readUntil(
-    const std::function<bool(const std::string&)>& done, int timeoutMs) {
+std::vector<std::string> EngineProcess::readUntil(const std::function<bool(const std::string&)>& done, int timeoutMs) {
     std::vector<std::string> lines;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string line;
     for (;;) {
-        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              deadline - std::chrono::steady_clock::now())
-                                              .count());
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
         if (left <= 0 || !readLine(line, left)) {
             std::ostringstream got;
             for (const std::string& l : lines) got << "\n  " << l;
@@ -195,8 +193,7 @@ std::vector<std::string> EngineProcess::readUntilPrefix(const std::string& prefi
 
 std::vector<std::string> EngineProcess::sync(int version) {
     send("protover " + std::to_string(version));
-    std::vector<std::string> lines =
-        readUntil([](const std::string& l) { return l == FEATURES_DONE; });
+    std::vector<std::string> lines = readUntil([](const std::string& l) { return l == FEATURES_DONE; });
     // The reply to protover: the feature line, the options' lines and done.
     while (!lines.empty() && startsWith(lines.back(), "feature ")) lines.pop_back();
     return lines;
@@ -206,9 +203,8 @@ int EngineProcess::waitExit(std::vector<std::string>* rest, int timeoutMs) {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
-        const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              deadline - std::chrono::steady_clock::now())
-                                              .count());
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
         if (left <= 0) return -1;
         if (!readLine(line, left)) break;
         if (rest) rest->push_back(line);

@@ -47,8 +47,7 @@ class EngineProcess {
 public:
     explicit EngineProcess(const std::string& workdir, const std::vector<std::string>& args = {});
     // Another program in the same harness (an opponent engine, for instance).
-    EngineProcess(const std::string& program, const std::string& workdir,
-                  const std::vector<std::string>& args);
+    EngineProcess(const std::string& program, const std::string& workdir, const std::vector<std::string>& args);
     ~EngineProcess();  // kills the child if it still runs
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -64,8 +63,7 @@ public:
     bool ended() const { return eof && buffer.find('\n') == std::string::npos; }
     // Lines up to and including the first one that satisfies `done`; fails the
     // calling test (and returns what it got) when that line never comes.
-    std::vector<std::string> readUntil(const std::function<bool(const std::string&)>& done,
-                                       int timeoutMs = 60000);
+    std::vector<std::string> readUntil(const std::function<bool(const std::string&)>& done, int timeoutMs = 60000);
     std::vector<std::string> readUntilPrefix(const std::string& prefix, int timeoutMs = 60000);
     // Sends "protover VERSION" and returns the lines that came before its
     // feature line: everything the engine wrote in answer to the earlier

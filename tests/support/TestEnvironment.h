@@ -17,8 +17,8 @@ std::string runDir();
 bool inCi();
 
 // Skips the calling test for a missing program, or fails it in CI.
-#define ZORV_SKIP_WITHOUT(what)                                               \
-    do {                                                                      \
+#define ZORV_SKIP_WITHOUT(what)                                              \
+    do {                                                                     \
         if (inCi()) FAIL() << (what) << " (required in CI: ZORV_CI is set)"; \
-        GTEST_SKIP() << (what);                                               \
+        GTEST_SKIP() << (what);                                              \
     } while (0)

@@ -7,14 +7,13 @@
 
 class TestZorv : public Zorv {
 public:
-    using Zorv::Zorv;
     using Zorv::abortFlag;
     using Zorv::alphagood;
     using Zorv::bestSoFar;
     using Zorv::book;
     using Zorv::bookAllowed;
-    using Zorv::bookRandom;
     using Zorv::bookmove;
+    using Zorv::bookRandom;
     using Zorv::castle;
     using Zorv::cb;
     using Zorv::checkingMove;
@@ -39,10 +38,11 @@ public:
     using Zorv::htable64;
     using Zorv::iteration;
     using Zorv::killermoves;
+    using Zorv::lines;
     using Zorv::listener;
     using Zorv::maximumTime;
-    using Zorv::moveScores;
     using Zorv::movelists;
+    using Zorv::moveScores;
     using Zorv::movesLeftInPeriod;
     using Zorv::newcs;
     using Zorv::nodeLimit;
@@ -50,12 +50,11 @@ public:
     using Zorv::oldcs;
     using Zorv::oppTime;
     using Zorv::orderRanges;
-    using Zorv::postThinking;
     using Zorv::poseval;
+    using Zorv::postThinking;
     using Zorv::qnodes;
     using Zorv::rootLines;
     using Zorv::rootMoves;
-    using Zorv::lines;
     using Zorv::shared;
     using Zorv::stop;
     using Zorv::storesRoot;
@@ -66,5 +65,6 @@ public:
     using Zorv::timedGame;
     using Zorv::timer;
     using Zorv::topcaller;
+    using Zorv::Zorv;
     using Zorv::zorvsTime;
 };

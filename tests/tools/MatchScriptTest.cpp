@@ -29,7 +29,8 @@ bool havePython() {
 }
 
 void expectLines(const std::string& out, const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) EXPECT_NE(out.find(l + "\n"), std::string::npos) << "missing line: " << l << "\nin:\n" << out;
+    for (const std::string& l : lines)
+        EXPECT_NE(out.find(l + "\n"), std::string::npos) << "missing line: " << l << "\nin:\n" << out;
 }
 
 // Runs matchlib in Python on one expression per line of `exprs`, one output line each.
@@ -52,25 +53,27 @@ TEST(MatchScript, SummaryOfTenGames) {
     // Per-game variance (6 * 0.3^2 + 2 * 0.2^2 + 2 * 0.7^2) / 10 = 0.16, standard
     // error sqrt(0.016) = 0.1265; 0.7 -/+ 1.96 * 0.1265 = 0.4521 and 0.9479 map to
     // -33.4 and 504.0 Elo, half the width being 268.7.
-    expectLines(out, {
-        "Games: 10 (with White 5, with Black 5)",
-        "Wins 6, draws 2, losses 2",
-        "  with White: +3 =2 -0   with Black: +3 =0 -2",
-        "Score: 7.0/10 (70.0%)",
-        "Elo difference: +147 +/- 269 (95%: -33 to +504)",
-        "Abnormal endings: 4",
-        "  by Fairy-Max 5.0b: 3",
-        "  by Zorv v1.06a: 1",
-        "  game 5: time forfeit by Fairy-Max 5.0b {White wins on time}",
-        "  game 6: illegal move by Zorv v1.06a {Xboard: Forfeit due to invalid move: e8g8 (e8g8 via e8, g8) res=0}",
-        "  game 7: false claim by Fairy-Max 5.0b {False draw claim: '1/2-1/2 {Draw by repetition}'}",
-        "  game 8: crash by Fairy-Max 5.0b {Error writing to second chess program}",
-        "Endings: checkmate 3, crash 1, false claim 1, illegal move 1, insufficient material 1, "
-        "repetition 1, resignation 1, time forfeit 1",
-        "Game length in single moves: mean 2, shortest 2, longest 4",
-        // Zorv's moves with a time: 0.6 and 1.4 (game 1), 0.5 (game 2), 0.3 (game 3).
-        "Zorv time per move: mean 0.70 s, median 0.55 s, longest 1.40 s (4 moves)",
-    });
+    expectLines(
+        out,
+        {
+            "Games: 10 (with White 5, with Black 5)",
+            "Wins 6, draws 2, losses 2",
+            "  with White: +3 =2 -0   with Black: +3 =0 -2",
+            "Score: 7.0/10 (70.0%)",
+            "Elo difference: +147 +/- 269 (95%: -33 to +504)",
+            "Abnormal endings: 4",
+            "  by Fairy-Max 5.0b: 3",
+            "  by Zorv v1.06a: 1",
+            "  game 5: time forfeit by Fairy-Max 5.0b {White wins on time}",
+            "  game 6: illegal move by Zorv v1.06a {Xboard: Forfeit due to invalid move: e8g8 (e8g8 via e8, g8) res=0}",
+            "  game 7: false claim by Fairy-Max 5.0b {False draw claim: '1/2-1/2 {Draw by repetition}'}",
+            "  game 8: crash by Fairy-Max 5.0b {Error writing to second chess program}",
+            "Endings: checkmate 3, crash 1, false claim 1, illegal move 1, insufficient material 1, "
+            "repetition 1, resignation 1, time forfeit 1",
+            "Game length in single moves: mean 2, shortest 2, longest 4",
+            // Zorv's moves with a time: 0.6 and 1.4 (game 1), 0.5 (game 2), 0.3 (game 3).
+            "Zorv time per move: mean 0.70 s, median 0.55 s, longest 1.40 s (4 moves)",
+        });
 }
 
 TEST(MatchScript, EloEstimateAndMargin) {
@@ -136,7 +139,8 @@ TEST(MatchScript, GameAnEngineDiedInAndItsRecord) {
         "                '1. e4 {+0.10/5 0.2}\\n{White wins on time} 1-0\\n')[0]\n"
         "m.mark_crash(g, 'Zorv exited mid-game', '1-0')\n"
         "again = m.parse_pgn(g.raw)[0]\n"
-        "print('%s|%s|%s|%s' % (again.result, again.termination, again.moves, m.classify(again.termination, again.result)))");
+        "print('%s|%s|%s|%s' % (again.result, again.termination, again.moves, m.classify(again.termination, "
+        "again.result)))");
     EXPECT_EQ(out,
               "1\n1\n2\n1\n2\n2\n"
               "1-0|Zorv exited mid-game|['e4']|('crash', True, 'black')\n");
@@ -152,10 +156,10 @@ TEST(MatchScript, ResultLinesAgainstXboard) {
     std::string out;
     ASSERT_EQ(runCommand(base + " --transcript " + fixture("run.transcript"), out), 0) << out;
     expectLines(out, {
-        "Wins 2, draws 0, losses 1",
-        "Zorv result lines: 2, agreeing with xboard 1, disagreeing 1",
-        "  game 2: Zorv wrote '1/2-1/2 {Draw by repetition}', xboard recorded 1-0",
-    });
+                         "Wins 2, draws 0, losses 1",
+                         "Zorv result lines: 2, agreeing with xboard 1, disagreeing 1",
+                         "  game 2: Zorv wrote '1/2-1/2 {Draw by repetition}', xboard recorded 1-0",
+                     });
     ASSERT_EQ(runCommand(base, out), 0) << out;
     expectLines(out, {"Zorv result lines: 1, agreeing with xboard 0, disagreeing 1"});
 
@@ -214,17 +218,16 @@ TEST(MatchScript, EngineThatDiesInTheSecondGameOfASession) {
     std::string out;
     const std::string sides = "--engine " + fixture("crash-in-game-2") + " --rundir " + testing::TempDir() +
                               " --opponent fairymax";
-    EXPECT_EQ(crashMatch("engine-dies", sides, {BLACK_TO_MOVE, WHITE_TO_MOVE, BLACK_TO_MOVE}, "40/2", out), 1)
-        << out;
+    EXPECT_EQ(crashMatch("engine-dies", sides, {BLACK_TO_MOVE, WHITE_TO_MOVE, BLACK_TO_MOVE}, "40/2", out), 1) << out;
     expectLines(out, {
-        "Games: 3 (with White 2, with Black 1)",
-        "Wins 0, draws 0, losses 3",
-        "Abnormal endings: 1",
-        "  by Fairy-Max 5.0b: 0",
-        "  by Zorv Crasher: 1",
-        "  game 2: crash by Zorv Crasher {Zorv Crasher exited mid-game} from " + WHITE_TO_MOVE,
-        "Endings: crash 1, resignation 2",
-    });
+                         "Games: 3 (with White 2, with Black 1)",
+                         "Wins 0, draws 0, losses 3",
+                         "Abnormal endings: 1",
+                         "  by Fairy-Max 5.0b: 0",
+                         "  by Zorv Crasher: 1",
+                         "  game 2: crash by Zorv Crasher {Zorv Crasher exited mid-game} from " + WHITE_TO_MOVE,
+                         "Endings: crash 1, resignation 2",
+                     });
     // Only Fairy-Max moved (first in games 1 and 3, from Black to move).
     EXPECT_EQ(out.find("Zorv time per move"), std::string::npos) << out;
 }
@@ -241,12 +244,12 @@ TEST(MatchScript, OpponentThatDiesInTheSecondGameOfASession) {
     EXPECT_EQ(crashMatch("opponent-dies", sides, {WHITE_TO_MOVE, WHITE_TO_MOVE_2, WHITE_TO_MOVE}, "40/60", out), 1)
         << out;
     expectLines(out, {
-        "Games: 3 (with White 2, with Black 1)",
-        "Wins 3, draws 0, losses 0",
-        "Abnormal endings: 1",
-        "  by Crasher: 1",
-        "  by Zorv v1.06a: 0",
-        "  game 2: crash by Crasher {Crasher exited mid-game} from " + WHITE_TO_MOVE_2,
-        "Endings: crash 1, resignation 2",
-    });
+                         "Games: 3 (with White 2, with Black 1)",
+                         "Wins 3, draws 0, losses 0",
+                         "Abnormal endings: 1",
+                         "  by Crasher: 1",
+                         "  by Zorv v1.06a: 0",
+                         "  game 2: crash by Crasher {Crasher exited mid-game} from " + WHITE_TO_MOVE_2,
+                         "Endings: crash 1, resignation 2",
+                     });
 }

@@ -87,9 +87,7 @@ TEST(UciInfinite, PawnEndingsGoPastDepthThirtyAndTheMoveWaitsForStop) {
         u.e->send("position " + position);
         u.e->send("go infinite");
         Lines l = u.e->readUntil(
-            [](const std::string& x) {
-                return isBestmove(x) || (isLine(x) && std::stoi(field(x, "depth")) >= 30);
-            },
+            [](const std::string& x) { return isBestmove(x) || (isLine(x) && std::stoi(field(x, "depth")) >= 30); },
             120000);
         ASSERT_FALSE(l.empty());
         ASSERT_FALSE(isBestmove(l.back())) << position << joined(l);
@@ -159,7 +157,9 @@ TEST(UciSearchmoves, EveryLineAndTheMoveComeFromTheChosenMovesUntilTheNextGo) {
     };
     const Case cases[] = {
         {MATE_IN_ONE, "go depth 6 searchmoves h2h3 g2g3", {"h2h3", "g2g3"}, "a1a8"},
-        {"fen 6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1", "go depth 6 searchmoves g1f1 f2f3 h2h4", {"g1f1", "f2f3", "h2h4"},
+        {"fen 6k1/5ppp/8/8/8/8/r4PPP/1R4K1 w - - 0 1",
+         "go depth 6 searchmoves g1f1 f2f3 h2h4",
+         {"g1f1", "f2f3", "h2h4"},
          "b1b8"},
         // A word that is not a legal move ends the list; the search still keeps to it.
         {MATE_IN_ONE, "go searchmoves g2g4 a1a2 depth 5", {"g2g4", "a1a2"}, "a1a8"},

@@ -31,8 +31,8 @@ TEST(UciHandshake, IdOptionsAndUciokWithOnlyTheStartUpLinesBefore) {
     // Before the id: the start-up lines, none of which a GUI takes for a UCI line.
     for (size_t i = 0; i < id; i++) {
         const std::string first = words(l[i]).empty() ? "" : words(l[i])[0];
-        for (const char* uciWord : {"id", "uciok", "readyok", "bestmove", "option", "info", "copyprotection",
-                                    "registration"})
+        for (const char* uciWord :
+             {"id", "uciok", "readyok", "bestmove", "option", "info", "copyprotection", "registration"})
             EXPECT_NE(first, uciWord) << l[i];
     }
     EXPECT_EQ(l[id], "id name Zorv v1.06a");
@@ -187,9 +187,9 @@ TEST(UciScores, MateScoresCountMovesFromThePrincipalVariation) {
     };
     const Case cases[] = {
         {MATE_IN_ONE, "mate 1"},
-        {"fen k7/8/2K5/8/8/8/8/7R w - - 0 1", "mate 2"},   // 1.Kb6 Kb8 2.Rh8#
+        {"fen k7/8/2K5/8/8/8/8/7R w - - 0 1", "mate 2"},     // 1.Kb6 Kb8 2.Rh8#
         {"fen k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", "mate -1"},  // 1...Kb8 (or h6, h5) 2.Rg8#
-        {ENDGAME, ""},                                     // no mate: centipawns
+        {ENDGAME, ""},                                       // no mate: centipawns
     };
     Uci u;
     u.handshake();
@@ -245,8 +245,8 @@ TEST(UciStop, IsreadyAndStrayCommandsDuringASearchKeepItRunning) {
     u.handshake();
     u.e->send("position " + MIDGAME);
     u.e->send("go infinite");
-    for (const char* cmd : {"isready", "go depth 2", "position startpos", "setoption name Hash value 2",
-                            "ucinewgame", "isready"}) {
+    for (const char* cmd :
+         {"isready", "go depth 2", "position startpos", "setoption name Hash value 2", "ucinewgame", "isready"}) {
         u.e->send(cmd);
     }
     int readies = 0;
@@ -345,8 +345,13 @@ TEST(UciPosition, MoveNumberOfAnySizeIsTaken) {
 }
 
 TEST(UciBadInput, GoWithGarbageNumbersSearchesWithTheRest) {
-    const char* cases[] = {"go depth x", "go depth", "go wtime 10s btime 1000 depth 3", "go nodes -5 depth 3",
-                           "go movetime 99999999999 depth 3", "go movestogo 0 depth 3", "go bogus depth 3"};
+    const char* cases[] = {"go depth x",
+                           "go depth",
+                           "go wtime 10s btime 1000 depth 3",
+                           "go nodes -5 depth 3",
+                           "go movetime 99999999999 depth 3",
+                           "go movestogo 0 depth 3",
+                           "go bogus depth 3"};
     Uci u;
     u.handshake();
     for (const char* go : cases) {

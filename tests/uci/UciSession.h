@@ -102,4 +102,3 @@ inline std::string lastScored(const Lines& l) {
         if (startsWith(*it, "info ") && it->find(" score ") != std::string::npos) return *it;
     return "";
 }
-

@@ -104,7 +104,8 @@ TEST(XboardAnalysis, MultiPvThreeGivesThreeLinesPerDepthWithDistinctMovesBestFir
         ASSERT_EQ(lines.size(), 3u) << "depth " << depth << joined(raw);
         for (size_t k = 0; k < lines.size(); k++) {
             EXPECT_TRUE(legalIn(MIDGAME, lines[k].first)) << lines[k].first;
-            for (size_t j = 0; j < k; j++) EXPECT_NE(lines[j].first, lines[k].first) << "depth " << depth << joined(raw);
+            for (size_t j = 0; j < k; j++)
+                EXPECT_NE(lines[j].first, lines[k].first) << "depth " << depth << joined(raw);
             if (k > 0) {
                 EXPECT_GE(lines[k - 1].score, lines[k].score) << "depth " << depth << joined(raw);
             }

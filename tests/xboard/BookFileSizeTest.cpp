@@ -71,8 +71,7 @@ TEST(BookFileSize, UciBookFileOptionRefusesAHugeBookWithItsReason) {
     engine.readUntil([](const std::string& l) { return l == "uciok"; });
     engine.send("setoption name BookFile value " + path);
     engine.send("isready");
-    const std::vector<std::string> lines =
-        engine.readUntil([](const std::string& l) { return l == "readyok"; });
+    const std::vector<std::string> lines = engine.readUntil([](const std::string& l) { return l == "readyok"; });
     const int64_t read = bytesReadBy(engine.pid());
     ASSERT_GE(read, 0);
     EXPECT_LT(read, int64_t{64} << 20);

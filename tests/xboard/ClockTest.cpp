@@ -43,7 +43,7 @@ TEST(Level, MovesBaseAndIncrement) {
         {"level x 5 0", false, 0, 0, 0},
         {"level 40 5", false, 0, 0, 0},
         {"level", false, 0, 0, 0},
-        {"level 0 99999 0", false, 0, 0, 0},   // minutes beyond the millisecond range
+        {"level 0 99999 0", false, 0, 0, 0},  // minutes beyond the millisecond range
         {"level 0 1 9999999", false, 0, 0, 0},
     };
     for (const LevelCase& c : cases) {
@@ -67,10 +67,9 @@ TEST(TimeAndOtim, CentisecondsToMilliseconds) {
         bool ok;
         int ms;
     } cases[] = {
-        {"time 30000", true, 300000}, {"otim 100", true, 1000}, {"time 0", true, 0},
-        {"time -50", true, -500},     {"time +7", true, 70},    {"time 12 34", true, 120},
-        {"time", false, 0},           {"time abc", false, 0},   {"time 1.5", false, 0},
-        {"time 12x", false, 0},       {"time -", false, 0},     {"time 300000000", false, 0},
+        {"time 30000", true, 300000},   {"otim 100", true, 1000},  {"time 0", true, 0},  {"time -50", true, -500},
+        {"time +7", true, 70},          {"time 12 34", true, 120}, {"time", false, 0},   {"time abc", false, 0},
+        {"time 1.5", false, 0},         {"time 12x", false, 0},    {"time -", false, 0}, {"time 300000000", false, 0},
         {"time 99999999999", false, 0},
     };
     for (const auto& c : cases) {
@@ -88,8 +87,8 @@ TEST_F(ClockCommand, AMalformedLineWritesOneErrorLineAndChangesNoValue) {
     wb.moves = 33;
     wb.base = 444;
     wb.inc = 555;
-    for (const char* line : {"level 40 5: 0", "level 7 5 0.5.5", "level 7 5 .5", "level 40",
-                             "time abc", "time", "otim", "otim 1e3", "time 1.5"}) {
+    for (const char* line : {"level 40 5: 0", "level 7 5 0.5.5", "level 7 5 .5", "level 40", "time abc", "time", "otim",
+                             "otim 1e3", "time 1.5"}) {
         wb.cmd = line;
         testing::internal::CaptureStdout();
         wb.clockCommand(WBZorv::words(line));
@@ -129,33 +128,32 @@ struct BudgetCase {
 
 TEST(MaxTime, WorkedBudgetsOfTheClockCommands) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const char* start = "startpos";                             // position number 1
-    auto kings = [](const char* side, int move) {               // 2 * (move - 1) + 1 or + 2
+    const char* start = "startpos";                // position number 1
+    auto kings = [](const char* side, int move) {  // 2 * (move - 1) + 1 or + 2
         return std::string("8/8/8/3k4/8/8/8/3K4 ") + side + " - - 0 " + std::to_string(move);
     };
-    const std::string n19 = kings("w", 10), n20 = kings("b", 10), n29 = kings("w", 15),
-                      n30 = kings("b", 15), n40 = kings("b", 20), n79 = kings("w", 40),
-                      n80 = kings("b", 40);
+    const std::string n19 = kings("w", 10), n20 = kings("b", 10), n29 = kings("w", 15), n30 = kings("b", 15),
+                      n40 = kings("b", 20), n79 = kings("w", 40), n80 = kings("b", 40);
     const BudgetCase cases[] = {
-        {{"level 0 5 0", "time 30000", "otim 30000"}, start, 0.0f, 5000},  // sudden death: / 60
-        {{"level 0 5 2", "time 30000", "otim 30000"}, start, 0.0f, 6332},  // + 2 * (2000 / 3)
+        {{"level 0 5 0", "time 30000", "otim 30000"}, start, 0.0f, 5000},   // sudden death: / 60
+        {{"level 0 5 2", "time 30000", "otim 30000"}, start, 0.0f, 6332},   // + 2 * (2000 / 3)
         {{"level 40 5 0", "time 30000", "otim 30000"}, start, 0.0f, 7318},  // 7500 + (-7500 / 41)
         {{"level 0 1 0", "time 6000", "otim 6000"}, n19.c_str(), 0.0f, 1000},
         {{"level 0 1 0", "time 6000", "otim 6000"}, n20.c_str(), 0.0f, 1200},
         {{"level 0 1 0", "time 6000", "otim 6000"}, n29.c_str(), 0.0f, 1200},
         {{"level 0 1 0", "time 6000", "otim 6000"}, n30.c_str(), 0.0f, 1500},
         {{"level 0 1 0", "time 6000", "otim 6000"}, n40.c_str(), 0.0f, 1714},
-        {{"level 0 1 1", "time 2100", "otim 2100"}, start, 0.0f, 350},  // 21000 is not above 21000
+        {{"level 0 1 1", "time 2100", "otim 2100"}, start, 0.0f, 350},   // 21000 is not above 21000
         {{"level 0 1 1", "time 2101", "otim 2101"}, start, 0.0f, 1016},  // 350 + 666
-        {{"level 0 1 0", "time 6000", "otim 999"}, start, -6.0f, 250},  // hurry: a quarter
+        {{"level 0 1 0", "time 6000", "otim 999"}, start, -6.0f, 250},   // hurry: a quarter
         {{"level 0 1 0", "time 6000", "otim 999"}, start, -4.0f, 1000},
         {{"level 0 1 0", "time 6000", "otim 999"}, start, -5.0f, 1000},  // strictly below -5
         {{"level 0 1 0", "time 6000", "otim 999"}, start, nan, 1000},
-        {{"level 0 1 1", "time 6000", "otim 999"}, start, -6.0f, 1000 + 666},  // no hurry with an increment
-        {{"level 0 1 0", "time 12000", "otim 6000"}, start, 0.0f, 2000},  // opponent not above 60000
-        {{"level 0 1 0", "time 12000", "otim 6001"}, start, 0.0f, 6999},  // 2000 + 59990 / 12
+        {{"level 0 1 1", "time 6000", "otim 999"}, start, -6.0f, 1000 + 666},    // no hurry with an increment
+        {{"level 0 1 0", "time 12000", "otim 6000"}, start, 0.0f, 2000},         // opponent not above 60000
+        {{"level 0 1 0", "time 12000", "otim 6001"}, start, 0.0f, 6999},         // 2000 + 59990 / 12
         {{"level 40 5 0", "time 2000", "otim 2000"}, n79.c_str(), 0.0f, 10000},  // the period's last move
-        {{"level 40 5 0", "time 2000", "otim 2000"}, n80.c_str(), 0.0f, 488},  // 7500 + (-287500 / 41)
+        {{"level 40 5 0", "time 2000", "otim 2000"}, n80.c_str(), 0.0f, 488},    // 7500 + (-287500 / 41)
         // the clock's order does not matter, and a later command replaces an earlier one
         {{"otim 30000", "time 99", "level 0 5 0", "time 30000"}, start, 0.0f, 5000},
         {{}, start, 0.0f, 0},  // no clock command at all

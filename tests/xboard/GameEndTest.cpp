@@ -49,8 +49,8 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
         {repeated, FORCE, -1, false, "1/2-1/2 {Draw by repetition}\n"},
         {"startpos moves g1f3 g8f6 f3g1 f6g8", FORCE, -1, false, ""},
         // repeated and dead at once: the repetition is named
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1d1 e8d8 d1e1 d8e8 e1d1 e8d8 d1e1 d8e8", FORCE, -1,
-         false, "1/2-1/2 {Draw by repetition}\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1d1 e8d8 d1e1 d8e8 e1d1 e8d8 d1e1 d8e8", FORCE, -1, false,
+         "1/2-1/2 {Draw by repetition}\n"},
         {bare, FORCE, -1, false, "1/2-1/2 {Draw. Insufficient material}\n"},
         {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, "1/2-1/2 {Draw. Insufficient material}\n"},
         {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false,
@@ -84,9 +84,8 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
         {"4k3/8/8/8/8/8/8/4K2R w - - 100 60", 1, 0, true, "1-0 {Black resigns}\n"},
     };
     for (const EndCase& c : cases) {
-        const std::string what = std::string(c.position) + " program_turn " +
-                                 std::to_string(c.program_turn) + " colour " +
-                                 std::to_string(c.engineColour) + (c.hopeless ? " hopeless" : "");
+        const std::string what = std::string(c.position) + " program_turn " + std::to_string(c.program_turn) +
+                                 " colour " + std::to_string(c.engineColour) + (c.hopeless ? " hopeless" : "");
         settings().resign = c.hopeless;
         settings().resignVal = 9.0f;
         wb.clearEvals();
@@ -118,12 +117,9 @@ TEST_F(GameEnd, ResignNeedsThreeEvaluationsBelowTheThreshold) {
         float e[3];
         bool resigns;
     } cases[] = {
-        {true, 9.0f, {-10.0f, -10.0f, -9.0f}, false},
-        {true, 9.0f, {-10.0f, -10.0f, -9.5f}, true},
-        {true, 9.0f, {-9.5f, -10.0f, -100.0f}, true},
-        {true, 9.0f, {-1.0f, -10.0f, -10.0f}, false},
-        {true, 9.0f, {nan, -10.0f, -10.0f}, false},
-        {false, 9.0f, {-100.0f, -100.0f, -100.0f}, false},
+        {true, 9.0f, {-10.0f, -10.0f, -9.0f}, false}, {true, 9.0f, {-10.0f, -10.0f, -9.5f}, true},
+        {true, 9.0f, {-9.5f, -10.0f, -100.0f}, true}, {true, 9.0f, {-1.0f, -10.0f, -10.0f}, false},
+        {true, 9.0f, {nan, -10.0f, -10.0f}, false},   {false, 9.0f, {-100.0f, -100.0f, -100.0f}, false},
         {true, -1.0f, {0.0f, 0.0f, 0.0f}, true},  // a negative threshold resigns at once
         {true, 0.0f, {0.0f, 0.0f, 0.0f}, false},
     };

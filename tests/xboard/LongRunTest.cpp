@@ -79,8 +79,7 @@ std::string engineMove(EngineProcess& e, GameTracker& game, Lines* lines = nullp
     if (lines) *lines = got;
     if (got.empty() || !startsWith(got.back(), "move ")) return "";
     const std::string text = got.back().substr(5);
-    EXPECT_TRUE(game.play(text)) << "illegal engine move " << text << " at position "
-                                 << game.board().movenr << "\n"
+    EXPECT_TRUE(game.play(text)) << "illegal engine move " << text << " at position " << game.board().movenr << "\n"
                                  << game.board().toString();
     return text;
 }
@@ -149,8 +148,7 @@ TEST(LongRun, ThousandSingleMovesInForceModeThenALegalAnswer) {
 }
 
 bool gameEnded(Chessboard& cb) {
-    return cb.checkMate() != 0 || cb.isDrawByRepetition() || cb.isDrawByInsufMat() ||
-           cb.isDrawByFiftyMoves();
+    return cb.checkMate() != 0 || cb.isDrawByRepetition() || cb.isDrawByInsufMat() || cb.isDrawByFiftyMoves();
 }
 
 // A random move of the tracked game after which it goes on, or null.
@@ -201,8 +199,7 @@ TEST(ShortClock, EverySearchOnAHundredthOfASecondAnswersALegalMove) {
                     const Clock::time_point start = Clock::now();
                     e.send(text);
                     ASSERT_FALSE(engineMove(e, game).empty()) << "no answer to " << text;
-                    afterMove.push_back(
-                        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                    afterMove.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 }
             }
             if (viaGo) {
@@ -225,9 +222,8 @@ TEST(ShortClock, EverySearchOnAHundredthOfASecondAnswersALegalMove) {
     auto report = [](const char* what, std::vector<double> v) {
         if (v.empty()) return;
         std::sort(v.begin(), v.end());
-        std::cout << "[ timing   ] " << what << ": " << v.size() << " answers, median "
-                  << v[v.size() / 2] << " ms, 90th " << v[v.size() * 9 / 10] << " ms, max "
-                  << v.back() << " ms" << std::endl;
+        std::cout << "[ timing   ] " << what << ": " << v.size() << " answers, median " << v[v.size() / 2]
+                  << " ms, 90th " << v[v.size() * 9 / 10] << " ms, max " << v.back() << " ms" << std::endl;
     };
     report("after the opponent's move (cap 1 ms, poll 5 ms)", afterMove);
     report("on go (cap 2 ms, poll 5 ms)", afterGo);
@@ -300,9 +296,8 @@ TEST(LongRun, DISABLED_TwoHundredGamesInOneProcessKeepTheirMemory) {
     }
     e.send("quit");
     EXPECT_EQ(e.waitExit(), 0);
-    std::cout << "[ memory   ] " << games << " games, " << engineMoves << " engine moves, "
-              << endedByRule << " ended by the engine's move, " << engineResults
-              << " by the opponent's; resident kB after game:";
+    std::cout << "[ memory   ] " << games << " games, " << engineMoves << " engine moves, " << endedByRule
+              << " ended by the engine's move, " << engineResults << " by the opponent's; resident kB after game:";
     for (const auto& [g, kb] : rss) std::cout << " " << g << ": " << kb;
     std::cout << std::endl;
     long afterTen = -1;

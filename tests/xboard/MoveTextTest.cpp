@@ -64,10 +64,10 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
         {"startpos", "g1f3", "", "g1f3"},
         {"startpos", "e2e", nullptr, nullptr},  // too short: not even echoed
         {"startpos", "?", nullptr, nullptr},
-        {"startpos", "e2e4+", "", nullptr},     // five characters: '+' is a promotion request
-        {"startpos", "e2e4 ", "", "e2e4"},      // a blank requests the ordinary move
-        {"startpos", "e2e4+!", "", "e2e4"},     // six or more: no request
-        {"startpos", "e9e4", "", nullptr},      // parses, matches nothing
+        {"startpos", "e2e4+", "", nullptr},  // five characters: '+' is a promotion request
+        {"startpos", "e2e4 ", "", "e2e4"},   // a blank requests the ordinary move
+        {"startpos", "e2e4+!", "", "e2e4"},  // six or more: no request
+        {"startpos", "e9e4", "", nullptr},   // parses, matches nothing
         {"startpos", "e0e4", "", nullptr},
         {"startpos", "hint", "could not parse move: hint\n", nullptr},
         {"startpos", "e2ex", "could not parse move: e2ex\n", nullptr},
@@ -85,7 +85,8 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
         {castling, "O-O-O+", "", "e1c1"},
         {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", "O-O", "", "e8g8"},
         {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w Qkq - 0 1", "O-O", "", nullptr},  // no right
-        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "O-O-O-O", "Error in fileInt! command: O-O-O-O\n", nullptr},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "O-O-O-O", "Error in fileInt! command: O-O-O-O\n",
+         nullptr},
         {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1", "e8c8", "", "e8c8"},
         {"startpos moves e2e4 a7a6 e4e5 d7d5", "e5d6", "", "e5d6"},
         {promotion, "a7a8q", "", "a7a8q"},

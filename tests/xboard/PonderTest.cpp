@@ -203,7 +203,10 @@ TEST_F(Ponder, AGameWithPonderingOnPlaysOnlyLegalMoves) {
             hits++;
         } else {
             reply = legal[rng() % legal.size()]->toCoordinates();
-            if (reply == expected) hits++; else if (!expected.empty()) misses++;
+            if (reply == expected)
+                hits++;
+            else if (!expected.empty())
+                misses++;
         }
         sendMove(reply);
         if (over()) break;

@@ -200,8 +200,8 @@ TEST(Protocol2, AForcedMateScores100000PlusItsMovesAndTheMatedSideMinus) {
         const char* fen;
         int score;  // of the line the move is played after
     } cases[] = {
-        {"k7/8/2K5/8/8/8/8/6R1 w - - 0 1", 100002},  // mate in 2
-        {"k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 100001},  // mate in 1
+        {"k7/8/2K5/8/8/8/8/6R1 w - - 0 1", 100002},    // mate in 2
+        {"k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 100001},    // mate in 1
         {"k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", -100001},  // every move, then Rg8#
     };
     for (const Case& c : cases) {
@@ -224,8 +224,8 @@ TEST(Protocol2, AForcedMateScores100000PlusItsMovesAndTheMatedSideMinus) {
         s.at(c.fen);
         s.send("analyze");
         const std::string want = std::to_string(c.score);
-        const Lines analysed =
-            s.engine->readUntil([&](const std::string& l) { return isThinkingLine(l) && split(l)[1] == want; });
+        const Lines analysed = s.engine->readUntil(
+            [&](const std::string& l) { return isThinkingLine(l) && split(l)[1] == want; });
         s.send("exit");
         s.settle();
         s.expectSanLines(analysed);
@@ -338,7 +338,8 @@ TEST(Protocol2, WhiteAndBlackIdiomsLetTheEnginePlayTheSideOnMove) {
         {{"new", "white"}, "startpos", "white"},
         {{"new", "force", "e2e4", "black"}, "startpos moves e2e4", "black"},
         {{"new", "force", "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 3", "black"},
-         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 3", "black"},
+         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 3",
+         "black"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);

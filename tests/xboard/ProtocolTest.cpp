@@ -188,10 +188,31 @@ TEST_F(Protocol, FeatureLineOncePerProtoverAndNothingForAccepted) {
 
 TEST_F(Protocol, SilentCommandsWriteNothing) {
     EngineProcess& e = launch();
-    for (const char* c : {"xboard", "easy", "hard", "computer", "random", "draw", "sd 4",
-                          "name Fairy-Max 5.0b", "rating 2100 1800", "accepted done", "post",
-                          "nopost", "post", "undo", "time 100", "otim 100", "level 40 5 0",
-                          "force", "white", "black", "new", "", "   ", "\t", " \t \r"})
+    for (const char* c : {"xboard",
+                          "easy",
+                          "hard",
+                          "computer",
+                          "random",
+                          "draw",
+                          "sd 4",
+                          "name Fairy-Max 5.0b",
+                          "rating 2100 1800",
+                          "accepted done",
+                          "post",
+                          "nopost",
+                          "post",
+                          "undo",
+                          "time 100",
+                          "otim 100",
+                          "level 40 5 0",
+                          "force",
+                          "white",
+                          "black",
+                          "new",
+                          "",
+                          "   ",
+                          "\t",
+                          " \t \r"})
         e.send(c);
     EXPECT_EQ(e.sync(), Lines{});
     // and the engine plays on after all of that
@@ -207,8 +228,8 @@ TEST_F(Protocol, NewAndResultInBothModes) {
     for (bool ics : {false, true}) {
         EngineProcess& e = launch({}, ics ? Lines{"-ics"} : Lines{});
         e.send("new");
-        const Lines tellics = {"tellics resume", "tellics seek 1 1 r 1800-9999",
-                               "tellics seek 3 0 r 1800-9999", "tellics seek 5 0 r 1800-9999"};
+        const Lines tellics = {"tellics resume", "tellics seek 1 1 r 1800-9999", "tellics seek 3 0 r 1800-9999",
+                               "tellics seek 5 0 r 1800-9999"};
         EXPECT_EQ(e.sync(), ics ? tellics : Lines{}) << ics;
         e.send("force");
         e.send("e2e4");
@@ -216,8 +237,7 @@ TEST_F(Protocol, NewAndResultInBothModes) {
         // a result line in any case resets the board: e2e4 is legal again
         for (const char* result : {"result 1-0 {White wins}", "RESULT 0-1", "Result 1/2-1/2"}) {
             e.send(result);
-            EXPECT_EQ(e.sync(), ics ? Lines{"tellics say Thanks for playing with me! -Zorv v1.06a"}
-                                    : Lines{})
+            EXPECT_EQ(e.sync(), ics ? Lines{"tellics say Thanks for playing with me! -Zorv v1.06a"} : Lines{})
                 << result;
             e.send("e2e4");
             EXPECT_EQ(e.sync(), Lines{"e2e4"}) << result;
@@ -242,7 +262,7 @@ TEST_F(Protocol, MoveEchoAndUnknownLines) {
     } cases[] = {
         {"e2e4", {"e2e4"}},
         {"e2e5", {"e2e5", "wrong move or unknown command: e2e5"}},  // White moved already
-        {"?", {}},  // move now: there is no search to end
+        {"?", {}},                                                  // move now: there is no search to end
         {"abc def", {"abc def", "could not parse move: abc def", "wrong move or unknown command: abc"}},
         {"hint", {"hint", "could not parse move: hint", "wrong move or unknown command: hint"}},
         // a command that is a whole line, with more on the line, is read as a move
@@ -327,12 +347,8 @@ struct SideCase {
 
 TEST_F(Protocol, WhiteBlackAndGoDecideWhoMoves) {
     const SideCase cases[] = {
-        {{"go"}, true},
-        {{"white", "go"}, true},
-        {{"black", "go"}, true},
-        {{"white"}, false},
-        {{"black"}, false},
-        {{}, false},
+        {{"go"}, true},     {{"white", "go"}, true}, {{"black", "go"}, true},
+        {{"white"}, false}, {{"black"}, false},      {{}, false},
     };
     for (const SideCase& c : cases) {
         EngineProcess& e = launch();
@@ -366,14 +382,12 @@ TEST_F(Protocol, EveryMoveLineIsLegal) {
         if (*clock) e.send(clock);
         e.send("nopost");
         for (int i = 0; i < 40; i++) {
-            if (game.board().checkMate() != 0 || game.board().isDrawByRepetition() ||
-                game.board().isDrawByInsufMat() || game.board().isDrawByFiftyMoves())
+            if (game.board().checkMate() != 0 || game.board().isDrawByRepetition() || game.board().isDrawByInsufMat() ||
+                game.board().isDrawByFiftyMoves())
                 break;
             sendSomeMove(e, game, rng);
             Chessboard& b = game.board();
-            if (b.checkMate() != 0 || b.isDrawByRepetition() || b.isDrawByInsufMat() ||
-                b.isDrawByFiftyMoves())
-                break;
+            if (b.checkMate() != 0 || b.isDrawByRepetition() || b.isDrawByInsufMat() || b.isDrawByFiftyMoves()) break;
             if (*clock) e.send(clock);
             const Lines lines = engineMove(e, game);
             if (::testing::Test::HasFailure()) return;
@@ -420,9 +434,7 @@ Lines split(const std::string& s) {
 
 TEST_F(GameEndLines, FoolsMate) { expectGameEnd(split("f2f3 e7e5 g2g4 d8h4"), "0-1 {Black mates}"); }
 
-TEST_F(GameEndLines, ScholarsMate) {
-    expectGameEnd(split("e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7"), "1-0 {White mates}");
-}
+TEST_F(GameEndLines, ScholarsMate) { expectGameEnd(split("e2e4 e7e5 d1h5 b8c6 f1c4 g8f6 h5f7"), "1-0 {White mates}"); }
 
 TEST_F(GameEndLines, StalemateGame) {
     // the shortest known game that ends in stalemate
@@ -442,8 +454,7 @@ TEST_F(GameEndLines, ThreefoldRepetition) {
 // Whether the board says the game has ended by any of the rules that come
 // before the one a test is after.
 bool endedEarly(Chessboard& b) {
-    return b.checkMate() != 0 || b.isDrawByRepetition() || b.isDrawByFiftyMoves() ||
-           b.isDrawByInsufMat();
+    return b.checkMate() != 0 || b.isDrawByRepetition() || b.isDrawByFiftyMoves() || b.isDrawByInsufMat();
 }
 
 // Whether no sequence of legal moves can mate: bare kings, a single minor
@@ -458,8 +469,8 @@ bool deadByTheRules(const Chessboard& b) {
             pieces.push_back(c);
             if (c == u'b' || c == u'B') bishopColours |= 1 << ((row + col) % 2);
         }
-    if (pieces.size() <= 1) return pieces.empty() || pieces[0] == u'n' || pieces[0] == u'N' ||
-                                   pieces[0] == u'b' || pieces[0] == u'B';
+    if (pieces.size() <= 1)
+        return pieces.empty() || pieces[0] == u'n' || pieces[0] == u'N' || pieces[0] == u'b' || pieces[0] == u'B';
     if (pieces.size() != 2) return false;
     const bool bishopEach = (pieces[0] == u'b' && pieces[1] == u'B') || (pieces[0] == u'B' && pieces[1] == u'b');
     return bishopEach && bishopColours != 3;
@@ -483,8 +494,8 @@ TEST_F(GameEndLines, InsufficientMaterial) {
             moves.push_back(pool[rng() % pool.size()]->toCoordinates());
             game.play(moves.back());
         }
-        if (b.isDrawByInsufMat() && deadByTheRules(b) && b.checkMate() == 0 &&
-            !b.isDrawByRepetition() && !b.isDrawByFiftyMoves())
+        if (b.isDrawByInsufMat() && deadByTheRules(b) && b.checkMate() == 0 && !b.isDrawByRepetition() &&
+            !b.isDrawByFiftyMoves())
             found = moves;
     }
     ASSERT_FALSE(found.empty());
@@ -556,7 +567,7 @@ TEST_F(Resignation, NamesTheEnginesColour) {
         Lines out;
     } cases[] = {
         {{"new", "e2e4"}, {"e2e4", "1-0 {Black resigns}"}},  // the engine plays Black
-        {{"new", "go"}, {"0-1 {White resigns}"}},           // the engine plays White
+        {{"new", "go"}, {"0-1 {White resigns}"}},            // the engine plays White
         {{"new", "white", "go"}, {"0-1 {White resigns}"}},
         {{"new", "black", "e2e4"}, {"e2e4", "1-0 {Black resigns}"}},
         {{"new", "force", "e2e4"}, {"e2e4"}},  // force mode: no resignation
@@ -637,8 +648,8 @@ TEST_F(Robustness, LinesWithNoWordAreIgnored) {
 
 TEST_F(Robustness, MalformedClockNumbersGiveAnErrorLineAndTheEngineGoesOn) {
     EngineProcess& e = launch();
-    for (const char* l : {"level 40 5: 0", "time abc", "time", "otim", "otim 1.5", "level 0 5 0.5s",
-                          "level 0 5 .5", "level 40 5", "level 0 :30 0", "time 99999999999"}) {
+    for (const char* l : {"level 40 5: 0", "time abc", "time", "otim", "otim 1.5", "level 0 5 0.5s", "level 0 5 .5",
+                          "level 40 5", "level 0 :30 0", "time 99999999999"}) {
         e.send(l);
         const Lines lines = e.sync();
         ASSERT_EQ(lines.size(), 1u) << l << joined(lines);
@@ -658,12 +669,11 @@ TEST_F(Robustness, NonFileLettersAreNotMovesAndTheGameGoesOn) {
     GameTracker game;
     e.send("new");
     for (const char* l : {"O-O-O-O", "pong 1", "sv 10", "usermove e2e4",
-                          "setboardx rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                          "e2x4", "ics -"}) {
+                          "setboardx rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2x4", "ics -"}) {
         e.send(l);
         const std::string first = split(l)[0];
-        EXPECT_EQ(e.sync(), (Lines{l, std::string("Error in fileInt! command: ") + l,
-                                   "wrong move or unknown command: " + first}))
+        EXPECT_EQ(e.sync(),
+                  (Lines{l, std::string("Error in fileInt! command: ") + l, "wrong move or unknown command: " + first}))
             << l;
     }
     game.play("e2e4");
@@ -736,9 +746,8 @@ TEST_F(Clock, TheCapEndsTheSearchBeforeItsOwnBudget) {
         const auto t0 = std::chrono::steady_clock::now();
         e.send("e2e4");
         const Lines lines = engineMove(e, game);
-        const long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - t0)
-                                              .count());
+        const long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
         ASSERT_EQ(lines.size(), 2u) << joined(lines);
         if (best < 0 || ms < best) best = ms;
     }
@@ -777,7 +786,7 @@ TEST_F(Failure, ASealedTableWithAHoleIsReportedAndBuiltInCode) {
         const char* what;
         int orow, ocol, drow, dcol;  // the knight move taken out of wnmoves.bin
         Lines commands;
-        const char* white;           // White's first move, when the engine has Black
+        const char* white;  // White's first move, when the engine has Black
     } cases[] = {
         // g1-f3 is generated at the very first move, in the command thread
         {"command loop", 2, 8, 4, 7, {"new"}, "g1f3"},

@@ -18,8 +18,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct Game {
-    Lines lines;        // what the GUI sends, the last line starting the engine's think
-    std::string fen;    // the position the engine moves in
+    Lines lines;      // what the GUI sends, the last line starting the engine's think
+    std::string fen;  // the position the engine moves in
 };
 
 struct Session {
@@ -55,8 +55,7 @@ const std::vector<Session> SESSIONS = {
     {"UCI, the same Hash again",
      uciGame({"uci", "setoption name Threads value 4", "setoption name Hash value 68"}, FIRST_FEN),
      uciGame({"setoption name Hash value 68"}, SECOND_FEN), "bestmove "},
-    {"UCI, another Hash",
-     uciGame({"uci", "setoption name Threads value 4", "setoption name Hash value 68"}, FIRST_FEN),
+    {"UCI, another Hash", uciGame({"uci", "setoption name Threads value 4", "setoption name Hash value 68"}, FIRST_FEN),
      uciGame({"setoption name Hash value 16"}, SECOND_FEN), "bestmove "},
 };
 

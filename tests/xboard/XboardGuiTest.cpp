@@ -45,8 +45,7 @@ struct Gui {
     std::vector<std::string> settle(int timeoutMs = 60000) {
         const std::string pong = "pong " + std::to_string(++pings);
         send("ping " + std::to_string(pings));
-        std::vector<std::string> lines =
-            engine->readUntil([&](const std::string& l) { return l == pong; }, timeoutMs);
+        std::vector<std::string> lines = engine->readUntil([&](const std::string& l) { return l == pong; }, timeoutMs);
         return lines;
     }
     // The tracker at a position ("startpos moves ..." or a FEN).
@@ -92,8 +91,7 @@ bool hasLineStarting(const std::vector<std::string>& lines, const std::string& p
 }
 
 int64_t msSince(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
 }
 
 // The engine moves at once ("st 1", "go" in force mode) in the position the
@@ -196,8 +194,7 @@ TEST(XboardGui, MoveNowPlaysTheBestMoveSoFarAndPingWaitsForIt) {
     const auto sent = std::chrono::steady_clock::now();
     gui.send("?");
     gui.send("ping 99");
-    const std::vector<std::string> lines =
-        gui.engine->readUntil([](const std::string& l) { return l == "pong 99"; });
+    const std::vector<std::string> lines = gui.engine->readUntil([](const std::string& l) { return l == "pong 99"; });
     EXPECT_LT(msSince(sent), 3000);
     ASSERT_EQ(countMoves(lines), 1);
     // The pong comes after the move it waited for.
@@ -320,13 +317,32 @@ TEST(XboardGui, LimitAndClockCommandsAcceptGoodValuesAndAnswerBadOnesWithError) 
         bool good;
     };
     const Case cases[] = {
-        {"st 2", true}, {"st 0.5", true}, {"sd 3", true}, {"level 0 0:05 0.1", true},
-        {"level 40 0:30.5 0", true}, {"level 0 5 2", true}, {"memory 16", true}, {"cores 2", true},
-        {"st", false}, {"st -1", false}, {"st x", false}, {"st 99999999999", false},
-        {"sd", false}, {"sd 0", false}, {"sd 3x", false}, {"memory", false}, {"memory -5", false},
-        {"memory lots", false}, {"cores", false}, {"cores 0", false}, {"level 0 0:05 x", false},
-        {"level 0 :05 0", false}, {"level 0 5", false}, {"level 0 99999999999 0", false},
-        {"ping", false}, {"ping x", false},
+        {"st 2", true},
+        {"st 0.5", true},
+        {"sd 3", true},
+        {"level 0 0:05 0.1", true},
+        {"level 40 0:30.5 0", true},
+        {"level 0 5 2", true},
+        {"memory 16", true},
+        {"cores 2", true},
+        {"st", false},
+        {"st -1", false},
+        {"st x", false},
+        {"st 99999999999", false},
+        {"sd", false},
+        {"sd 0", false},
+        {"sd 3x", false},
+        {"memory", false},
+        {"memory -5", false},
+        {"memory lots", false},
+        {"cores", false},
+        {"cores 0", false},
+        {"level 0 0:05 x", false},
+        {"level 0 :05 0", false},
+        {"level 0 5", false},
+        {"level 0 99999999999 0", false},
+        {"ping", false},
+        {"ping x", false},
     };
     Gui gui;
     for (const Case& c : cases) {
@@ -401,8 +417,8 @@ TEST(XboardGui, ClaimsOnlyWhatTheRulesOfChessEndTheGameWith) {
         {"twice", "startpos", "g1f3 g8f6 f3g1", "f6g8", ""},
         {"three times", "startpos", knights + " g1f3 g8f6 f3g1", "f6g8", "1/2-1/2 {Draw by repetition}"},
         {"three times, castling rights differ", "startpos", rooks + " f3g1 f6g8 g1f3", "g8f6", ""},
-        {"three times, same rights", "startpos", rooks + " f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3",
-         "g8f6", "1/2-1/2 {Draw by repetition}"},
+        {"three times, same rights", "startpos", rooks + " f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3", "g8f6",
+         "1/2-1/2 {Draw by repetition}"},
         {"three times, en passant once", "rnbqkbnr/ppp1pppp/8/8/3p4/8/PPPPPPPP/RNBQKBNR w KQkq - 0 3",
          "e2e4 g8f6 g1f3 f6g8 f3g1 g8f6 g1f3 f6g8", "f3g1", ""},
         {"fifty moves", "4k3/8/8/8/8/8/8/R3K3 w - - 99 80", "", "a1a2", "1/2-1/2 {Draw. 50-moves rule}"},
