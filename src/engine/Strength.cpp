@@ -11,7 +11,7 @@
 namespace {
 
 // The levels measured, weakest first: a level between two of them takes the
-// budget's logarithm and the margin in proportion. The budgets grow faster
+// budget's logarithm, the margin and the number of lines in proportion. The budgets grow faster
 // than the labels near the top, where a level must come close to the full
 // search (measured against Stockfish's levels at 40 moves in 30 s: the
 // README's table).
