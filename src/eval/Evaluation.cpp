@@ -5,6 +5,7 @@
 // the end. Every term is a 32-bit float operation done in the order written
 // here; do not regroup them, the results must stay bit-identical.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,13 @@ inline float clampUnit(float x) {
     if (x <= -1.0f) return -1.0f;
     if (x >= 1.0f) return 1.0f;
     return x;
+}
+
+// Of the files first to last, those without a pawn in `pawns` (pawns per file).
+inline int pawnlessFiles(const int pawns[8], int first, int last) {
+    int files = last - first + 1;
+    for (int f = first; f <= last; f++) files -= std::min(pawns[f], 1);
+    return files;
 }
 
 }  // namespace
@@ -431,17 +439,11 @@ float Evaluation::whiteKingSafety(float T, EvalTrace* trace) const {
         if (shield < 2) T -= KINGS_SHIELD;
         // Own pawns on g and h only for the king's side, on a to c for the queen's side.
         if (k > 6) {
-            T = T - static_cast<float>(2 - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) * KING_OFILES;
-            T = T -
-                static_cast<float>(3 - min(ps.bpawnscol[5], 1) - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) *
-                    KING_OFILES;
+            T = T - static_cast<float>(pawnlessFiles(ps.wpawnscol, 6, 7)) * KING_OFILES;
+            T = T - static_cast<float>(pawnlessFiles(ps.bpawnscol, 5, 7)) * KING_OFILES;
         } else if (k < 5) {
-            T = T -
-                static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) - min(ps.wpawnscol[2], 1)) *
-                    KING_OFILES;
-            T = T -
-                static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) - min(ps.bpawnscol[2], 1)) *
-                    KING_OFILES;
+            T = T - static_cast<float>(pawnlessFiles(ps.wpawnscol, 0, 2)) * KING_OFILES;
+            T = T - static_cast<float>(pawnlessFiles(ps.bpawnscol, 0, 2)) * KING_OFILES;
         }
     }
     if (trace) trace->T11 = T;
@@ -459,17 +461,11 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
                            (b.board[r][k + 1] == BLACK_PAWN);
         if (shield < 2) T += KINGS_SHIELD;
         if (k > 6) {
-            T = T + static_cast<float>(2 - min(ps.bpawnscol[6], 1) - min(ps.bpawnscol[7], 1)) * KING_OFILES;
-            T = T +
-                static_cast<float>(3 - min(ps.wpawnscol[5], 1) - min(ps.wpawnscol[6], 1) - min(ps.wpawnscol[7], 1)) *
-                    KING_OFILES;
+            T = T + static_cast<float>(pawnlessFiles(ps.bpawnscol, 6, 7)) * KING_OFILES;
+            T = T + static_cast<float>(pawnlessFiles(ps.wpawnscol, 5, 7)) * KING_OFILES;
         } else if (k < 5) {
-            T = T +
-                static_cast<float>(3 - min(ps.bpawnscol[0], 1) - min(ps.bpawnscol[1], 1) - min(ps.bpawnscol[2], 1)) *
-                    KING_OFILES;
-            T = T +
-                static_cast<float>(3 - min(ps.wpawnscol[0], 1) - min(ps.wpawnscol[1], 1) - min(ps.wpawnscol[2], 1)) *
-                    KING_OFILES;
+            T = T + static_cast<float>(pawnlessFiles(ps.bpawnscol, 0, 2)) * KING_OFILES;
+            T = T + static_cast<float>(pawnlessFiles(ps.wpawnscol, 0, 2)) * KING_OFILES;
         }
     }
     if (trace) trace->T12 = T;
