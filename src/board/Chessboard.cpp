@@ -81,15 +81,15 @@ void Chessboard::computeOccupancy() {
 }
 
 void Chessboard::computeMaterial() {
-    whiteMaterial = 0.0f;
-    blackMaterial = 0.0f;
+    wmaterial = 0.0f;
+    bmaterial = 0.0f;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) {
             const char16_t c = board[row][col];
             if (isWhitePiece(c))
-                whiteMaterial += pieceVal(c);
+                wmaterial += pieceVal(c);
             else if (isBlackPiece(c))
-                blackMaterial += pieceVal(c);
+                bmaterial += pieceVal(c);
         }
 }
 

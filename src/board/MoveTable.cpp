@@ -381,9 +381,9 @@ bool MoveTable::writeTables(const std::string& dir) {
     return true;
 }
 
-Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
-    Move*(*moves)[64];
-    Move*(*cmoves)[64][5];
+Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
+    Move* const(*moves)[64];
+    Move* const(*cmoves)[64][5];
     switch (piece) {
         case WHITE_QUEEN:
             moves = wqmoves;
@@ -443,7 +443,7 @@ Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece,
 }
 
 Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
-                             char16_t promotion) {
+                             char16_t promotion) const {
     const bool white = piece == WHITE_PAWN;
     const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
     if (isEmpty(promotion)) {

@@ -33,12 +33,13 @@ public:
     MoveTable& operator=(const MoveTable&) = delete;
 
     // Queen, rook, knight, bishop or king move; null for an empty slot or a bad letter.
-    Move* getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture);
+    Move* getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const;
     // Pawn move; promotion EMPTY means none. Null for an empty slot or a bad letter.
-    Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion);
+    Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
+                      char16_t promotion) const;
     // getMove for the generators: the same moves through lookup tables, with
     // getMove's error path for letters that have no table.
-    Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
+    Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
         const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) {
@@ -49,21 +50,21 @@ public:
         return getMove(orow, ocol, drow, dcol, piece, capture);
     }
     // pieceMove of a quiet move, from and to given as square indexes.
-    Move* quietMoveAt(char16_t piece, int from, int to) {
+    Move* quietMoveAt(char16_t piece, int from, int to) const {
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) return quietByLetter[p][from][to];
         return getMove(rowOfSquare(from), colOfSquare(from), rowOfSquare(to), colOfSquare(to), piece, EMPTY);
     }
     // getPawnMove of a pawn capture that is not a promotion, for the generators.
-    Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
+    Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
         const int kind = capture < 128 ? captureIndex[piece == WHITE_PAWN][capture] : -1;
         if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, EMPTY);
         return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
     }
-    Move* getEnPassant(bool white, int ocol, int dcol) {
+    Move* getEnPassant(bool white, int ocol, int dcol) const {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];
     }
-    Move* getCastle(bool white, bool kingside) { return white ? (kingside ? wsc : wlc) : (kingside ? bsc : blc); }
+    Move* getCastle(bool white, bool kingside) const { return white ? (kingside ? wsc : wlc) : (kingside ? bsc : blc); }
 
     // Every move's scratch fields (score, check) back to those of a new move.
     void clearScratch() {

@@ -38,7 +38,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         else
             contempt = contemptBase;
     }
-    if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f) contempt = contemptBase / 2.0f;
+    if (opponentTime > 20000 && board->whiteMaterial() + board->blackMaterial() < 14.0f) contempt = contemptBase / 2.0f;
     // A new search: counters, stopwatch and moves; copies of earlier best
     // moves are dropped unless the game's move list still holds them.
     nodes = 0;
@@ -49,7 +49,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     computers_move = nullptr;
     bestSoFar = nullptr;
     std::erase_if(copies, [&](const std::unique_ptr<Move>& c) {
-        for (const Move* played : board->movelist)
+        for (const Move* played : board->moveList())
             if (played == c.get()) return false;
         return true;
     });
@@ -62,7 +62,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     // The board to search.
     cb = board;
     // Room for the deepest line, so that the search never grows the board's arrays.
-    cb->reserve(cb->movenr + ROWS + 8);
+    cb->reserve(cb->moveNumber() + ROWS + 8);
 
     // The root moves it may play: a choice of them, or several lines, filter the root.
     allowed.clear();
@@ -102,7 +102,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
 
     // The root side for the evaluation, and an empty table and history
     // (the killers are kept from the last search).
-    topcaller = cb->wturn;
+    topcaller = cb->whiteToMove();
     htable64->clear();
     hashpool->reset();
     history.clear();
@@ -177,13 +177,13 @@ void Zorv::searchBeside(const Zorv& main, int deeper) {
     maximumTime = INT_MAX;  // the main search ends a helper's, through abortFlag
     computers_move = bestSoFar = nullptr;
     bookmove = false;
-    currmove = cb->movelist.empty() ? nullptr : cb->movelist.back();
+    currmove = cb->lastMove();
     contempt = main.contempt;
-    topcaller = cb->wturn;
+    topcaller = cb->whiteToMove();
     storesRoot = false;
     postThinking = false;
     history.clear();
-    cb->reserve(cb->movenr + ROWS + 8);
+    cb->reserve(cb->moveNumber() + ROWS + 8);
     const int lastDepth = main.depthLimit < DEPTH_CEILING ? main.depthLimit : DEPTH_CEILING;
     for (int d = 2 + deeper; d <= lastDepth + deeper && !aborted();) {
         comdepth = d;

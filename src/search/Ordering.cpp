@@ -102,14 +102,14 @@ bool Zorv::tableMoveSortsFirst() const {
 }
 
 void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks) {
-    const bool white = cb->wturn;
-    const Chessboard::Count(*own)[12] = white ? cb->wthreats : cb->bthreats;
-    const Chessboard::Count(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
-    const char16_t(*board)[12] = cb->board;
+    const bool white = cb->whiteToMove();
+    const Chessboard::Count(*own)[12] = white ? cb->whiteThreats() : cb->blackThreats();
+    const Chessboard::Count(*enemy)[12] = white ? cb->blackThreats() : cb->whiteThreats();
+    const char16_t(*board)[12] = cb->squares();
 
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
-    const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;
+    const bool endgameKing = cb->whiteMaterial() + cb->blackMaterial() < ev.ENDGAME;
     const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s5 = sort[5], s7 = sort[7], s8 = sort[8],
                 s12 = sort[12], s13 = sort[13], s14 = sort[14], s15 = sort[15];
 
@@ -177,7 +177,7 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
         }
         s = s * 1.5f;
 
-        const Chessboard::Count(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
+        const Chessboard::Count(*mine)[12] = white ? cb->whiteThreats() : cb->blackThreats();  // the mover's side
         switch (kind) {
             case BLACK_ROOK: {
                 s += VALUES.rookCentre[dr][dc];

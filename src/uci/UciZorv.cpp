@@ -290,7 +290,7 @@ void UciZorv::go(const std::vector<std::string>& w) {
     }
 
     const Chessboard& cb = engine.board();
-    const bool white = cb.wturn;
+    const bool white = cb.whiteToMove();
     const bool clock = white ? wtimeSet : btimeSet;
     Engine::Limits limits;
     limits.lastMoveLeadsToRoot = true;

@@ -43,17 +43,17 @@ TEST(MoveTable, HandedOnTablesComeWithClearedScratchFields) {
         m->score = 7.5f;
         m->setCheck();
     }
-    Move* const knight = first->movetable->getMove(2, 3, 4, 4, u'n', u'.');
-    Chessboard second(std::move(first->movetable));
+    Move* const knight = first->moveTable().getMove(2, 3, 4, 4, u'n', u'.');
+    Chessboard second(first->releaseMoveTable());
     first.reset();
     // The same objects, now as a new table's.
-    EXPECT_EQ(second.movetable->getMove(2, 3, 4, 4, u'n', u'.'), knight);
+    EXPECT_EQ(second.moveTable().getMove(2, 3, 4, 4, u'n', u'.'), knight);
     for (const Move* m : earlier) {
         EXPECT_EQ(m->score, 0.0f) << m->toCoordinates();
         EXPECT_FALSE(m->check) << m->toCoordinates();
     }
     // And the board is the start position, with its twenty moves.
-    EXPECT_EQ(second.movenr, 1);
+    EXPECT_EQ(second.moveNumber(), 1);
     EXPECT_EQ(second.legalMoves().size(), 20u);
     EXPECT_EQ(second.getHashKey(), Chessboard().getHashKey());
 }
