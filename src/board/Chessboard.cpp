@@ -170,8 +170,8 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
     bcastlelong = bLong;
     // The made-up history: pawn moves, then quiet piece moves, then lastMove.
     // Earlier keys are zero so that no earlier position repeats.
-    Move* pawnMove = movetable->wNormalPawnMoves[3][2];
-    Move* quietMove = movetable->wnmoves[squareIndex(2, 3)][squareIndex(4, 4)];
+    Move* pawnMove = movetable->pawnStep(true, 3, 2);
+    Move* quietMove = movetable->quietMoveAt(WHITE_KNIGHT, squareIndex(2, 3), squareIndex(4, 4));
     movelist.clear();
     castleStatus.clear();
     const int made = number - 1;

@@ -107,8 +107,8 @@ void Chessboard::generateAll(Emit&& emit) {
         if (p == WHITE_PAWN) {
             if (row < 8) {
                 if (board[row + 1][col] == EMPTY) {
-                    emit(t.wNormalPawnMoves[row][col], safe);
-                    if (row == 3 && board[5][col] == EMPTY) emit(t.wDoubleAdvancePawnMoves[col], safe);
+                    emit(t.pawnStep(true, row, col), safe);
+                    if (row == 3 && board[5][col] == EMPTY) emit(t.doubleAdvance(true, col), safe);
                 }
                 for (int c : {col - 1, col + 1})
                     if (isBlackPiece(board[row + 1][c]))
@@ -123,8 +123,8 @@ void Chessboard::generateAll(Emit&& emit) {
         } else if (p == BLACK_PAWN) {
             if (row > 3) {
                 if (board[row - 1][col] == EMPTY) {
-                    emit(t.bNormalPawnMoves[row][col], safe);
-                    if (row == 8 && board[6][col] == EMPTY) emit(t.bDoubleAdvancePawnMoves[col], safe);
+                    emit(t.pawnStep(false, row, col), safe);
+                    if (row == 8 && board[6][col] == EMPTY) emit(t.doubleAdvance(false, col), safe);
                 }
                 for (int c : {col - 1, col + 1})
                     if (isWhitePiece(board[row - 1][c]))

@@ -61,6 +61,13 @@ public:
         if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, EMPTY);
         return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
     }
+    // A pawn's single step from (row, col), and its double advance from its first rank.
+    Move* pawnStep(bool white, int row, int col) const {
+        return white ? wNormalPawnMoves[row][col] : bNormalPawnMoves[row][col];
+    }
+    Move* doubleAdvance(bool white, int col) const {
+        return white ? wDoubleAdvancePawnMoves[col] : bDoubleAdvancePawnMoves[col];
+    }
     Move* getEnPassant(bool white, int ocol, int dcol) const {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];
     }
@@ -78,14 +85,13 @@ public:
     // Returns false (with a message on standard error) when a file cannot be written.
     static bool writeTables(const std::string& dir);
 
-    // Loads one table file into `moves`/`cmoves`. Returns false with `why` set on
-    // any failure; nothing is stored then.
-    bool loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64], Move* (*cmoves)[64][5],
-                       std::string& why);
+    // Loads one table file into the tables of its piece. Returns false with
+    // `why` set on any failure; nothing is stored then.
+    bool loadTableFile(const std::string& path, const TableFile& file, std::string& why);
     // The same for the bytes of a file.
-    bool loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64], Move* (*cmoves)[64][5],
-                        std::string& why);
+    bool loadTableBytes(const std::string& bytes, const TableFile& file, std::string& why);
 
+private:
     // Piece tables [origin square][destination square] and, for captures,
     // [origin][destination][captured kind: Q R N B P]; empty slots are null.
     Move* wqmoves[64][64] = {};
@@ -125,7 +131,6 @@ public:
     Move* bsc = nullptr;
     Move* blc = nullptr;
 
-private:
     Move* create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion,
                  bool enpassant, bool promote, bool castle);
     void buildPawnMoves();
@@ -133,8 +138,10 @@ private:
     void buildEnPassant();
     // Fills one piece table pair from the content rule (the fallback for a bad file).
     void generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*cmoves)[64][5]);
-    void tablesFor(int file, Move* (*&moves)[64], Move* (*&cmoves)[64][5]);
+    // The quiet and the capture table of one of the ten piece letters of the files.
+    void tablesOf(char16_t piece, Move* (*&moves)[64], Move* (*&cmoves)[64][5]);
 
+    // tablesOf by letter, null for a letter without tables: the lookups' index.
     Move* (*quietByLetter[128])[64] = {};
     Move* (*captureByLetter[128])[64][5] = {};
     // [mover is White][captured letter] -> captured kind, -1 for no capture slot

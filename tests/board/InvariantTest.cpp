@@ -194,8 +194,7 @@ std::vector<Move*> movesIgnoringTheKing(Chessboard& cb) {
             if (p == u'p' || p == u'P') {
                 const int to = p == u'p' ? r + 1 : r - 1;
                 if (to == 2 || to == 9) continue;
-                if (cb.at(to, c) == u'.')
-                    moves.push_back(p == u'p' ? t.wNormalPawnMoves[r][c] : t.bNormalPawnMoves[r][c]);
+                if (cb.at(to, c) == u'.') moves.push_back(t.pawnStep(p == u'p', r, c));
                 for (int cc : {c - 1, c + 1})
                     if (enemy(cb.at(to, cc)) && cb.at(to, cc) != u'k' && cb.at(to, cc) != u'K')
                         moves.push_back(t.pawnCapture(r, c, to, cc, p, cb.at(to, cc)));

@@ -140,7 +140,7 @@ TEST(TamperedTables, SealedFilesWithWrongRecordsAreReplacedByTheRule) {
             if (c.file == std::string(f.name + 2)) file = &f;
         ASSERT_NE(file, nullptr);
         std::string why;
-        EXPECT_FALSE(scratch.loadTableBytes(bytes, *file, scratch.wqmoves, scratch.wqcmoves, why)) << c.what;
+        EXPECT_FALSE(scratch.loadTableBytes(bytes, *file, why)) << c.what;
         EXPECT_EQ(why, "record " + std::to_string((at - HEADER) / RECORD) + " is not the move of the table's rule")
             << c.what;
     }
