@@ -127,22 +127,6 @@ std::string Chessboard::toString() const {
     return s;
 }
 
-float Chessboard::pieceVal(char16_t c) {
-    switch (c) {
-        case BLACK_PAWN:
-        case WHITE_PAWN: return 1.0f;
-        case BLACK_KNIGHT:
-        case WHITE_KNIGHT: return 3.0f;
-        case BLACK_BISHOP:
-        case WHITE_BISHOP: return 3.0f;
-        case BLACK_ROOK:
-        case WHITE_ROOK: return 5.0f;
-        case BLACK_QUEEN:
-        case WHITE_QUEEN: return 9.0f;
-        default: return 0.0f;
-    }
-}
-
 void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong, bool bShort, bool bLong,
                        int fullmove, Move* lastMove, int quietMoves) {
     if (fullmove < 1) fullmove = 1;

@@ -85,7 +85,8 @@ public:
 
     static bool isWhitePiece(char16_t c) { return isWhite(c); }
     static bool isBlackPiece(char16_t c) { return isBlack(c); }
-    static float pieceVal(char16_t c);
+    // pieceValue (core/Piece.h) as the float the material sums add.
+    static float pieceVal(char16_t c) { return static_cast<float>(pieceValue(c)); }
 
     // ---- move generation ----
     // Legal moves of the side to move into `moves` (null-terminated); returns the count.

@@ -9,8 +9,6 @@
 #include "core/Piece.h"
 
 namespace {
-constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
-constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
 // Queen rays: the rook's four, then the bishop's four.
 constexpr int RAYS[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 // The rays' direction indexes of lines::reach, in the order above.
@@ -23,7 +21,7 @@ constexpr char16_t WPROMOTIONS[4] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHIT
 constexpr char16_t BPROMOTIONS[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP};
 
 // The squares a knight, or a king, reaches from each square, in the order of
-// its steps above, without those off the board.
+// its steps (core/Coordinates.h), without those off the board.
 struct Steps {
     int8_t count[64] = {};
     int8_t to[64][8] = {};
@@ -35,7 +33,7 @@ struct Steps {
             }
     }
 };
-constexpr Steps KNIGHT_STEPS(KNIGHT), KING_STEPS(KING);
+constexpr Steps KNIGHT_STEPS(KNIGHT_OFFSETS), KING_STEPS(KING_OFFSETS);
 }  // namespace
 
 uint64_t Chessboard::pinnedPieces() const {

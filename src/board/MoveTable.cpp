@@ -62,11 +62,9 @@ void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
     targets.clear();
     const int r = rowOfSquare(from), c = colOfSquare(from);
     auto on = [](int rr, int cc) { return rr >= FIRST && rr <= LAST && cc >= FIRST && cc <= LAST; };
-    static const int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
-    static const int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
     const PieceKind kind = kindOf(piece);
     if (kind == PieceKind::KNIGHT || kind == PieceKind::KING) {
-        const int(*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT : KING;
+        const int(*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT_OFFSETS : KING_OFFSETS;
         for (int i = 0; i < 8; i++)
             if (on(r + steps[i][0], c + steps[i][1])) targets.push_back(squareIndex(r + steps[i][0], c + steps[i][1]));
         return;
@@ -385,7 +383,7 @@ bool MoveTable::writeTables(const std::string& dir) {
 Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
     Move* const(*moves)[64] = piece < 128 ? quietByLetter[piece] : nullptr;
     Move* const(*cmoves)[64][5] = piece < 128 ? captureByLetter[piece] : nullptr;
-    const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+    const int from = squareIndex(orow, ocol), to = squareIndex(drow, dcol);
     if (moves) {
         if (isEmpty(capture)) return moves[from][to];
         const int kind = captureKind(capture);
@@ -400,7 +398,7 @@ Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece,
 Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
                              char16_t promotion) const {
     const bool white = piece == WHITE_PAWN;
-    const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+    const int from = squareIndex(orow, ocol), to = squareIndex(drow, dcol);
     if (isEmpty(promotion)) {
         if (isEmpty(capture)) {
             if (white) return drow - orow == 1 ? wNormalPawnMoves[orow][ocol] : wDoubleAdvancePawnMoves[ocol];

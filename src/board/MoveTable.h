@@ -40,7 +40,7 @@ public:
     // getMove for the generators: the same moves through lookup tables, with
     // getMove's error path for letters that have no table.
     Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
-        const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+        const int from = squareIndex(orow, ocol), to = squareIndex(drow, dcol);
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) {
             if (isEmpty(capture)) return quietByLetter[p][from][to];
@@ -59,7 +59,7 @@ public:
     Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
         const int kind = capture < 128 ? captureIndex[piece == WHITE_PAWN][capture] : -1;
         if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, EMPTY);
-        return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
+        return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[squareIndex(orow, ocol)][squareIndex(drow, dcol)][kind];
     }
     // A pawn's single step from (row, col), and its double advance from its first rank.
     Move* pawnStep(bool white, int row, int col) const {

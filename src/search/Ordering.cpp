@@ -12,8 +12,7 @@ const float Zorv::sort[16] = {0.73f, 2.27f, 2.66f, 1.8f, 2.2f, 0.0f,  3.0f,  0.0
 
 namespace {
 
-// Piece values by letter, either colour: pawn 1, knight 3, bishop 3, rook 5,
-// queen 9, anything else 0. Beside them, the quotients of those values by the
+// Piece values (pieceValue) by letter, as floats. Beside them, the quotients of those values by the
 // ordering's divisors and a rook's distance term per square, each the same
 // float division the ordering would do, done once.
 struct PieceValues {
@@ -21,12 +20,8 @@ struct PieceValues {
     float by4[128] = {}, by6[128] = {}, by9[128] = {}, by10[128] = {}, by11[128] = {};
     float rookCentre[12][12] = {};
     PieceValues() {
-        v[WHITE_PAWN] = v[BLACK_PAWN] = 1.0f;
-        v[WHITE_KNIGHT] = v[BLACK_KNIGHT] = 3.0f;
-        v[WHITE_BISHOP] = v[BLACK_BISHOP] = 3.0f;
-        v[WHITE_ROOK] = v[BLACK_ROOK] = 5.0f;
-        v[WHITE_QUEEN] = v[BLACK_QUEEN] = 9.0f;
         for (int c = 0; c < 128; c++) {
+            v[c] = static_cast<float>(pieceValue(static_cast<Piece>(c)));
             by4[c] = v[c] / Zorv::sort[4];
             by6[c] = v[c] / Zorv::sort[6];
             by9[c] = v[c] / Zorv::sort[9];
