@@ -106,7 +106,6 @@ public:
     // are taken back before undoNullMove puts both back.
     void doNullMove();
     void undoNullMove();
-    void updateMaterial(const Move* m, int sign);
 
     // ---- attack counts and checks ----
     void findThreats(int mode);
@@ -196,7 +195,7 @@ private:
     std::vector<Move*> movelist;                    // moves made since the start, oldest first
     std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
     std::vector<CastleStatus> cStats;               // the sixteen shared snapshots
-    int movecount;
+    int movecount;                                  // moves the generator under way has found
     std::unique_ptr<MoveTable> movetable;
 
     void addMove(Move* moves[], Move* m) {
@@ -228,6 +227,8 @@ private:
     void addPieceThreats(int row, int col, char16_t c);
     void layOutStartPosition();
     void computeMaterial();
+    // The material sums after making (sign +1) or taking back (-1) a move.
+    void updateMaterial(const Move* m, int sign);
     int repetitions() const;
 
     // Squares change through put() only, so the occupancy sets stay exact.
