@@ -7,13 +7,10 @@
 #include <iostream>
 
 #include "core/Numbers.h"
-#include "keys/Hashtable64.h"
-#include "search/HashValue.h"
+#include "search/SearchTables.h"
 
 namespace {
 
-// Bytes one position of the table takes: its bucket's entry, a spare entry and its value.
-constexpr int64_t POSITION_BYTES = 2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue);
 constexpr int64_t MB = 1024 * 1024;
 
 std::string lower(std::string s) {
@@ -168,6 +165,6 @@ bool EngineOptions::setCheck(const Option& o, const std::string& value, std::str
 }
 
 int EngineOptions::megabytesFor(int positions) {
-    const int64_t mb = (static_cast<int64_t>(positions) * POSITION_BYTES + MB / 2) / MB;
+    const int64_t mb = (static_cast<int64_t>(positions) * SearchTables::POSITION_BYTES + MB / 2) / MB;
     return static_cast<int>(mb < 1 ? 1 : (mb > MAX_HASH_MB ? MAX_HASH_MB : mb));
 }
