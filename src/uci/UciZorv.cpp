@@ -97,18 +97,18 @@ void UciZorv::caught(F f) {
 int UciZorv::commandLoop(std::istream& in) {
     try {
         uci();
-        input.start(in);
+        input = std::make_unique<LineReader>(in);
         for (;;) {
             std::string line;
-            const InputQueue::Next next = input.next(line, searching ? POLL_MS : -1);
-            if (next == InputQueue::Next::End) {
+            const LineReader::Status next = input->pop(line, searching ? POLL_MS : -1);
+            if (next == LineReader::Status::End) {
                 if (searching) {
                     engine.halt();
                     engine.finish();
                 }
                 return 0;
             }
-            if (next == InputQueue::Next::Line && !handle(line)) return 0;
+            if (next == LineReader::Status::Line && !handle(line)) return 0;
             if (searching) watch();
         }
     } catch (const std::exception& e) {

@@ -7,15 +7,16 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "core/LineReader.h"
 #include "core/Move.h"
 #include "engine/Engine.h"
 #include "engine/EngineOptions.h"
 #include "search/ThinkingRecord.h"
-#include "uci/InputQueue.h"
 
 class UciZorv {
 public:
@@ -83,8 +84,8 @@ private:
 
     Engine& engine;
     EngineOptions options;
-    InputQueue input;
-    int searchLines = 1;  // the root lines of the search under way
+    std::unique_ptr<LineReader> input;  // the command lines, from commandLoop on
+    int searchLines = 1;                // the root lines of the search under way
 
     // The search under way.
     bool searching = false;
