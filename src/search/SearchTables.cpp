@@ -1,3 +1,5 @@
+// SearchTables: the table made within the machine's memory, and the book. Declared in search/SearchTables.h.
+
 #include "search/SearchTables.h"
 
 #include <cstdint>
