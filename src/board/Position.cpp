@@ -33,114 +33,96 @@ bool readFullMove(const std::string& text, int& fullmove) {
     return true;
 }
 
-bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& error) {
-    if (f.size() < 2 || f.size() > 6) {
-        error = "a FEN has 2 to 6 fields";
-        return false;
-    }
-    char16_t squares[64];
-    int rank = 0, file = 0, kings[2] = {0, 0};  // rank 0 is the eighth
-    for (const char c : f[0]) {
-        if (c == '/') {
-            if (file != 8 || ++rank > 7) {
-                error = "bad piece placement in FEN";
-                return false;
-            }
-            file = 0;
-            continue;
-        }
-        if (c >= '1' && c <= '8') {
-            if (file + (c - '0') > 8) {
-                error = "bad piece placement in FEN";
-                return false;
-            }
-            for (int n = 0; n < c - '0'; n++) squares[rank * 8 + file++] = EMPTY;
-            continue;
-        }
-        const Piece piece = pieceFromFen(c);
-        if (!isPiece(piece) || file >= 8) {
-            error = "bad piece placement in FEN";
-            return false;
-        }
-        if (kindOf(piece) == PieceKind::PAWN && (rank == 0 || rank == 7)) {
-            error = "pawn on the first or last rank";
-            return false;
-        }
-        if (kindOf(piece) == PieceKind::KING) kings[isWhite(piece) ? 0 : 1]++;
-        squares[rank * 8 + file++] = piece;
-    }
-    if (rank != 7 || file != 8) {
-        error = "bad piece placement in FEN";
-        return false;
-    }
-    int pieces[2] = {0, 0};  // White, Black
-    for (const char16_t sq : squares)
-        if (!isEmpty(sq)) pieces[isWhite(sq) ? 0 : 1]++;
-    if (pieces[0] > 16 || pieces[1] > 16) {
-        error = "more than 16 pieces of one side";
-        return false;
-    }
-    if (kings[0] != 1 || kings[1] != 1) {
-        error = "each side needs exactly one king";
-        return false;
-    }
-    if (f[1] != "w" && f[1] != "b") {
-        error = "side to move must be w or b";
-        return false;
-    }
-    const bool white = f[1] == "w";
-    auto at = [&](int row, int col) { return squares[(9 - row) * 8 + (col - 2)]; };
+// A FEN's fields read one by one; each step gives null or the reason the
+// text is refused, in the order the fields stand.
+struct FenReading {
+    char16_t squares[64];  // rank 8 to rank 1, files a to h
+    bool white = true;
     bool ws = false, wl = false, bs = false, bl = false;
-    const std::string castling = f.size() > 2 ? f[2] : "-";
-    if (castling != "-")
-        for (char c : castling) switch (c) {
-                case 'K': ws = true; break;
-                case 'Q': wl = true; break;
-                case 'k': bs = true; break;
-                case 'q': bl = true; break;
-                default: error = "bad castling field in FEN"; return false;
-            }
-    // Rights whose king or rook is not home cannot be used; drop them.
-    ws = ws && at(2, 6) == WHITE_KING && at(2, 9) == WHITE_ROOK;
-    wl = wl && at(2, 6) == WHITE_KING && at(2, 2) == WHITE_ROOK;
-    bs = bs && at(9, 6) == BLACK_KING && at(9, 9) == BLACK_ROOK;
-    bl = bl && at(9, 6) == BLACK_KING && at(9, 2) == BLACK_ROOK;
     int quiet = 0, fullmove = 1;
-    if (f.size() > 4 && (!parseInt(f[4], quiet) || quiet < 0)) {
-        error = "bad halfmove clock in FEN";
-        return false;
-    }
-    if (f.size() > 5 && !readFullMove(f[5], fullmove)) {
-        error = "bad fullmove number in FEN";
-        return false;
-    }
-    Move* last = nullptr;
-    const std::string ep = f.size() > 3 ? f[3] : "-";
-    if (ep != "-") {
-        if (ep.size() != 2 || ep[0] < 'a' || ep[0] > 'h' || ep[1] != (white ? '6' : '3')) {
-            error = "bad en-passant square in FEN";
-            return false;
+    Move* last = nullptr;  // the double advance an en-passant square names
+
+    Piece at(int row, int col) const { return squares[(9 - row) * 8 + (col - 2)]; }
+
+    const char* placement(const std::string& field) {
+        const char* const bad = "bad piece placement in FEN";
+        int rank = 0, file = 0, kings[2] = {0, 0};  // rank 0 is the eighth
+        for (const char c : field) {
+            if (c == '/') {
+                if (file != 8 || ++rank > 7) return bad;
+                file = 0;
+                continue;
+            }
+            if (c >= '1' && c <= '8') {
+                if (file + (c - '0') > 8) return bad;
+                for (int n = 0; n < c - '0'; n++) squares[rank * 8 + file++] = EMPTY;
+                continue;
+            }
+            const Piece piece = pieceFromFen(c);
+            if (!isPiece(piece) || file >= 8) return bad;
+            if (kindOf(piece) == PieceKind::PAWN && (rank == 0 || rank == 7)) return "pawn on the first or last rank";
+            if (kindOf(piece) == PieceKind::KING) kings[isWhite(piece) ? 0 : 1]++;
+            squares[rank * 8 + file++] = piece;
         }
-        // The double advance that allows the capture is the move before this position.
-        const int col = ep[0] - 'a' + 2;
+        if (rank != 7 || file != 8) return bad;
+        int pieces[2] = {0, 0};  // White, Black
+        for (const char16_t sq : squares)
+            if (!isEmpty(sq)) pieces[isWhite(sq) ? 0 : 1]++;
+        if (pieces[0] > 16 || pieces[1] > 16) return "more than 16 pieces of one side";
+        if (kings[0] != 1 || kings[1] != 1) return "each side needs exactly one king";
+        return nullptr;
+    }
+
+    const char* castling(const std::string& field) {
+        if (field != "-")
+            for (char c : field) switch (c) {
+                    case 'K': ws = true; break;
+                    case 'Q': wl = true; break;
+                    case 'k': bs = true; break;
+                    case 'q': bl = true; break;
+                    default: return "bad castling field in FEN";
+                }
+        // Rights whose king or rook is not home cannot be used; drop them.
+        ws = ws && at(2, 6) == WHITE_KING && at(2, 9) == WHITE_ROOK;
+        wl = wl && at(2, 6) == WHITE_KING && at(2, 2) == WHITE_ROOK;
+        bs = bs && at(9, 6) == BLACK_KING && at(9, 9) == BLACK_ROOK;
+        bl = bl && at(9, 6) == BLACK_KING && at(9, 2) == BLACK_ROOK;
+        return nullptr;
+    }
+
+    const char* enPassant(const Chessboard& cb, const std::string& field) {
+        if (field == "-") return nullptr;
+        if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] != (white ? '6' : '3'))
+            return "bad en-passant square in FEN";
+        // The double advance that allows the capture is the move before this
+        // position, by the other side's pawn.
+        const int col = field[0] - 'a' + 2;
         const int to = white ? 6 : 5;
-        // The pawn that just advanced is the other side's.
         const Piece pawn = white ? BLACK_PAWN : WHITE_PAWN;
-        if (at(to, col) != pawn || !isEmpty(at(white ? 7 : 4, col)) || !isEmpty(at(white ? 8 : 3, col))) {
-            error = "en-passant square without a pawn that just advanced two squares";
-            return false;
-        }
+        if (at(to, col) != pawn || !isEmpty(at(white ? 7 : 4, col)) || !isEmpty(at(white ? 8 : 3, col)))
+            return "en-passant square without a pawn that just advanced two squares";
         last = cb.moveTable().getPawnMove(white ? 8 : 3, col, to, col, pawn, EMPTY, EMPTY);
         if (quiet > 0) quiet = 0;
+        return nullptr;
     }
-    cb.setUp(squares, white, ws, wl, bs, bl, fullmove, last, quiet);
+};
+
+const char* setUpFen(Chessboard& cb, const std::vector<std::string>& f) {
+    if (f.size() < 2 || f.size() > 6) return "a FEN has 2 to 6 fields";
+    FenReading r;
+    if (const char* why = r.placement(f[0])) return why;
+    if (f[1] != "w" && f[1] != "b") return "side to move must be w or b";
+    r.white = f[1] == "w";
+    if (const char* why = r.castling(f.size() > 2 ? f[2] : "-")) return why;
+    if (f.size() > 4 && (!parseInt(f[4], r.quiet) || r.quiet < 0)) return "bad halfmove clock in FEN";
+    if (f.size() > 5 && !readFullMove(f[5], r.fullmove)) return "bad fullmove number in FEN";
+    if (const char* why = r.enPassant(cb, f.size() > 3 ? f[3] : "-")) return why;
+    cb.setUp(r.squares, r.white, r.ws, r.wl, r.bs, r.bl, r.fullmove, r.last, r.quiet);
     // The side that just moved may not be in check.
-    if (white ? cb.whiteThreats()[cb.blackKingRow()][cb.blackKingCol()] > 0
-              : cb.blackThreats()[cb.whiteKingRow()][cb.whiteKingCol()] > 0) {
-        error = "the side not to move is in check";
-        return false;
-    }
-    return true;
+    if (r.white ? cb.whiteThreats()[cb.blackKingRow()][cb.blackKingCol()] > 0
+                : cb.blackThreats()[cb.whiteKingRow()][cb.whiteKingCol()] > 0)
+        return "the side not to move is in check";
+    return nullptr;
 }
 
 }  // namespace
@@ -160,7 +142,10 @@ bool setUpPosition(Chessboard& cb, const std::string& text, std::string& error) 
     } else {
         size_t n = 0;
         while (n < words.size() && words[n] != "moves") n++;
-        if (!setUpFen(cb, std::vector<std::string>(words.begin(), words.begin() + n), error)) return false;
+        if (const char* why = setUpFen(cb, std::vector<std::string>(words.begin(), words.begin() + n))) {
+            error = why;
+            return false;
+        }
         next = n;
     }
     if (next < words.size()) {
