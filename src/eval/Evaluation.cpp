@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -77,11 +78,33 @@ inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::C
 
 int Evaluation::centreControl() const {
     const Chessboard& b = *cb;
+#if defined(__SSE2__)
+    // The sixteen squares at once: the four rows of four counts of each side
+    // side by side, their differences widened to 16 bits and multiplied by
+    // the table's entries in pairs. An integer sum: any order gives it.
+    static const __m128i weights[2] = {
+        _mm_setr_epi16(kingsCentrality[4][4], kingsCentrality[4][5], kingsCentrality[4][6], kingsCentrality[4][7],
+                       kingsCentrality[5][4], kingsCentrality[5][5], kingsCentrality[5][6], kingsCentrality[5][7]),
+        _mm_setr_epi16(kingsCentrality[6][4], kingsCentrality[6][5], kingsCentrality[6][6], kingsCentrality[6][7],
+                       kingsCentrality[7][4], kingsCentrality[7][5], kingsCentrality[7][6], kingsCentrality[7][7])};
+    auto rows = [](const Chessboard::Count(*t)[12]) {
+        int32_t r[4];
+        for (int i = 0; i < 4; i++) std::memcpy(&r[i], &t[4 + i][4], 4);
+        return _mm_setr_epi32(r[0], r[1], r[2], r[3]);
+    };
+    const __m128i diff = _mm_sub_epi8(rows(b.wthreats), rows(b.bthreats));
+    const __m128i sign = _mm_cmpgt_epi8(_mm_setzero_si128(), diff);
+    const __m128i products = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(diff, sign), weights[0]),
+                                           _mm_madd_epi16(_mm_unpackhi_epi8(diff, sign), weights[1]));
+    const __m128i pairs = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1))));
+#else
     int sum = 0;
     for (int row = 4; row <= 7; row++)
         for (int col = 4; col <= 7; col++)
             sum += (b.wthreats[row][col] - b.bthreats[row][col]) * kingsCentrality[row][col];
     return sum;
+#endif
 }
 
 // The first rook of a pair that the scan meets (upwards, then rightwards)
@@ -472,22 +495,22 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
     return T;
 }
 
-// Attacks on the squares next to each king (border squares skipped).
+// Attacks on the squares next to each king (border squares skipped). A king
+// stands on a playing square, so its ring lies inside the planes; a ring
+// square is a border square exactly when its row or column is outside
+// FIRST..LAST, and it counts by that test, not by a branch.
+int Evaluation::ringAttacks(const Chessboard::Count (*t)[12], int row, int col) {
+    const int up = row + 1 <= LAST, down = row - 1 >= FIRST, right = col + 1 <= LAST, left = col - 1 >= FIRST;
+    return (t[row + 1][col] * up + t[row + 1][col + 1] * (up & right) + t[row + 1][col - 1] * (up & left)) +
+           (t[row][col + 1] * right + t[row][col - 1] * left) +
+           (t[row - 1][col] * down + t[row - 1][col - 1] * (down & left) + t[row - 1][col + 1] * (down & right));
+}
+
 float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
     const Chessboard& b = *cb;
-    int a = 0;
-    for (int dr = -1; dr <= 1; dr++)
-        for (int dc = -1; dc <= 1; dc++) {
-            const int r = b.wkingrow + dr, cl = b.wkingcol + dc;
-            if ((dr != 0 || dc != 0) && b.board[r][cl] != BORDER) a += b.bthreats[r][cl];
-        }
+    const int a = ringAttacks(b.bthreats, b.wkingrow, b.wkingcol);
     T += static_cast<float>(-a) * KINGS_MOBILITY;
-    int bk = 0;
-    for (int dr = -1; dr <= 1; dr++)
-        for (int dc = -1; dc <= 1; dc++) {
-            const int r = b.bkingrow + dr, cl = b.bkingcol + dc;
-            if ((dr != 0 || dc != 0) && b.board[r][cl] != BORDER) bk += b.wthreats[r][cl];
-        }
+    const int bk = ringAttacks(b.wthreats, b.bkingrow, b.bkingcol);
     T += static_cast<float>(bk) * KINGS_MOBILITY;
     if (trace) trace->T13 = T;
     return T;
