@@ -27,9 +27,9 @@ inline float clampUnit(float x) {
 }
 
 // Of the files first to last, those without a pawn in `pawns` (pawns per file).
-inline int pawnlessFiles(const int pawns[8], int first, int last) {
+inline int pawnlessFiles(const int8_t pawns[8], int first, int last) {
     int files = last - first + 1;
-    for (int f = first; f <= last; f++) files -= std::min(pawns[f], 1);
+    for (int f = first; f <= last; f++) files -= pawns[f] > 0;
     return files;
 }
 
