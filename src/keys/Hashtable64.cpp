@@ -1,5 +1,5 @@
 // Hashtable64: the table from 64-bit keys to values. Declared in keys/Hashtable64.h.
-// (The Zobrist numbers and key functions are in keys/Zobrist.cpp.)
+// (The Zobrist numbers and key functions are in board/Zobrist.cpp.)
 
 #include <climits>
 #include <cmath>

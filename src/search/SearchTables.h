@@ -2,6 +2,7 @@
 // The tables a search works with besides its board: the transposition table
 // with its entry pool, and the opening book when one is loaded.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 
@@ -9,11 +10,23 @@
 #include "core/Settings.h"
 #include "keys/Hashtable64.h"
 #include "search/HashValPool.h"
+#include "search/HashValue.h"
 
 struct SearchTables {
     std::unique_ptr<Hashtable64> table;
     std::unique_ptr<HashValPool> pool;
     std::unique_ptr<Book> book;
+
+    // Bytes the table and its pool are counted at for each position: the
+    // entry in its bucket, a spare entry for the bucket's chain and the
+    // pooled value. The sizes by memory (a table of N MB, the MB a table
+    // takes) and the machine's limit all count with it.
+    static constexpr int64_t POSITION_BYTES = 2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue);
+    // The bytes so counted of a table asked for `size` positions (it rounds
+    // its bucket count up to a prime away from the powers of two).
+    static int64_t tableBytes(int64_t size) {
+        return Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(size)) * POSITION_BYTES;
+    }
 
     // The table of settings.hashsize positions (a size the machine cannot
     // hold writes an error line and gets the default size), then the book of
