@@ -20,6 +20,16 @@ namespace {
 // Stands on a square for a moment during an update: occupied, but no piece.
 constexpr char16_t BLOCKER = u'#';
 
+// The square index of each flat index (row * 12 + col) of a playing square.
+struct SquareOfFlat {
+    int8_t of[144] = {};
+    constexpr SquareOfFlat() {
+        for (int r = 0; r < 12; r++)
+            for (int c = 0; c < 12; c++) of[r * 12 + c] = static_cast<int8_t>(squareIndex(r, c));
+    }
+};
+constexpr SquareOfFlat SQUARE;
+
 bool slidesStraight(char16_t c) { return c == WHITE_ROOK || c == BLACK_ROOK || c == WHITE_QUEEN || c == BLACK_QUEEN; }
 bool slidesDiagonally(char16_t c) {
     return c == WHITE_BISHOP || c == BLACK_BISHOP || c == WHITE_QUEEN || c == BLACK_QUEEN;
@@ -79,7 +89,7 @@ void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
         default: {
             // Each ray up to and including its first piece, or to the edge.
             const uint64_t occupied = wpieces | bpieces;
-            const int sq = squareIndex(at / 12, at % 12);
+            const int sq = SQUARE.of[at];
             addOnSquares(t, lines::sliderReach(occupied, sq, slidesStraight(piece), slidesDiagonally(piece)), sign);
             break;
         }
@@ -95,7 +105,7 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
     // changes squares through put(), and its momentary blocker stands on a
     // square that is still occupied but holds no slider.
     const uint64_t occupied = wpieces | bpieces;
-    const int sq = squareIndex(at / 12, at % 12);
+    const int sq = SQUARE.of[at];
     // The sliders whose rays reach `at`: each ray runs on from it up to its
     // next piece. The squares of all of them for each side (the rays are disjoint).
     uint64_t white = 0, black = 0;
@@ -120,8 +130,8 @@ void Chessboard::relocate(int from, int to, char16_t piece, char16_t placed, cha
         shiftAttacks(to, taken, -1);
         // While the origin opens, the destination holds a piece that is neither
         // the taken one nor the mover: no ray may be extended on their behalf.
-        board[to / 12][to % 12] = BLOCKER;
-        const uint64_t bit = uint64_t{1} << squareIndex(to / 12, to % 12);
+        (&board[0][0])[to] = BLOCKER;
+        const uint64_t bit = uint64_t{1} << SQUARE.of[to];
         straight &= ~bit;
         diagonal &= ~bit;
     }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,9 +27,9 @@ inline float clampUnit(float x) {
 }
 
 // Of the files first to last, those without a pawn in `pawns` (pawns per file).
-inline int pawnlessFiles(const int pawns[8], int first, int last) {
+inline int pawnlessFiles(const int8_t pawns[8], int first, int last) {
     int files = last - first + 1;
-    for (int f = first; f <= last; f++) files -= std::min(pawns[f], 1);
+    for (int f = first; f <= last; f++) files -= pawns[f] > 0;
     return files;
 }
 
@@ -77,11 +78,33 @@ inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::C
 
 int Evaluation::centreControl() const {
     const Chessboard& b = *cb;
+#if defined(__SSE2__)
+    // The sixteen squares at once: the four rows of four counts of each side
+    // side by side, their differences widened to 16 bits and multiplied by
+    // the table's entries in pairs. An integer sum: any order gives it.
+    static const __m128i weights[2] = {
+        _mm_setr_epi16(kingsCentrality[4][4], kingsCentrality[4][5], kingsCentrality[4][6], kingsCentrality[4][7],
+                       kingsCentrality[5][4], kingsCentrality[5][5], kingsCentrality[5][6], kingsCentrality[5][7]),
+        _mm_setr_epi16(kingsCentrality[6][4], kingsCentrality[6][5], kingsCentrality[6][6], kingsCentrality[6][7],
+                       kingsCentrality[7][4], kingsCentrality[7][5], kingsCentrality[7][6], kingsCentrality[7][7])};
+    auto rows = [](const Chessboard::Count(*t)[12]) {
+        int32_t r[4];
+        for (int i = 0; i < 4; i++) std::memcpy(&r[i], &t[4 + i][4], 4);
+        return _mm_setr_epi32(r[0], r[1], r[2], r[3]);
+    };
+    const __m128i diff = _mm_sub_epi8(rows(b.whiteThreats()), rows(b.blackThreats()));
+    const __m128i sign = _mm_cmpgt_epi8(_mm_setzero_si128(), diff);
+    const __m128i products = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(diff, sign), weights[0]),
+                                           _mm_madd_epi16(_mm_unpackhi_epi8(diff, sign), weights[1]));
+    const __m128i pairs = _mm_add_epi32(products, _mm_shuffle_epi32(products, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtsi128_si32(_mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1))));
+#else
     int sum = 0;
     for (int row = 4; row <= 7; row++)
         for (int col = 4; col <= 7; col++)
             sum += (b.whiteThreats()[row][col] - b.blackThreats()[row][col]) * kingsCentrality[row][col];
     return sum;
+#endif
 }
 
 // The first rook of a pair that the scan meets (upwards, then rightwards)
@@ -474,22 +497,22 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
     return T;
 }
 
-// Attacks on the squares next to each king (border squares skipped).
+// Attacks on the squares next to each king (border squares skipped). A king
+// stands on a playing square, so its ring lies inside the planes; a ring
+// square is a border square exactly when its row or column is outside
+// FIRST..LAST, and it counts by that test, not by a branch.
+int Evaluation::ringAttacks(const Chessboard::Count (*t)[12], int row, int col) {
+    const int up = row + 1 <= LAST, down = row - 1 >= FIRST, right = col + 1 <= LAST, left = col - 1 >= FIRST;
+    return (t[row + 1][col] * up + t[row + 1][col + 1] * (up & right) + t[row + 1][col - 1] * (up & left)) +
+           (t[row][col + 1] * right + t[row][col - 1] * left) +
+           (t[row - 1][col] * down + t[row - 1][col - 1] * (down & left) + t[row - 1][col + 1] * (down & right));
+}
+
 float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
     const Chessboard& b = *cb;
-    int a = 0;
-    for (int dr = -1; dr <= 1; dr++)
-        for (int dc = -1; dc <= 1; dc++) {
-            const int r = b.whiteKingRow() + dr, cl = b.whiteKingCol() + dc;
-            if ((dr != 0 || dc != 0) && b.at(r, cl) != BORDER) a += b.blackThreats()[r][cl];
-        }
+    const int a = ringAttacks(b.blackThreats(), b.whiteKingRow(), b.whiteKingCol());
     T += static_cast<float>(-a) * KINGS_MOBILITY;
-    int bk = 0;
-    for (int dr = -1; dr <= 1; dr++)
-        for (int dc = -1; dc <= 1; dc++) {
-            const int r = b.blackKingRow() + dr, cl = b.blackKingCol() + dc;
-            if ((dr != 0 || dc != 0) && b.at(r, cl) != BORDER) bk += b.whiteThreats()[r][cl];
-        }
+    const int bk = ringAttacks(b.whiteThreats(), b.blackKingRow(), b.blackKingCol());
     T += static_cast<float>(bk) * KINGS_MOBILITY;
     if (trace) trace->T13 = T;
     return T;

@@ -130,6 +130,7 @@ private:
     inline float whiteKingSafety(float T, EvalTrace* trace) const;
     inline float blackKingSafety(float T, EvalTrace* trace) const;
     inline float kingAttacks(float T, EvalTrace* trace) const;
+    static inline int ringAttacks(const Chessboard::Count (*t)[12], int row, int col);
     inline float kingCentralisation(float T, float W, float B, EvalTrace* trace) const;
     inline float pawnEnding(float T, float W, float B, EvalTrace* trace) const;
     inline bool whiteLonePasserWins(int f) const;

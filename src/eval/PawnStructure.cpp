@@ -27,28 +27,10 @@ void PawnStructure::update(const Chessboard& cb) {
         compute(white, black);
         kept.white = white;
         kept.black = black;
-        for (int f = 0; f < 8; f++) {
-            kept.wcol[f] = static_cast<int8_t>(wpawnscol[f]);
-            kept.bcol[f] = static_cast<int8_t>(bpawnscol[f]);
-            kept.wrow[f] = static_cast<int8_t>(wpawnsrow[f]);
-            kept.brow[f] = static_cast<int8_t>(bpawnsrow[f]);
-            kept.wpassed[f] = wpassedpawns[f];
-            kept.bpassed[f] = bpassedpawns[f];
-        }
-        kept.wsum = static_cast<int8_t>(wpawnsum);
-        kept.bsum = static_cast<int8_t>(bpawnsum);
+        kept.files = *this;
         return;
     }
-    for (int f = 0; f < 8; f++) {
-        wpawnscol[f] = kept.wcol[f];
-        bpawnscol[f] = kept.bcol[f];
-        wpawnsrow[f] = kept.wrow[f];
-        bpawnsrow[f] = kept.brow[f];
-        wpassedpawns[f] = kept.wpassed[f];
-        bpassedpawns[f] = kept.bpassed[f];
-    }
-    wpawnsum = kept.wsum;
-    bpawnsum = kept.bsum;
+    static_cast<PawnFiles&>(*this) = kept.files;
 }
 
 void PawnStructure::compute(uint64_t white, uint64_t black) {
@@ -60,12 +42,12 @@ void PawnStructure::compute(uint64_t white, uint64_t black) {
     for (int f = 0; f < 8; f++) {
         const uint64_t w = white & (FILE_A << f), bl = black & (FILE_A << f);
         // A file's bits moved to file a, summed into the top byte.
-        wpawnscol[f] = static_cast<int>(((w >> f) * FILE_A) >> 56);
-        bpawnscol[f] = static_cast<int>(((bl >> f) * FILE_A) >> 56);
-        wpawnsrow[f] = w ? rowOfSquare(63 - std::countl_zero(w)) : 0;
-        bpawnsrow[f] = bl ? rowOfSquare(std::countr_zero(bl)) : 9;
-        wpawnsum += wpawnscol[f];
-        bpawnsum += bpawnscol[f];
+        wpawnscol[f] = static_cast<int8_t>(((w >> f) * FILE_A) >> 56);
+        bpawnscol[f] = static_cast<int8_t>(((bl >> f) * FILE_A) >> 56);
+        wpawnsrow[f] = static_cast<int8_t>(w ? rowOfSquare(63 - std::countl_zero(w)) : 0);
+        bpawnsrow[f] = static_cast<int8_t>(bl ? rowOfSquare(std::countr_zero(bl)) : 9);
+        wpawnsum = static_cast<int8_t>(wpawnsum + wpawnscol[f]);
+        bpawnsum = static_cast<int8_t>(bpawnsum + bpawnscol[f]);
     }
 
     // File a, file h, then b to g; no flag depends on another.

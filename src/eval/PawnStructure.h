@@ -8,19 +8,22 @@
 
 #include "board/Chessboard.h"
 
-class PawnStructure {
-public:
-    int wpawnsum = 0;  // White pawns on the board
-    int bpawnsum = 0;  // Black pawns on the board
+// The summary itself, in bytes, so that a kept one is copied in one piece.
+struct PawnFiles {
+    int8_t wpawnsum = 0;  // White pawns on the board
+    int8_t bpawnsum = 0;  // Black pawns on the board
 
     // Indexed by file, 0 = file a (board column 2) to 7 = file h.
-    int wpawnscol[8] = {};      // White pawns on the file
-    int bpawnscol[8] = {};      // Black pawns on the file
-    int wpawnsrow[8] = {};      // row of the most advanced White pawn, 0 if none
-    int bpawnsrow[8] = {};      // row of the most advanced Black pawn, 9 if none
+    int8_t wpawnscol[8] = {};   // White pawns on the file
+    int8_t bpawnscol[8] = {};   // Black pawns on the file
+    int8_t wpawnsrow[8] = {};   // row of the most advanced White pawn, 0 if none
+    int8_t bpawnsrow[8] = {};   // row of the most advanced Black pawn, 9 if none
     bool wpassedpawns[8] = {};  // the file's White pawns are passed
     bool bpassedpawns[8] = {};  // the file's Black pawns are passed
+};
 
+class PawnStructure : public PawnFiles {
+public:
     PawnStructure() = default;
 
     // Rewrites both counts and the six arrays from the board's squares alone.
@@ -31,12 +34,10 @@ private:
     // pawns alone, so an update whose sets are those of an entry copies it
     // instead of recomputing it. An entry holds the sets it was computed from
     // (White's set ~0, pawns on every square, marks an empty entry: no
-    // position has them) and the arrays in bytes.
+    // position has them) and the summary.
     struct Summary {
         uint64_t white = ~uint64_t{0}, black = 0;
-        int8_t wcol[8] = {}, bcol[8] = {}, wrow[8] = {}, brow[8] = {};
-        bool wpassed[8] = {}, bpassed[8] = {};
-        int8_t wsum = 0, bsum = 0;
+        PawnFiles files;
     };
     static constexpr int SUMMARY_BITS = 9;
     static int summaryIndex(uint64_t white, uint64_t black) {
