@@ -7,13 +7,12 @@
 #include <iostream>
 
 #include "core/Numbers.h"
-#include "keys/Hashtable64.h"
-#include "search/HashValue.h"
+#include "search/PositionTable.h"
 
 namespace {
 
-// Bytes one position of the table takes: its bucket's entry, a spare entry and its value.
-constexpr int64_t POSITION_BYTES = 2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue);
+// Bytes one position of the table takes: its bucket's entry and a spare entry.
+constexpr int64_t POSITION_BYTES = 2 * sizeof(PositionTable::Entry);
 constexpr int64_t MB = 1024 * 1024;
 
 std::string lower(std::string s) {

@@ -104,7 +104,7 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     // (the killers are kept from the last search).
     topcaller = cb->wturn;
     htable64->clear();
-    hashpool->reset();
+    htable64->resetPool();
     history.clear();
     if (shared) shared->full.store(false, std::memory_order_relaxed);
 

@@ -6,8 +6,6 @@
 #include <new>
 #include <string>
 
-#include "search/HashValue.h"
-
 namespace {
 
 // Bytes of memory the machine has (MemTotal of /proc/meminfo), 0 when unknown.
@@ -31,26 +29,22 @@ SearchTables::SearchTables(const Settings& settings) {
 void SearchTables::resize(int size) { resize(size, std::cout); }
 
 void SearchTables::resize(int size, std::ostream& out) {
-    pool.reset();
     table.reset();
     try {
         // A table beyond half the machine's memory is refused up front: the
         // system would hand it out and then take seconds (or the process) to
         // fill it at the first search.
         const int64_t buckets = Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(size));
-        const int64_t bytes = buckets * static_cast<int64_t>(2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue));
+        const int64_t bytes = buckets * static_cast<int64_t>(2 * sizeof(PositionTable::Entry));
         const int64_t memory = machineMemory();
         if (memory > 0 && bytes > memory / 2) throw std::bad_alloc();
-        table = std::make_unique<Hashtable64>(size);
-        pool = std::make_unique<HashValPool>(table->slots());
+        table = std::make_unique<PositionTable>(size);
     } catch (const std::bad_alloc&) {
         // A size the machine cannot hold: say so and play with the default size.
         table.reset();
-        pool.reset();
         const int fallback = Settings::DEFAULT_HASHSIZE;
         out << "Error: hashsize=" << size << " is more than this machine can hold; using hashsize=" << fallback
             << std::endl;
-        table = std::make_unique<Hashtable64>(fallback);
-        pool = std::make_unique<HashValPool>(table->slots());
+        table = std::make_unique<PositionTable>(fallback);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The tables a search works with besides its board: the transposition table
-// with its entry pool, and the opening book when one is loaded.
+// The tables a search works with besides its board: the transposition table,
+// and the opening book when one is loaded.
 
 #include <iosfwd>
 #include <memory>
@@ -8,11 +8,10 @@
 #include "book/Book.h"
 #include "core/Settings.h"
 #include "keys/Hashtable64.h"
-#include "search/HashValPool.h"
+#include "search/PositionTable.h"
 
 struct SearchTables {
-    std::unique_ptr<Hashtable64> table;
-    std::unique_ptr<HashValPool> pool;
+    std::unique_ptr<PositionTable> table;
     std::unique_ptr<Book> book;
 
     // The table of settings.hashsize positions (a size the machine cannot
@@ -20,7 +19,7 @@ struct SearchTables {
     // settings.book when settings.useBook (writing the book's loading line).
     explicit SearchTables(const Settings& settings);
 
-    // A new table and pool for `size` positions, with the same rules (the
+    // A new table for `size` positions, with the same rules (the
     // error line to `out`); the book stays.
     void resize(int size, std::ostream& out);
     void resize(int size);
