@@ -11,8 +11,8 @@
 
 namespace {
 
-// Bytes one position of the table takes: its bucket's entry and a spare entry.
-constexpr int64_t POSITION_BYTES = 2 * sizeof(PositionTable::Entry);
+// Bytes one position of the table takes.
+constexpr int64_t POSITION_BYTES = PositionTable::POSITION_BYTES;
 constexpr int64_t MB = 1024 * 1024;
 
 std::string lower(std::string s) {

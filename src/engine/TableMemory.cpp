@@ -8,8 +8,7 @@
 #include "search/PositionTable.h"
 
 int Engine::tablePositionsFor(int64_t megabytes) {
-    // Each bucket of the table costs two entries: its own and a spare one.
-    const int64_t perPosition = static_cast<int64_t>(2 * sizeof(PositionTable::Entry));
+    const int64_t perPosition = static_cast<int64_t>(PositionTable::POSITION_BYTES);
     const int64_t bytes = megabytes * 1024 * 1024;
     int64_t positions = bytes / perPosition;
     if (positions > INT_MAX / 2) return INT_MAX / 2;

@@ -20,32 +20,34 @@ int bucketCount(int size) {
 }  // namespace
 
 PositionTable::PositionTable(int size) : modulo(bucketCount(size)) {
-    static_assert(std::is_trivially_copyable_v<Entry>);
-    // A bucket and a spare entry per position: the 80 bytes a position has
-    // always been given (engine/TableMemory.cpp sizes tables by them).
-    static_assert(sizeof(void*) != 8 || 2 * sizeof(Entry) == 80);
-    const size_t bytes = static_cast<size_t>(slots()) * sizeof(Entry);
-    data = std::unique_ptr<Entry[], ZeroedPages::Release>(static_cast<Entry*>(ZeroedPages::allocate(bytes, true)),
-                                                          ZeroedPages::Release{bytes, true});
-    spares = std::unique_ptr<Entry[], ZeroedPages::Release>(static_cast<Entry*>(ZeroedPages::allocate(bytes, false)),
-                                                            ZeroedPages::Release{bytes, false});
-    if (!data || !spares) throw std::bad_alloc();
-    writtenBits = std::make_unique<uint64_t[]>(static_cast<size_t>(slots()) / 64 + 1);  // zeroed
+    static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_copyable_v<Entry>);
+    // The 80 bytes a position has always been given (engine/TableMemory.cpp
+    // sizes tables by them), in buckets that tile cache lines.
+    static_assert(sizeof(void*) != 8 || (POSITION_BYTES == 80 && sizeof(Slot) == 32));
+    const size_t n = static_cast<size_t>(slots());
+    // Only the buckets are probed all over: the links are touched where
+    // buckets chain, the spares in order.
+    data = std::unique_ptr<Slot[], ZeroedPages::Release>(
+        static_cast<Slot*>(ZeroedPages::allocate(n * sizeof(Slot), true)),
+        ZeroedPages::Release{n * sizeof(Slot), true});
+    chains = std::unique_ptr<Entry*[], ZeroedPages::Release>(
+        static_cast<Entry**>(ZeroedPages::allocate(n * sizeof(Entry*), false)),
+        ZeroedPages::Release{n * sizeof(Entry*), false});
+    spares = std::unique_ptr<Entry[], ZeroedPages::Release>(
+        static_cast<Entry*>(ZeroedPages::allocate(n * sizeof(Entry), false)),
+        ZeroedPages::Release{n * sizeof(Entry), false});
+    if (!data || !chains || !spares) throw std::bad_alloc();
+    writtenBits = std::make_unique<uint64_t[]>(n / 64 + 1);  // zeroed
+    chainedBits = std::make_unique<uint64_t[]>(n / 64 + 1);
 }
 
 HashValue* PositionTable::add(int64_t key) {
     const int h = hashFunction(key);
-    uint64_t& word = writtenBits[static_cast<unsigned>(h) >> 6];
-    const uint64_t bit = uint64_t{1} << (h & 63);
-    const bool wasWritten = (word & bit) != 0;
-    storeShared(word, word | bit);
     storeShared(entries, entries + 1);
-    Entry* b = &data[h];
-    if (!wasWritten) {
+    if (!setBit(writtenBits, h)) {
         // The bucket's own entry, written without reading its memory first.
-        storeShared(b->key, key);
-        storeShared(b->next, static_cast<Entry*>(nullptr));
-        return &b->value;
+        storeShared(data[h].key, key);
+        return &data[h].value;
     }
     Entry* e;
     if (nextSpare < slots()) {
@@ -59,13 +61,20 @@ HashValue* PositionTable::add(int64_t key) {
     // amid a write still ends.
     storeShared(e->key, key);
     storeShared(e->next, static_cast<Entry*>(nullptr));
-    while (b->next) b = b->next;
-    storeShared(b->next, e);
+    if (!bit(chainedBits, h)) {
+        storeShared(chains[h], e);
+        setBit(chainedBits, h);
+    } else {
+        Entry* last = chains[h];
+        while (last->next) last = last->next;
+        storeShared(last->next, e);
+    }
     return &e->value;
 }
 
 void PositionTable::clear() {
     std::memset(writtenBits.get(), 0, (static_cast<size_t>(slots()) / 64 + 1) * sizeof(uint64_t));
+    std::memset(chainedBits.get(), 0, (static_cast<size_t>(slots()) / 64 + 1) * sizeof(uint64_t));
     nextSpare = 0;
     overflowUsed = 0;
     storeShared(entries, 0);

@@ -15,12 +15,21 @@
 
 class PositionTable {
 public:
-    // A position's entry: its key, its value and the next entry of its bucket.
+    // A bucket's first entry: a position's key and value, in 32 bytes, so
+    // that a bucket never straddles two cache lines.
+    struct Slot {
+        int64_t key = 0;
+        HashValue value;
+    };
+    // A later entry of a bucket, with the next one.
     struct Entry {
         int64_t key = 0;
         HashValue value;
         Entry* next = nullptr;
     };
+    // What a position costs in memory: its bucket, the bucket's link to its
+    // later entries, and a spare entry.
+    static constexpr size_t POSITION_BYTES = sizeof(Slot) + sizeof(Entry*) + sizeof(Entry);
 
     // `size` positions, rounded to a bucket count as Hashtable64 rounds it.
     // Throws std::bad_alloc when the table cannot be had: more buckets than an
@@ -33,8 +42,11 @@ public:
     // is until the table is cleared: adding entries moves none.
     HashValue* find(int64_t key) const {
         const int h = hashFunction(key);
-        if (!written(h)) return nullptr;  // spares the bucket's memory access
-        for (Entry* e = &data[h]; e; e = loadShared(e->next))
+        if (!bit(writtenBits, h)) return nullptr;  // spares the bucket's memory access
+        Slot& b = data[h];
+        if (loadShared(b.key) == key) return &b.value;
+        if (!bit(chainedBits, h)) return nullptr;
+        for (Entry* e = loadShared(chains[h]); e; e = loadShared(e->next))
             if (loadShared(e->key) == key) return &e->value;
         return nullptr;
     }
@@ -65,31 +77,41 @@ public:
     // Asks the processor to fetch the key's bucket ahead of a lookup.
     void prefetch(int64_t key) const {
         const int h = hashFunction(key);
-        if (written(h)) prefetchEntry(&data[h]);
+        if (bit(writtenBits, h)) __builtin_prefetch(&data[h]);
     }
     // The same for bucket `h` and its written-bits, written or not: it reads
     // nothing of the table, so it serves a table that other threads write.
     void prefetchBucket(int h) const {
         __builtin_prefetch(&writtenBits[static_cast<unsigned>(h) >> 6]);
-        prefetchEntry(&data[h]);
+        __builtin_prefetch(&data[h]);
     }
 
 private:
-    // An entry may straddle two cache lines: both are asked for.
-    static void prefetchEntry(const Entry* e) {
-        __builtin_prefetch(e);
-        __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof(Entry) - 1);
+    // Bits per bucket, cleared by clear(): the written-bit, set when the
+    // bucket is written after the last clear (a bucket without it is empty
+    // whatever its memory holds; with it, it holds its first entry, as
+    // entries are never taken out), and the chained-bit, set when the bucket
+    // has later entries (its link in `chains` is then this clear's). Both are
+    // an eighth of a byte per bucket, mostly in cache, and spare the memory
+    // accesses of a bucket without them.
+    static bool bit(const std::unique_ptr<uint64_t[]>& bits, int h) {
+        return (loadShared(bits[static_cast<unsigned>(h) >> 6]) >> (h & 63)) & 1;
     }
-    // One bit per bucket, set when the bucket is written after the last
-    // clear: a bucket without it is empty whatever its memory holds, and a
-    // bucket with it holds its first entry (entries are never taken out).
-    bool written(int h) const { return (loadShared(writtenBits[static_cast<unsigned>(h) >> 6]) >> (h & 63)) & 1; }
+    // Sets bucket h's bit; returns whether it was set.
+    static bool setBit(std::unique_ptr<uint64_t[]>& bits, int h) {
+        uint64_t& word = bits[static_cast<unsigned>(h) >> 6];
+        const uint64_t mask = uint64_t{1} << (h & 63);
+        const bool was = (word & mask) != 0;
+        storeShared(word, word | mask);
+        return was;
+    }
 
     KeyModulo modulo;
-    std::unique_ptr<uint64_t[]> writtenBits;
-    std::unique_ptr<Entry[], ZeroedPages::Release> data;    // the buckets' first entries
-    std::unique_ptr<Entry[], ZeroedPages::Release> spares;  // `slots()` entries for the later entries of buckets
-    std::deque<Entry> overflow;                             // and beyond those, kept across clears
+    std::unique_ptr<uint64_t[]> writtenBits, chainedBits;
+    std::unique_ptr<Slot[], ZeroedPages::Release> data;      // the buckets with their first entries
+    std::unique_ptr<Entry*[], ZeroedPages::Release> chains;  // each bucket's later entries
+    std::unique_ptr<Entry[], ZeroedPages::Release> spares;   // `slots()` entries for the later entries of buckets
+    std::deque<Entry> overflow;                              // and beyond those, kept across clears
     int nextSpare = 0;
     int overflowUsed = 0;
     int entries = 0;
