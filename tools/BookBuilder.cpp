@@ -58,6 +58,32 @@ std::string PgnReader::symbol(int first) {
     return s;
 }
 
+void PgnReader::readTag(PgnGame& game) {
+    get();  // the '['
+    std::string name, value;
+    int d = get();
+    while (d == ' ' || d == '\t') d = get();
+    while (d != EOF && d != '\n' && d != ']' && d != '"' && d != ' ' && d != '\t') {
+        name += static_cast<char>(d);
+        d = get();
+    }
+    while (d == ' ' || d == '\t') d = get();
+    if (d == '"') {
+        for (d = get(); d != EOF && d != '\n' && d != '"'; d = get()) {
+            if (d == '\\' && (peek() == '"' || peek() == '\\')) d = get();
+            value += static_cast<char>(d);
+        }
+        if (d == '"') d = get();
+    }
+    while (d != EOF && d != '\n' && d != ']') d = get();
+    if (!name.empty()) game.tags.emplace_back(name, value);
+}
+
+void PgnReader::skipPast(char close) {
+    for (int d = get(); d != EOF && d != close; d = get()) {
+    }
+}
+
 bool PgnReader::next(PgnGame& game) {
     game = PgnGame{};
     bool any = false;
@@ -79,38 +105,19 @@ bool PgnReader::next(PgnGame& game) {
             if (!game.moves.empty()) return true;
             depth = 0;
             begin();
-            get();
-            std::string name, value;
-            int d = get();
-            while (d == ' ' || d == '\t') d = get();
-            while (d != EOF && d != '\n' && d != ']' && d != '"' && d != ' ' && d != '\t') {
-                name += static_cast<char>(d);
-                d = get();
-            }
-            while (d == ' ' || d == '\t') d = get();
-            if (d == '"') {
-                for (d = get(); d != EOF && d != '\n' && d != '"'; d = get()) {
-                    if (d == '\\' && (peek() == '"' || peek() == '\\')) d = get();
-                    value += static_cast<char>(d);
-                }
-                if (d == '"') d = get();
-            }
-            while (d != EOF && d != '\n' && d != ']') d = get();
-            if (!name.empty()) game.tags.emplace_back(name, value);
+            readTag(game);
             continue;
         }
         get();
         switch (c) {
             case '{':  // comment, to the closing brace
-                for (int d = get(); d != EOF && d != '}'; d = get()) {
-                }
+                skipPast('}');
                 continue;
             case ';':  // comment, to the end of the line
                 skipLine();
                 continue;
             case '<':  // reserved
-                for (int d = get(); d != EOF && d != '>'; d = get()) {
-                }
+                skipPast('>');
                 continue;
             case '(': depth++; continue;
             case ')':
@@ -150,43 +157,50 @@ bool PgnReader::next(PgnGame& game) {
     }
 }
 
-Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
-    std::string s = text;
-    while (!s.empty() && std::strchr("+#!?", s.back())) s.pop_back();
-    const std::vector<Move*> legal = cb.legalMoves();
+namespace {
 
-    auto theOne = [&](auto&& fits) -> Move* {
-        Move* found = nullptr;
-        int n = 0;
-        for (Move* m : legal)
-            if (fits(m)) {
-                found = m;
-                n++;
-            }
-        if (n == 1) return found;
-        error = (n == 0 ? "no legal move fits " : "more than one legal move fits ") + text;
-        return nullptr;
-    };
+// The one legal move that `fits`, or null with `error` naming `text`.
+template <class Fits>
+Move* theOne(const std::vector<Move*>& legal, const std::string& text, std::string& error, Fits&& fits) {
+    Move* found = nullptr;
+    int n = 0;
+    for (Move* m : legal)
+        if (fits(m)) {
+            found = m;
+            n++;
+        }
+    if (n == 1) return found;
+    error = (n == 0 ? "no legal move fits " : "more than one legal move fits ") + text;
+    return nullptr;
+}
 
-    // Castling.
+// Castling written O-O or O-O-O (with zeros or lower-case o's too); false
+// when `s` is not castling.
+bool castlingMove(const std::vector<Move*>& legal, const std::string& s, const std::string& text, std::string& error,
+                  Move*& move) {
     std::string c = s;
     for (char& ch : c)
         if (ch == '0' || ch == 'o') ch = 'O';
-    if (c == "O-O" || c == "O-O-O") {
-        const int dcol = c == "O-O" ? 8 : 4;
-        return theOne([&](const Move* m) { return m->castle && m->dcol == dcol; });
-    }
+    if (c != "O-O" && c != "O-O-O") return false;
+    const int dcol = c == "O-O" ? 8 : 4;
+    move = theOne(legal, text, error, [&](const Move* m) { return m->castle && m->dcol == dcol; });
+    return true;
+}
 
-    // Coordinates, as engines write them.
-    if ((s.size() == 4 || s.size() == 5) && isFile(s[0]) && isRank(s[1]) && isFile(s[2]) && isRank(s[3])) {
-        std::string coords = s;
-        for (char& ch : coords) ch = lower(ch);
-        for (Move* m : legal)
-            if (m->toCoordinates() == coords) return m;
-    }
+// A move in coordinates, as engines write them (g1f3, e7e8q), or null.
+Move* coordinateMove(const std::vector<Move*>& legal, const std::string& s) {
+    if (!((s.size() == 4 || s.size() == 5) && isFile(s[0]) && isRank(s[1]) && isFile(s[2]) && isRank(s[3])))
+        return nullptr;
+    std::string coords = s;
+    for (char& ch : coords) ch = lower(ch);
+    for (Move* m : legal)
+        if (m->toCoordinates() == coords) return m;
+    return nullptr;
+}
 
-    // SAN: [piece] [from file] [from rank] [x : -] to-square [=promotion].
-    // SAN names a piece by its upper-case letter, the pawn by none (or P).
+// SAN: [piece] [from file] [from rank] [x : -] to-square [=promotion]. SAN
+// names a piece by its upper-case letter, the pawn by none (or P).
+Move* sanMove(const std::vector<Move*>& legal, const std::string& s, const std::string& text, std::string& error) {
     size_t i = 0;
     PieceKind type = PieceKind::PAWN;
     if (!s.empty() && isWhite(pieceFromFen(s[0]))) type = kindOf(pieceFromFen(s[i++]));
@@ -220,11 +234,23 @@ Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
     }
     // A pawn move that names no file of origin goes straight ahead.
     if (type == PieceKind::PAWN && fromCol < 0) fromCol = dcol;
-    return theOne([&](const Move* m) {
+    return theOne(legal, text, error, [&](const Move* m) {
         return !m->castle && kindOf(m->piece) == type && m->drow == drow && m->dcol == dcol &&
                (fromCol < 0 || m->ocol == fromCol) && (fromRow < 0 || m->orow == fromRow) &&
                (m->promote ? promotes && kindOf(m->promotion) == promo : !promotes);
     });
+}
+
+}  // namespace
+
+Move* sanToMove(Chessboard& cb, const std::string& text, std::string& error) {
+    std::string s = text;
+    while (!s.empty() && std::strchr("+#!?", s.back())) s.pop_back();
+    const std::vector<Move*> legal = cb.legalMoves();
+    Move* castling = nullptr;
+    if (castlingMove(legal, s, text, error, castling)) return castling;
+    if (Move* m = coordinateMove(legal, s)) return m;
+    return sanMove(legal, s, text, error);
 }
 
 bool playGame(Chessboard& cb, const PgnGame& game, int maxMoves, const std::function<void(Chessboard&, Move*)>& before,

@@ -39,6 +39,8 @@ private:
     int get();
     int peek() { return in.peek(); }
     void skipLine();
+    void skipPast(char close);    // to the first `close`, or the end
+    void readTag(PgnGame& game);  // a tag pair, from its '[' to the end of its ']'
     std::string symbol(int first);
 
     std::istream& in;

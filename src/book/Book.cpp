@@ -104,6 +104,29 @@ private:
     bool good = true;
 };
 
+// Reads one move of a book entry onto `list`; null, or why the move is refused.
+const char* readMove(Reader& r, Book::MoveList& list) {
+    const int orow = static_cast<int>(r.u8()), ocol = static_cast<int>(r.u8());
+    const int drow = static_cast<int>(r.u8()), dcol = static_cast<int>(r.u8());
+    const auto piece = static_cast<char16_t>(r.u16());
+    const auto capture = static_cast<char16_t>(r.u16());
+    const auto promotion = static_cast<char16_t>(r.u16());
+    const unsigned flags = r.u8();
+    const float score = r.f32();
+    for (int v : {orow, ocol, drow, dcol})
+        if (v < 2 || v > 9) return "move off the board";
+    if (!isPiece(piece) || (!isEmpty(capture) && !isPiece(capture)) ||
+        (promotion != NO_PROMOTION && !isEmpty(promotion) && !isPiece(promotion)))
+        return "bad piece letter in a move";
+    if (flags > 15) return "bad move flags";
+    if (!std::isfinite(score)) return "bad move weight";
+    Move& m = list.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion, (flags & 1) != 0, (flags & 2) != 0,
+                                (flags & 4) != 0);
+    if (flags & 8) m.setCheck();
+    m.score = score;
+    return nullptr;
+}
+
 }  // namespace
 
 Book::Book(int size_) : size(size_), tbl(size_) {}
@@ -193,26 +216,8 @@ std::unique_ptr<Book> Book::fromBytes(const std::string& bytes, std::string& err
             if (book->positions() >= entries) return fail("more entries than counted");
             MoveList list;
             list.reserve(n);
-            for (uint32_t i = 0; i < n; i++) {
-                const int orow = static_cast<int>(r.u8()), ocol = static_cast<int>(r.u8());
-                const int drow = static_cast<int>(r.u8()), dcol = static_cast<int>(r.u8());
-                const auto piece = static_cast<char16_t>(r.u16());
-                const auto capture = static_cast<char16_t>(r.u16());
-                const auto promotion = static_cast<char16_t>(r.u16());
-                const unsigned flags = r.u8();
-                const float score = r.f32();
-                for (int v : {orow, ocol, drow, dcol})
-                    if (v < 2 || v > 9) return fail("move off the board");
-                if (!isPiece(piece) || (!isEmpty(capture) && !isPiece(capture)) ||
-                    (promotion != NO_PROMOTION && !isEmpty(promotion) && !isPiece(promotion)))
-                    return fail("bad piece letter in a move");
-                if (flags > 15) return fail("bad move flags");
-                if (!std::isfinite(score)) return fail("bad move weight");
-                Move& m = list.emplace_back(orow, ocol, drow, dcol, piece, capture, promotion, (flags & 1) != 0,
-                                            (flags & 2) != 0, (flags & 4) != 0);
-                if (flags & 8) m.setCheck();
-                m.score = score;
-            }
+            for (uint32_t i = 0; i < n; i++)
+                if (const char* why = readMove(r, list)) return fail(why);
             book->put(key, std::move(list));
         }
     }

@@ -75,32 +75,76 @@ void Settings::read(const std::string& path) {
     }
 }
 
+namespace {
+
+// Keys in the order they are tested; "resign=" is tested before "resignVal=" but
+// cannot match it, since the character after "resign" differs.
+enum Key {
+    HASH,
+    CONTEMPT,
+    NULLMOVE,
+    BOOK,
+    POST,
+    BOOKFILE,
+    FUTILITY,
+    LMR,
+    RESIGN,
+    RESIGNVAL,
+    ABSOLUTE,
+    THREADS,
+    LIMIT,
+    ELO,
+    SEED,
+    BOOKSEED,
+    KEY_COUNT
+};
+const char* const KEYS[] = {
+    "hashsize=",      "contempt=", "useNullMove=",  "useBook=",   "postThinking=",   "bookFile=",
+    "useFutility=",   "useLMR=",   "resign=",       "resignVal=", "valuesAbsolute=", "threads=",
+    "limitStrength=", "elo=",      "strengthSeed=", "bookSeed="};
+
+}  // namespace
+
+bool Settings::setValue(int key, const std::string& value) {
+    bool ok = true;
+    switch (key) {
+        case HASH: ok = parseInt(value, hashsize); break;
+        case CONTEMPT: ok = parseFloat(value, contempt); break;
+        case NULLMOVE: useNullMove = parseBool(value); break;
+        case BOOK: useBook = parseBool(value); break;
+        case POST: postThinking = parseBool(value); break;
+        case BOOKFILE: book = value; break;
+        case FUTILITY: useFutility = parseBool(value); break;
+        case LMR: useLMR = parseBool(value); break;
+        case RESIGN: resign = parseBool(value); break;
+        case RESIGNVAL: ok = parseFloat(value, resignVal); break;
+        case ABSOLUTE: valuesAbsolute = parseBool(value); break;
+        case THREADS: {
+            int n = 0;
+            ok = parseInt(value, n) && n >= 1 && n <= MAX_THREADS;
+            if (ok) threads = n;
+            break;
+        }
+        case LIMIT: limitStrength = parseBool(value); break;
+        case ELO: {
+            int n = 0;
+            ok = parseInt(value, n) && n >= MIN_ELO && n <= FULL_ELO;
+            if (ok) elo = n;
+            break;
+        }
+        case SEED:
+        case BOOKSEED: {
+            int n = 0;
+            ok = parseInt(value, n) && n >= 0;
+            if (ok) (key == SEED ? strengthSeed : bookSeed) = static_cast<unsigned>(n);
+            break;
+        }
+        default: break;
+    }
+    return ok;
+}
+
 bool Settings::readLines(std::istream& in, std::string& error) {
-    // Keys in the order they are tested; "resign=" is tested before "resignVal=" but
-    // cannot match it, since the character after "resign" differs.
-    enum Key {
-        HASH,
-        CONTEMPT,
-        NULLMOVE,
-        BOOK,
-        POST,
-        BOOKFILE,
-        FUTILITY,
-        LMR,
-        RESIGN,
-        RESIGNVAL,
-        ABSOLUTE,
-        THREADS,
-        LIMIT,
-        ELO,
-        SEED,
-        BOOKSEED,
-        KEY_COUNT
-    };
-    static const char* const KEYS[] = {
-        "hashsize=",      "contempt=", "useNullMove=",  "useBook=",   "postThinking=",   "bookFile=",
-        "useFutility=",   "useLMR=",   "resign=",       "resignVal=", "valuesAbsolute=", "threads=",
-        "limitStrength=", "elo=",      "strengthSeed=", "bookSeed="};
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -116,41 +160,7 @@ bool Settings::readLines(std::istream& in, std::string& error) {
         const size_t eq = line.find('=');
         const size_t next = line.find('=', eq + 1);
         const std::string value = line.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
-        bool ok = !value.empty();
-        if (ok) switch (key) {
-                case HASH: ok = parseInt(value, hashsize); break;
-                case CONTEMPT: ok = parseFloat(value, contempt); break;
-                case NULLMOVE: useNullMove = parseBool(value); break;
-                case BOOK: useBook = parseBool(value); break;
-                case POST: postThinking = parseBool(value); break;
-                case BOOKFILE: book = value; break;
-                case FUTILITY: useFutility = parseBool(value); break;
-                case LMR: useLMR = parseBool(value); break;
-                case RESIGN: resign = parseBool(value); break;
-                case RESIGNVAL: ok = parseFloat(value, resignVal); break;
-                case ABSOLUTE: valuesAbsolute = parseBool(value); break;
-                case THREADS: {
-                    int n = 0;
-                    ok = parseInt(value, n) && n >= 1 && n <= MAX_THREADS;
-                    if (ok) threads = n;
-                    break;
-                }
-                case LIMIT: limitStrength = parseBool(value); break;
-                case ELO: {
-                    int n = 0;
-                    ok = parseInt(value, n) && n >= MIN_ELO && n <= FULL_ELO;
-                    if (ok) elo = n;
-                    break;
-                }
-                case SEED:
-                case BOOKSEED: {
-                    int n = 0;
-                    ok = parseInt(value, n) && n >= 0;
-                    if (ok) (key == SEED ? strengthSeed : bookSeed) = static_cast<unsigned>(n);
-                    break;
-                }
-                default: break;
-            }
+        const bool ok = !value.empty() && setValue(key, value);
         if (!ok) {
             error = "line " + std::to_string(lineNumber) + ": bad value in \"" + line + "\"";
             return false;

@@ -47,5 +47,8 @@ public:
     bool readLines(std::istream& in, std::string& error);
 
 private:
+    // Sets the setting of key number `key` (the keys in their test order, see
+    // readLines) from a non-empty value; false when the value is refused.
+    bool setValue(int key, const std::string& value);
     void read(const std::string& path);
 };

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "search/Zorv.h"
 
@@ -28,8 +29,34 @@ void Zorv::setTime(int myTime, int opponentTime, int moves, int base, int inc) {
 void Zorv::run() { getMove(cb, zorvsTime, oppTime); }
 
 Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
-    // Contempt by the clock: more when the opponent is short of time, less
-    // with little material left.
+    setClockContempt(board, opponentTime);
+    startSearch(board, myTime, opponentTime);
+    chooseRootMoves();
+    if (Move* m = bookMove()) return m;
+    bookmove = false;
+    if (const std::optional<Move*> m = moveWithoutSearch()) return *m;
+    clearTables();
+
+    // The helpers search beside this one until the move is handed over
+    // (whichever way this function is left).
+    struct HelpersRun {
+        Helpers* h;
+        ~HelpersRun() {
+            if (h) h->end();
+        }
+    } helpersRun{helpers};
+    iteration.store(0, std::memory_order_relaxed);
+    if (helpers) helpers->begin(*this);
+
+    if (Move* mate = deepen()) {
+        done = true;
+        return mate;
+    }
+    return handOver();
+}
+
+void Zorv::setClockContempt(const Chessboard* board, int opponentTime) {
+    // More when the opponent is short of time, less with little material left.
     if (time_inc == 0 && time_moves == 0) {
         if (opponentTime < 10000)
             contempt = contemptBase * 4.0f;
@@ -39,8 +66,11 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
             contempt = contemptBase;
     }
     if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f) contempt = contemptBase / 2.0f;
-    // A new search: counters, stopwatch and moves; copies of earlier best
-    // moves are dropped unless the game's move list still holds them.
+}
+
+void Zorv::startSearch(Chessboard* board, int myTime, int opponentTime) {
+    // Counters, stopwatch and moves; copies of earlier best moves are
+    // dropped unless the game's move list still holds them.
     nodes = 0;
     qnodes = 0;
     horizonNodes = 0;
@@ -59,12 +89,14 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         maximumTime = fixedMoveTime;
     else
         getMaxTime(myTime, opponentTime);
-    // The board to search.
+    // The board to search, with room for the deepest line, so that the
+    // search never grows the board's arrays.
     cb = board;
-    // Room for the deepest line, so that the search never grows the board's arrays.
     cb->reserve(cb->movenr + ROWS + 8);
+}
 
-    // The root moves it may play: a choice of them, or several lines, filter the root.
+void Zorv::chooseRootMoves() {
+    // A choice of root moves, or several lines, filter the root.
     allowed.clear();
     barred.clear();
     rootLines.clear();
@@ -72,34 +104,32 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
         for (Move* m : cb->legalMoves())
             if (std::find(rootMoves.begin(), rootMoves.end(), m) != rootMoves.end()) allowed.push_back(m);
     rootFiltered = lines > 1 || !allowed.empty();
+}
 
-    // Opening book (not when the root moves are chosen).
-    if (Move* m = !allowed.empty() ? nullptr : probeBook()) {
-        bestSoFar = m;
-        if (cb->isLegalMove(m)) {
-            done = true;
-            poseval = 0.0f;
-            bookmove = true;
-            if (postThinking) reportBookMove(*m);
-            return bestSoFar;
-        }
-    }
+Move* Zorv::bookMove() {
+    // Not when the root moves are chosen.
+    Move* m = !allowed.empty() ? nullptr : probeBook();
+    if (!m) return nullptr;
+    bestSoFar = m;
+    if (!cb->isLegalMove(m)) return nullptr;
+    done = true;
+    poseval = 0.0f;
+    bookmove = true;
+    if (postThinking) reportBookMove(*m);
+    return bestSoFar;
+}
 
-    // A single legal move is played at once.
-    bookmove = false;
+std::optional<Move*> Zorv::moveWithoutSearch() {
     const std::vector<Move*> legal = chosenRootMoves();
     rootChoiceCount = static_cast<int>(legal.size());
-    if (legal.empty()) {
-        // Mate or stalemate: there is nothing to play.
-        done = true;
-        return nullptr;
-    }
-    if (legal.size() == 1) {
-        bestSoFar = legal[0];
-        done = true;
-        return bestSoFar;
-    }
+    if (legal.size() > 1) return std::nullopt;
+    done = true;
+    if (legal.empty()) return nullptr;  // mate or stalemate: there is nothing to play
+    bestSoFar = legal[0];
+    return bestSoFar;
+}
 
+void Zorv::clearTables() {
     // The root side for the evaluation, and an empty table and history
     // (the killers are kept from the last search).
     topcaller = cb->wturn;
@@ -107,19 +137,9 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
     htable64->resetPool();
     history.clear();
     if (shared) shared->full.store(false, std::memory_order_relaxed);
+}
 
-    // The helpers search beside this one until the move is handed over
-    // (whichever way this function is left).
-    struct HelpersRun {
-        Helpers* h;
-        ~HelpersRun() {
-            if (h) h->end();
-        }
-    } helpersRun{helpers};
-    iteration.store(0, std::memory_order_relaxed);
-    if (helpers) helpers->begin(*this);
-
-    // Iterative deepening.
+Move* Zorv::deepen() {
     const int lastDepth = depthLimit < DEPTH_CEILING ? depthLimit : DEPTH_CEILING;
     nextProgress = progressPeriod;
     for (int d = 2;;) {
@@ -142,23 +162,25 @@ Move* Zorv::getMove(Chessboard* board, int myTime, int opponentTime) {
             m = chosenRootMoves()[0];
             computers_move = m;
         }
-        {
-            auto c = std::make_unique<Move>(m->orow, m->ocol, m->drow, m->dcol, m->piece, m->capture, m->promotion,
-                                            m->enpassant, m->promote, m->castle);
-            if (m->check) c->setCheck();
-            copies.push_back(std::move(c));
-            bestSoFar = copies.back().get();
-        }
-        if (poseval == INFINITE_SCORE || poseval == -INFINITE_SCORE) {
-            done = true;
-            return m;
-        }
+        keepCopyOf(*m);
+        if (poseval == INFINITE_SCORE || poseval == -INFINITE_SCORE) return m;
         if (timer.elapsed() > maximumTime && d > 3) break;
         d++;
         if (d > lastDepth) break;
     }
-    // Hand over the root's best move, or the first legal one when no
-    // iteration found any.
+    return nullptr;
+}
+
+void Zorv::keepCopyOf(const Move& m) {
+    auto c = std::make_unique<Move>(m.orow, m.ocol, m.drow, m.dcol, m.piece, m.capture, m.promotion, m.enpassant,
+                                    m.promote, m.castle);
+    if (m.check) c->setCheck();
+    copies.push_back(std::move(c));
+    bestSoFar = copies.back().get();
+}
+
+Move* Zorv::handOver() {
+    // The root's best move, or the first legal one when no iteration found any.
     if (computers_move)
         bestSoFar = computers_move;
     else

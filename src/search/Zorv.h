@@ -162,7 +162,20 @@ public:
     bool aborted() const { return abortFlag && abortFlag->load(std::memory_order_relaxed); }
     // Nodes of this search and its helpers.
     int64_t searchedNodes() const { return nodes + qnodes + (helpers ? helpers->nodes() : 0); }
+    // The search of the move, in its steps: the clock's contempt, counters and
+    // budget, the root moves it may play, the book, a move needing no search
+    // (null for mate or stalemate), an empty table, the iterations (a mate's
+    // move, or null when they end otherwise), and the move handed over.
     Move* getMove(Chessboard* board, int myTime, int opponentTime);
+    void setClockContempt(const Chessboard* board, int opponentTime);
+    void startSearch(Chessboard* board, int myTime, int opponentTime);
+    void chooseRootMoves();
+    Move* bookMove();
+    std::optional<Move*> moveWithoutSearch();
+    void clearTables();
+    Move* deepen();
+    void keepCopyOf(const Move& m);  // a copy of the iteration's move as bestSoFar, which outlives the table
+    Move* handOver();
     int getMaxTime(int myTime, int opponentTime);
     // The budget getMaxTime would set, without setting it.
     int clockBudget(int myTime, int opponentTime) const;
