@@ -1,5 +1,5 @@
 // Hashtable64: the table from 64-bit keys to values. Declared in keys/Hashtable64.h.
-// (The Zobrist numbers and key functions are in keys/Zobrist.cpp.)
+// (The Zobrist numbers and key functions are in board/Zobrist.cpp.)
 
 #include <climits>
 #include <cmath>
@@ -13,7 +13,10 @@ Hashtable64::Hashtable64(int size) {
     const int64_t buckets = getPrime(getNotPowerOfTwo(size));
     if (buckets > INT_MAX) throw std::bad_alloc();
     mod = static_cast<int>(buckets);
-    modulo = KeyModulo(mod);
+#ifdef __SIZEOF_INT128__
+    inverse = ~static_cast<unsigned __int128>(0) / static_cast<unsigned>(mod) + 1;
+    wrap = static_cast<uint64_t>((static_cast<unsigned __int128>(1) << 64) % static_cast<unsigned>(mod));
+#endif
     static_assert(std::is_trivially_copyable_v<HashEntry>);
     static_assert(std::is_trivially_copyable_v<Bucket>);
     const size_t bucketBytes = static_cast<size_t>(mod) * sizeof(Bucket);

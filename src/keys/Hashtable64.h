@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/SharedWords.h"
-#include "keys/KeyModulo.h"
 #include "keys/ZeroedPages.h"
 
 class Hashtable64 {
@@ -73,7 +72,21 @@ public:
     int size() const { return loadShared(entries); }
     // Bucket of a key: the remainder with the key's sign, made non-negative
     // (so the key modulo `mod`, rounding down).
-    int hashFunction(int64_t key) const { return modulo.of(key); }
+    int hashFunction(int64_t key) const {
+#ifdef __SIZEOF_INT128__
+        // The remainder of the key read as unsigned, by multiplications (a
+        // division is slow); a negative key read so is 2^64 too large.
+        const uint64_t u = static_cast<uint64_t>(key);
+        const unsigned __int128 low = inverse * u;  // modulo 2^128
+        const uint64_t r = static_cast<uint64_t>((((low & UINT64_MAX) * mod >> 64) + (low >> 64) * mod) >> 64);
+        if (key >= 0) return static_cast<int>(r);
+        return static_cast<int>(r >= wrap ? r - wrap : r + mod - wrap);
+#else
+        int64_t r = key % mod;
+        if (r < 0) r += mod;
+        return static_cast<int>(r);
+#endif
+    }
     // Asks the processor to fetch the key's bucket ahead of a lookup.
     void prefetch(int64_t key) const {
         const int h = hashFunction(key);
@@ -136,5 +149,8 @@ private:
     int overflowUsed = 0;
     int mod = 2;
     int entries = 0;
-    KeyModulo modulo{2};
+#ifdef __SIZEOF_INT128__
+    unsigned __int128 inverse = 0;  // 2^128 / mod, rounded up
+    uint64_t wrap = 0;              // 2^64 modulo mod
+#endif
 };

@@ -19,7 +19,7 @@ int bucketCount(int size) {
 
 }  // namespace
 
-PositionTable::PositionTable(int size) : modulo(bucketCount(size)) {
+PositionTable::PositionTable(int size) : mod(bucketCount(size)) {
     static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_copyable_v<Entry>);
     // The 80 bytes a position has always been given (engine/TableMemory.cpp
     // sizes tables by them), in buckets that tile cache lines.

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/SharedWords.h"
-#include "keys/KeyModulo.h"
 #include "keys/ZeroedPages.h"
 #include "search/HashValue.h"
 
@@ -57,8 +56,19 @@ public:
     // Empties every bucket. The count of pooled entries stays: resetPool().
     void clear();
     int size() const { return loadShared(entries); }  // entries added since the last clear
-    int slots() const { return modulo.divisor(); }    // the bucket count
-    int hashFunction(int64_t key) const { return modulo.of(key); }
+    int slots() const { return mod; }                 // the bucket count
+    // The bucket of a key: the key read as a fraction of 2^64, times the
+    // bucket count, one multiplication (position keys are uniform over all
+    // 64 bits). Which bucket a key has decides no answer of the table: only
+    // how long a lookup takes.
+    int hashFunction(int64_t key) const {
+#ifdef __SIZEOF_INT128__
+        return static_cast<int>(
+            (static_cast<unsigned __int128>(static_cast<uint64_t>(key)) * static_cast<uint64_t>(mod)) >> 64);
+#else
+        return static_cast<int>(static_cast<uint64_t>(key) % static_cast<uint64_t>(mod));
+#endif
+    }
 
     // The pool: the searches add entries of every kind while fewer than
     // slots() were taken since the last resetPool(), and beyond that only
@@ -106,7 +116,7 @@ private:
         return was;
     }
 
-    KeyModulo modulo;
+    int mod;
     std::unique_ptr<uint64_t[]> writtenBits, chainedBits;
     std::unique_ptr<Slot[], ZeroedPages::Release> data;      // the buckets with their first entries
     std::unique_ptr<Entry*[], ZeroedPages::Release> chains;  // each bucket's later entries
