@@ -1,3 +1,5 @@
+// zorv-tool: the perft walk of the legal move tree. Declared in tools/Perft.h.
+
 #include "Perft.h"
 
 #include <vector>

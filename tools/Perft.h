@@ -1,4 +1,6 @@
 #pragma once
+// zorv-tool: perft, the leaf count of the legal move tree, for the perft
+// command and the board's tests.
 
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+// Data files: the folders they are looked up in and the first that has one. Declared in core/DataPath.h.
+
 #include "core/DataPath.h"
 
 #include <cstdlib>

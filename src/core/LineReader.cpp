@@ -1,3 +1,5 @@
+// LineReader: the reading thread and its queue. Declared in core/LineReader.h.
+
 #include "core/LineReader.h"
 
 #include <chrono>
@@ -49,15 +51,4 @@ LineReader::Status LineReader::pop(std::string& line, int64_t timeoutMs) {
     line = std::move(shared->lines.front());
     shared->lines.pop_front();
     return Status::Line;
-}
-
-void LineReader::unread(const std::string& line) {
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    shared->lines.push_front(line);
-    shared->ready.notify_all();
-}
-
-bool LineReader::ended() const {
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    return shared->end;
 }

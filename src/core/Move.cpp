@@ -1,3 +1,5 @@
+// Move: its readable text ("Ng1 - f3") and its coordinates ("e2e4"). Declared in core/Move.h.
+
 #include "core/Move.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Whole numbers read from text, range checked. Declared in core/Numbers.h.
+
 #include "core/Numbers.h"
 
 #include <cstdint>

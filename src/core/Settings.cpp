@@ -1,3 +1,5 @@
+// Settings: the defaults and the reading of the settings file. Declared in core/Settings.h.
+
 #include "core/Settings.h"
 
 #include "core/FileRead.h"

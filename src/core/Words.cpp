@@ -1,3 +1,5 @@
+// A line split into its words. Declared in core/Words.h.
+
 #include "core/Words.h"
 
 std::vector<std::string> splitWords(std::string_view line, std::string_view separators) {

@@ -7,12 +7,10 @@
 #include <iostream>
 
 #include "core/Numbers.h"
-#include "search/PositionTable.h"
+#include "search/SearchTables.h"
 
 namespace {
 
-// Bytes one position of the table takes.
-constexpr int64_t POSITION_BYTES = PositionTable::POSITION_BYTES;
 constexpr int64_t MB = 1024 * 1024;
 
 std::string lower(std::string s) {
@@ -89,7 +87,6 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
         error = "no such option";
         return false;
     }
-    const std::string key = o->name;
     if (o->kind == Kind::Button) {
         engine.clearTable();
         return true;
@@ -98,34 +95,7 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
         error = "a value is needed";
         return false;
     }
-    Settings s = engine.settings();
-    if (o->kind == Kind::Spin) {
-        int n = 0;
-        if (!parseInt(value, n) || n < o->min || n > o->max) {
-            const std::string range = std::to_string(o->min) + " to " + std::to_string(o->max);
-            error = "\"" + value + "\" is not " +
-                    (key == "Hash"       ? "a size from " + range + " MB"
-                     : key == "Threads"  ? "a count from " + range
-                     : key == "Contempt" ? "a value from " + range + " centipawns"
-                                         : "a number from " + range);
-            return false;
-        }
-        if (key == "Hash") {
-            engine.resizeTable(Engine::tablePositionsFor(n), out);
-            hashMb = n;
-        } else if (key == "Threads") {
-            engine.setThreads(n);
-        } else if (key == "Contempt") {
-            s.contempt = static_cast<float>(n) / 100.0f;
-            engine.configure(s);
-        } else if (key == "MultiPV") {
-            multiPV = n;
-        } else if (key == "UCI_Elo" || key == "Elo") {
-            s.elo = n;
-            engine.configure(s);
-        }
-        return true;
-    }
+    if (o->kind == Kind::Spin) return setSpin(*o, value, error, out);
     if (o->kind == Kind::String) {  // BookFile
         if (!engine.loadBook(value, out, err)) {
             error = "cannot read the book " + value;
@@ -133,6 +103,43 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
         }
         return true;
     }
+    return setCheck(*o, value, error, out, err);
+}
+
+bool EngineOptions::setSpin(const Option& o, const std::string& value, std::string& error, std::ostream& out) {
+    const std::string key = o.name;
+    Settings s = engine.settings();
+    int n = 0;
+    if (!parseInt(value, n) || n < o.min || n > o.max) {
+        const std::string range = std::to_string(o.min) + " to " + std::to_string(o.max);
+        error = "\"" + value + "\" is not " +
+                (key == "Hash"       ? "a size from " + range + " MB"
+                 : key == "Threads"  ? "a count from " + range
+                 : key == "Contempt" ? "a value from " + range + " centipawns"
+                                     : "a number from " + range);
+        return false;
+    }
+    if (key == "Hash") {
+        engine.resizeTable(Engine::tablePositionsFor(n), out);
+        hashMb = n;
+    } else if (key == "Threads") {
+        engine.setThreads(n);
+    } else if (key == "Contempt") {
+        s.contempt = static_cast<float>(n) / 100.0f;
+        engine.configure(s);
+    } else if (key == "MultiPV") {
+        multiPV = n;
+    } else if (key == "UCI_Elo" || key == "Elo") {
+        s.elo = n;
+        engine.configure(s);
+    }
+    return true;
+}
+
+bool EngineOptions::setCheck(const Option& o, const std::string& value, std::string& error, std::ostream& out,
+                             std::ostream& err) {
+    const std::string key = o.name;
+    Settings s = engine.settings();
     bool flag = false;
     if (!parseCheck(value, flag)) {
         error = "\"" + value + "\" is neither true nor false";
@@ -158,6 +165,6 @@ bool EngineOptions::set(const std::string& name, const std::string& value, std::
 }
 
 int EngineOptions::megabytesFor(int positions) {
-    const int64_t mb = (static_cast<int64_t>(positions) * POSITION_BYTES + MB / 2) / MB;
+    const int64_t mb = (static_cast<int64_t>(positions) * SearchTables::POSITION_BYTES + MB / 2) / MB;
     return static_cast<int>(mb < 1 ? 1 : (mb > MAX_HASH_MB ? MAX_HASH_MB : mb));
 }

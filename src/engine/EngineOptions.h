@@ -49,6 +49,10 @@ public:
     static int megabytesFor(int positions);
 
 private:
+    // set() for a spin and for a check option, the value not empty.
+    bool setSpin(const Option& o, const std::string& value, std::string& error, std::ostream& out);
+    bool setCheck(const Option& o, const std::string& value, std::string& error, std::ostream& out, std::ostream& err);
+
     Engine& engine;
     int hashMb;
     int multiPV = 1;

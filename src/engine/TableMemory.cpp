@@ -4,16 +4,13 @@
 #include <cstdint>
 
 #include "engine/Engine.h"
-#include "keys/Hashtable64.h"
-#include "search/PositionTable.h"
+#include "search/SearchTables.h"
 
 int Engine::tablePositionsFor(int64_t megabytes) {
-    const int64_t perPosition = static_cast<int64_t>(PositionTable::POSITION_BYTES);
     const int64_t bytes = megabytes * 1024 * 1024;
-    int64_t positions = bytes / perPosition;
+    int64_t positions = bytes / SearchTables::POSITION_BYTES;
     if (positions > INT_MAX / 2) return INT_MAX / 2;
     // The table rounds its size up to a prime: step down until that fits.
-    while (positions > 1 && Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(positions)) * perPosition > bytes)
-        positions -= positions / 100 + 1;
+    while (positions > 1 && SearchTables::tableBytes(positions) > bytes) positions -= positions / 100 + 1;
     return positions < 1 ? 1 : static_cast<int>(positions);
 }

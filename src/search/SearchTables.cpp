@@ -1,3 +1,5 @@
+// SearchTables: the table made within the machine's memory, and the book. Declared in search/SearchTables.h.
+
 #include "search/SearchTables.h"
 
 #include <cstdint>
@@ -34,8 +36,7 @@ void SearchTables::resize(int size, std::ostream& out) {
         // A table beyond half the machine's memory is refused up front: the
         // system would hand it out and then take seconds (or the process) to
         // fill it at the first search.
-        const int64_t buckets = Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(size));
-        const int64_t bytes = buckets * static_cast<int64_t>(PositionTable::POSITION_BYTES);
+        const int64_t bytes = tableBytes(size);
         const int64_t memory = machineMemory();
         if (memory > 0 && bytes > memory / 2) throw std::bad_alloc();
         table = std::make_unique<PositionTable>(size);

@@ -2,6 +2,7 @@
 // The tables a search works with besides its board: the transposition table,
 // and the opening book when one is loaded.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 
@@ -13,6 +14,17 @@
 struct SearchTables {
     std::unique_ptr<PositionTable> table;
     std::unique_ptr<Book> book;
+
+    // Bytes the table is counted at for each position: its bucket, the
+    // bucket's link to its later entries and a spare entry for them. The
+    // sizes by memory (a table of N MB, the MB a table takes) and the
+    // machine's limit all count with it.
+    static constexpr int64_t POSITION_BYTES = PositionTable::POSITION_BYTES;
+    // The bytes so counted of a table asked for `size` positions (it rounds
+    // its bucket count up to a prime away from the powers of two).
+    static int64_t tableBytes(int64_t size) {
+        return Hashtable64::getPrime(Hashtable64::getNotPowerOfTwo(size)) * POSITION_BYTES;
+    }
 
     // The table of settings.hashsize positions (a size the machine cannot
     // hold writes an error line and gets the default size), then the book of

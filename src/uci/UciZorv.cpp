@@ -47,6 +47,18 @@ bool parseInt64(const std::string& s, int64_t& out) {
     return true;
 }
 
+// The value of a go number: a 64-bit integer, or a number past that range
+// taken as the range's end; false for a word that is no number.
+bool readGoNumber(const std::string& text, int64_t& v) {
+    if (parseInt64(text, v)) return true;
+    // A number past the 64-bit range is still a number: clamp it too.
+    const bool digits = text.size() > 1 && (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
+                        text.find_first_not_of("0123456789", 1) == std::string::npos;
+    if (!digits) return false;
+    v = text[0] == '-' ? INT64_MIN : INT64_MAX;
+    return true;
+}
+
 const char* KNOWN_COMMANDS[] = {"uci",      "debug", "isready", "setoption", "register", "ucinewgame",
                                 "position", "go",    "stop",    "ponderhit", "quit"};
 
@@ -85,18 +97,18 @@ void UciZorv::caught(F f) {
 int UciZorv::commandLoop(std::istream& in) {
     try {
         uci();
-        input.start(in);
+        input = std::make_unique<LineReader>(in);
         for (;;) {
             std::string line;
-            const InputQueue::Next next = input.next(line, searching ? POLL_MS : -1);
-            if (next == InputQueue::Next::End) {
+            const LineReader::Status next = input->pop(line, searching ? POLL_MS : -1);
+            if (next == LineReader::Status::End) {
                 if (searching) {
                     engine.halt();
                     engine.finish();
                 }
                 return 0;
             }
-            if (next == InputQueue::Next::Line && !handle(line)) return 0;
+            if (next == LineReader::Status::Line && !handle(line)) return 0;
             if (searching) watch();
         }
     } catch (const std::exception& e) {
@@ -214,13 +226,8 @@ void UciZorv::position(const std::vector<std::string>& w) {
     if (!engine.setPosition(text, error)) infoString("position: " + error + "; the position stays as it was");
 }
 
-void UciZorv::go(const std::vector<std::string>& w) {
-    int64_t wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1, depth = -1, mate = -1;
-    int64_t nodes = -1;
-    bool wtimeSet = false, btimeSet = false, limited = false;
-    std::vector<std::string> searchmoves;
-    infinite = false;
-    bool ponder = false;
+UciZorv::GoWords UciZorv::readGo(const std::vector<std::string>& w) {
+    GoWords g;
     // Each number is clamped into its range (a value outside it is named in
     // an info string); a word that is not a number is refused and the limit
     // counts as not given.
@@ -230,28 +237,28 @@ void UciZorv::go(const std::vector<std::string>& w) {
         int64_t min, max;
         bool* set;
     };
-    const Number numbers[] = {{"wtime", &wtime, 0, INT_MAX, &wtimeSet},
-                              {"btime", &btime, 0, INT_MAX, &btimeSet},
-                              {"winc", &winc, 0, INT_MAX, nullptr},
-                              {"binc", &binc, 0, INT_MAX, nullptr},
-                              {"movestogo", &movestogo, 1, INT_MAX, nullptr},
-                              {"movetime", &movetime, 0, MAX_MOVETIME_MS, nullptr},
-                              {"depth", &depth, 1, Zorv::DEPTH_CEILING, nullptr},
-                              {"mate", &mate, 1, Zorv::DEPTH_CEILING / 2, nullptr},
-                              {"nodes", &nodes, 1, INT64_MAX, nullptr}};
+    const Number numbers[] = {{"wtime", &g.wtime, 0, INT_MAX, &g.wtimeSet},
+                              {"btime", &g.btime, 0, INT_MAX, &g.btimeSet},
+                              {"winc", &g.winc, 0, INT_MAX, nullptr},
+                              {"binc", &g.binc, 0, INT_MAX, nullptr},
+                              {"movestogo", &g.movestogo, 1, INT_MAX, nullptr},
+                              {"movetime", &g.movetime, 0, MAX_MOVETIME_MS, nullptr},
+                              {"depth", &g.depth, 1, Zorv::DEPTH_CEILING, nullptr},
+                              {"mate", &g.mate, 1, Zorv::DEPTH_CEILING / 2, nullptr},
+                              {"nodes", &g.nodes, 1, INT64_MAX, nullptr}};
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& t = w[i];
         if (t == "infinite") {
-            infinite = true;
+            g.infinite = true;
             continue;
         }
         if (t == "ponder") {
-            ponder = true;
+            g.ponder = true;
             continue;
         }
         if (t == "searchmoves") {
             // The root moves to choose from: the legal moves that follow.
-            while (i + 1 < w.size() && engine.findMove(w[i + 1])) searchmoves.push_back(w[++i]);
+            while (i + 1 < w.size() && engine.findMove(w[i + 1])) g.searchmoves.push_back(w[++i]);
             continue;
         }
         const Number* num = nullptr;
@@ -270,81 +277,83 @@ void UciZorv::go(const std::vector<std::string>& w) {
             continue;
         }
         i++;
-        if (!parseInt64(w[i], v)) {
-            // A number past the 64-bit range is still a number: clamp it too.
-            const std::string& text = w[i];
-            const bool digits = text.size() > 1 &&
-                                (text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')) &&
-                                text.find_first_not_of("0123456789", 1) == std::string::npos;
-            if (!digits) {
-                infoString(std::string("go: bad value ") + text + " for " + num->name + " ignored");
-                continue;
-            }
-            v = text[0] == '-' ? INT64_MIN : INT64_MAX;
+        if (!readGoNumber(w[i], v)) {
+            infoString(std::string("go: bad value ") + w[i] + " for " + num->name + " ignored");
+            continue;
         }
         const int64_t held = std::clamp(v, num->min, num->max);
         if (held != v) infoString(std::string("go: ") + num->name + " " + w[i] + " taken as " + std::to_string(held));
         *num->value = held;
         if (num->set) *num->set = true;
-        if (num->value != &winc && num->value != &binc && num->value != &movestogo) limited = true;
+        if (num->value != &g.winc && num->value != &g.binc && num->value != &g.movestogo) g.limited = true;
     }
+    return g;
+}
 
-    const Chessboard& cb = engine.board();
-    const bool white = cb.wturn;
-    const bool clock = white ? wtimeSet : btimeSet;
+Engine::Limits UciZorv::goLimits(GoWords& g, bool white, bool clock) {
     Engine::Limits limits;
     limits.lastMoveLeadsToRoot = true;
     limits.lines = options.lines();
-    limits.rootMoves = searchmoves;
+    limits.rootMoves = g.searchmoves;
     limits.book = !options.analyseMode();
     // Thinking without an end of its own goes as deep as the search can.
-    if (infinite) limits.depth = Zorv::DEPTH_CEILING;
+    if (g.infinite) limits.depth = Zorv::DEPTH_CEILING;
     limits.myTime = limits.opponentTime = NO_CLOCK_MS;
     if (clock) {
-        limits.myTime = static_cast<int>(white ? wtime : btime);
-        const bool oppSet = white ? btimeSet : wtimeSet;
-        limits.opponentTime = oppSet ? static_cast<int>(white ? btime : wtime) : limits.myTime;
-        limits.inc = static_cast<int>(white ? winc : binc);
-        if (movestogo > 0) {
+        limits.myTime = static_cast<int>(white ? g.wtime : g.btime);
+        const bool oppSet = white ? g.btimeSet : g.wtimeSet;
+        limits.opponentTime = oppSet ? static_cast<int>(white ? g.btime : g.wtime) : limits.myTime;
+        limits.inc = static_cast<int>(white ? g.winc : g.binc);
+        if (g.movestogo > 0) {
             // The moves left are the period's; its time is unknown, the clock's is
             // taken. The budget counts the moves left as one more than the moves
             // still to make (a period starts with moves + 1 left), so that the last
             // move before the control gets half the clock, not all of it.
-            limits.moves = static_cast<int>(movestogo);
-            limits.movesLeft = static_cast<int>(std::min<int64_t>(movestogo, INT_MAX - 1)) + 1;
+            limits.moves = static_cast<int>(g.movestogo);
+            limits.movesLeft = static_cast<int>(std::min<int64_t>(g.movestogo, INT_MAX - 1)) + 1;
             limits.base = limits.myTime;
         }
     }
-    if (depth > 0) limits.depth = static_cast<int>(depth);
-    if (mate > 0) limits.depth = static_cast<int>(2 * mate);
-    if (nodes > 0) limits.nodes = nodes;
+    if (g.depth > 0) limits.depth = static_cast<int>(g.depth);
+    if (g.mate > 0) limits.depth = static_cast<int>(2 * g.mate);
+    if (g.nodes > 0) limits.nodes = g.nodes;
     // A go that limits nothing (only the other side's clock, say) thinks for a fixed time.
-    if (!limited && !clock && !infinite && !ponder) {
+    if (!g.limited && !clock && !g.infinite && !g.ponder) {
         infoString("go: no limit given; thinking for " + std::to_string(DEFAULT_MOVETIME_MS) + " ms");
-        movetime = DEFAULT_MOVETIME_MS;
+        g.movetime = DEFAULT_MOVETIME_MS;
     }
     // A fixed time, the clock's budget, or none (depth, nodes, infinite, ponder).
-    if (movetime >= 0)
-        limits.moveTime = static_cast<int>(movetime);
+    if (g.movetime >= 0)
+        limits.moveTime = static_cast<int>(g.movetime);
     else if (!clock)
         limits.moveTime = INT_MAX;
+    return limits;
+}
+
+void UciZorv::go(const std::vector<std::string>& w) {
+    GoWords g = readGo(w);
+    infinite = g.infinite;
+    const Chessboard& cb = engine.board();
+    const bool white = cb.wturn;
+    const bool clock = white ? g.wtimeSet : g.btimeSet;
+    Engine::Limits limits = goLimits(g, white, clock);
     ponderBudget = -1;
     searchLines = limits.lines;
-    if (ponder) {
+    if (g.ponder) {
         ponderBudget = limits.moveTime == INT_MAX ? -1
                        : limits.moveTime >= 0     ? limits.moveTime
                                                   : std::max(0, engine.clockBudget(limits));
     }
-    if (infinite || ponder) limits.moveTime = INT_MAX;
+    if (infinite || g.ponder) limits.moveTime = INT_MAX;
 
     deadline = -1;
     engine.start(limits);
     // The search checks its budget between moves; a quarter of the clock is the
     // front end's own bound on a clocked think, as the xboard front end has.
-    if (clock && !ponder && !infinite && movetime < 0) deadline = Timer::now() + std::max(1, limits.myTime / 4);
+    if (clock && !g.ponder && !infinite && g.movetime < 0) deadline = Timer::now() + std::max(1, limits.myTime / 4);
     searching = true;
-    pondering = ponder;
-    holding = infinite || ponder;
+    pondering = g.ponder;
+    holding = infinite || g.ponder;
 }
 
 void UciZorv::stop() {

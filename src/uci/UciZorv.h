@@ -7,15 +7,16 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "board/Chessboard.h"
+#include "core/LineReader.h"
 #include "core/Move.h"
 #include "engine/Engine.h"
 #include "engine/EngineOptions.h"
 #include "search/ThinkingRecord.h"
-#include "uci/InputQueue.h"
 
 class UciZorv {
 public:
@@ -46,6 +47,24 @@ private:
     void setOption(const std::vector<std::string>& w);
     void position(const std::vector<std::string>& w);
     void go(const std::vector<std::string>& w);
+    // What a "go" line names: its numbers (-1, or 0 for the increments and
+    // the moves to go: not given), whether each side's clock was given,
+    // whether a number other than the increments and the moves to go was
+    // given, infinite, ponder, and the root moves of searchmoves.
+    struct GoWords {
+        int64_t wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, movetime = -1, depth = -1, mate = -1;
+        int64_t nodes = -1;
+        bool wtimeSet = false, btimeSet = false, limited = false;
+        bool infinite = false, ponder = false;
+        std::vector<std::string> searchmoves;
+    };
+    // The words of a "go" line read, each refused or clamped number named in
+    // an info string.
+    GoWords readGo(const std::vector<std::string>& w);
+    // The engine's limits for a think of `g` with the side to move (`white`)
+    // and whether its clock was given; a go that limits nothing gets its
+    // fixed time here (in g.movetime, named in an info string).
+    Engine::Limits goLimits(GoWords& g, bool white, bool clock);
     void stop();
     void ponderHit();
     // While a search runs: the end of a ponder budget, and the search's end.
@@ -65,8 +84,8 @@ private:
 
     Engine& engine;
     EngineOptions options;
-    InputQueue input;
-    int searchLines = 1;  // the root lines of the search under way
+    std::unique_ptr<LineReader> input;  // the command lines, from commandLoop on
+    int searchLines = 1;                // the root lines of the search under way
 
     // The search under way.
     bool searching = false;

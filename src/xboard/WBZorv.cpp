@@ -607,68 +607,73 @@ bool WBZorv::answerPendingPings() {
 
 void WBZorv::ponderAfterMove() {
     while (ponderOn && program_turn != NEITHER_SIDE && !analyzing && !expectedReply.empty()) {
-        // Pings that came during the search are answered now that the move is
-        // out; any other line that came is the loop's, and nothing is pondered.
-        if (!answerPendingPings()) return;
-        // Not when the game is over, nor on a reply that would end it: the
-        // loop announces those as ever.
-        if (gameEndText()) return;
-        Move* reply = engine.findMove(expectedReply);
+        Move* reply = replyToPonderOn();
         if (!reply) return;
-        engine.play(reply);
-        const bool ends = gameEndText() != nullptr;
-        engine.takeBack();
-        if (ends) return;
-        // The pondering search's root comes after the expected reply: its
-        // lines start with that move.
-        std::string replySan;
-        if (protocol2()) {
-            followGame();
-            replySan = rootMoveText(*reply);
-            if (sanBoardInStep) {
-                if (Move* own = findMove(*sanBoard, expectedReply))
-                    sanBoard->doMove(own);
-                else
-                    sanBoardInStep = false;
-            }
+        setPonderRoot(*reply);
+        if (!startPondering()) return;
+        if (!awaitPonderHit()) return;
+        if (!playPonderHit()) return;
+    }
+}
+
+Move* WBZorv::replyToPonderOn() {
+    // Pings that came during the search are answered now that the move is
+    // out; any other line that came is the loop's, and nothing is pondered.
+    if (!answerPendingPings()) return nullptr;
+    // Not when the game is over, nor on a reply that would end it: the
+    // loop announces those as ever.
+    if (gameEndText()) return nullptr;
+    Move* reply = engine.findMove(expectedReply);
+    if (!reply) return nullptr;
+    engine.play(reply);
+    const bool ends = gameEndText() != nullptr;
+    engine.takeBack();
+    return ends ? nullptr : reply;
+}
+
+void WBZorv::setPonderRoot(const Move& reply) {
+    // The pondering search's root comes after the expected reply: its
+    // lines start with that move.
+    std::string replySan;
+    if (protocol2()) {
+        followGame();
+        replySan = rootMoveText(reply);
+        if (sanBoardInStep) {
+            if (Move* own = findMove(*sanBoard, expectedReply))
+                sanBoard->doMove(own);
+            else
+                sanBoardInStep = false;
         }
-        {
-            std::lock_guard<std::mutex> lock(statsMutex);
-            ponderPrefix = replySan;
+    }
+    std::lock_guard<std::mutex> lock(statsMutex);
+    ponderPrefix = replySan;
+}
+
+bool WBZorv::startPondering() {
+    try {
+        if (!engine.ponder(expectedReply, clockLimits())) return false;
+        debugLine("Zorv: ponder on " + expectedReply);
+    } catch (const std::system_error&) {
+        throw ThreadProblem();
+    }
+    return true;
+}
+
+bool WBZorv::awaitPonderHit() {
+    for (;;) {
+        std::string line;
+        const LineReader::Status status = reader->pop(line, IDLE_POLL_MS);
+        if (status == LineReader::Status::Timeout) continue;
+        if (status == LineReader::Status::End) {
+            engine.ponderMiss();
+            expectedReply.clear();
+            return false;  // the loop finds the end of the input
         }
-        try {
-            if (!engine.ponder(expectedReply, clockLimits())) return;
-            debugLine("Zorv: ponder on " + expectedReply);
-        } catch (const std::system_error&) {
-            throw ThreadProblem();
-        }
-        bool hit = false;
-        while (!hit) {
-            std::string line;
-            const LineReader::Status status = reader->pop(line, IDLE_POLL_MS);
-            if (status == LineReader::Status::Timeout) continue;
-            if (status == LineReader::Status::End) {
-                engine.ponderMiss();
-                expectedReply.clear();
-                return;  // the loop finds the end of the input
-            }
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const std::vector<std::string> w = words(line);
-            if (w.empty()) continue;
-            const std::string& tok = w[0];
-            if (tok == "time" || tok == "otim") {
-                cmd = line;
-                clockCommand(w);
-                continue;
-            }
-            if (tok == "ping") {
-                answerPing(w, line);
-                continue;
-            }
-            if (line == "hard" || line == "computer" || line == "xboard" || line == "?" || line == "random" ||
-                tok == "accepted" || tok == "rejected" || tok == "name" || tok == "rating")
-                continue;
-            if (!isExpectedReply(line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        switch (ponderingLine(line)) {
+            case PonderLine::Taken: break;
+            case PonderLine::Hit: cmd = line; return true;
+            case PonderLine::Miss:
                 // Another move or a command: the position after the engine's
                 // move again, and the loop takes the line as ever.
                 engine.ponderMiss();
@@ -680,29 +685,49 @@ void WBZorv::ponderAfterMove() {
                 else
                     debugLine("Zorv: ponder stopped");
                 pending.push_back(line);
-                return;
-            }
-            hit = true;
-            cmd = line;
+                return false;
         }
-        // The expected move came: what parse_move and opponentMoved do, the
-        // search already under way.
-        debugLine("Zorv: ponder hit " + cmd);
-        expectedReply.clear();
-        {
-            // The game is at the pondering root now: the lines after the
-            // echo start there.
-            std::lock_guard<std::mutex> lineLock(thinkingLineMutex);
-            writeLine(cmd);
-            std::lock_guard<std::mutex> lock(statsMutex);
-            ponderPrefix.clear();
-        }
-        std::swap(SIDE, OSIDE);
-        timer.reset();
-        const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / CLOCK_SHARE_AFTER_MOVE;
-        engine.ponderHit(clockLimits());
-        if (!awaitAndPlay(cap)) return;
-        updateEvals(engine.evaluation());
-        std::swap(SIDE, OSIDE);
     }
+}
+
+WBZorv::PonderLine WBZorv::ponderingLine(const std::string& line) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) return PonderLine::Taken;
+    const std::string& tok = w[0];
+    if (tok == "time" || tok == "otim") {
+        cmd = line;
+        clockCommand(w);
+        return PonderLine::Taken;
+    }
+    if (tok == "ping") {
+        answerPing(w, line);
+        return PonderLine::Taken;
+    }
+    if (line == "hard" || line == "computer" || line == "xboard" || line == "?" || line == "random" ||
+        tok == "accepted" || tok == "rejected" || tok == "name" || tok == "rating")
+        return PonderLine::Taken;
+    return isExpectedReply(line) ? PonderLine::Hit : PonderLine::Miss;
+}
+
+bool WBZorv::playPonderHit() {
+    // The expected move came: what parse_move and opponentMoved do, the
+    // search already under way.
+    debugLine("Zorv: ponder hit " + cmd);
+    expectedReply.clear();
+    {
+        // The game is at the pondering root now: the lines after the
+        // echo start there.
+        std::lock_guard<std::mutex> lineLock(thinkingLineMutex);
+        writeLine(cmd);
+        std::lock_guard<std::mutex> lock(statsMutex);
+        ponderPrefix.clear();
+    }
+    std::swap(SIDE, OSIDE);
+    timer.reset();
+    const int cap = depthOnly() ? INT_MAX : moveTime >= 0 ? moveTime : availableTime / CLOCK_SHARE_AFTER_MOVE;
+    engine.ponderHit(clockLimits());
+    if (!awaitAndPlay(cap)) return false;
+    updateEvals(engine.evaluation());
+    std::swap(SIDE, OSIDE);
+    return true;
 }

@@ -220,6 +220,30 @@ private:
     // engine's move, and waits for the loop. time, otim and ping are taken
     // at once.
     void ponderAfterMove();
+    // The steps of one round of pondering, each false (or null) when the
+    // pondering is over and the loop takes over.
+    // The expected reply, when it may be pondered on now: null when lines
+    // other than pings wait for the loop, the game is over, the reply is not
+    // legal or it would end the game.
+    Move* replyToPonderOn();
+    // The thinking lines' prefix (and with protocol 2 the front end's board)
+    // set for a search whose root comes after `reply`.
+    void setPonderRoot(const Move& reply);
+    // The pondering search started and named on standard error; false when
+    // the engine does not ponder on the reply.
+    bool startPondering();
+    // Takes the lines that come while the engine ponders: true when the
+    // expected reply came (its line in cmd), false after any other move or
+    // command (the pondering stopped, the line left for the loop) or at the
+    // end of the input.
+    bool awaitPonderHit();
+    // What a line read while pondering is: taken at once (time, otim, ping,
+    // and the lines that change nothing), the expected reply, or neither.
+    enum class PonderLine { Taken, Hit, Miss };
+    PonderLine ponderingLine(const std::string& line);
+    // The expected reply echoed and the search under way played under the
+    // clock (as awaitAndPlay); false when a command ended it.
+    bool playPonderHit();
     // "ping N" answered "pong N" now (an error line for a bad one).
     void answerPing(const std::vector<std::string>& w, const std::string& line);
     // Whether a move line names the expected reply.
