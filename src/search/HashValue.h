@@ -17,7 +17,7 @@ struct HashValue {
     float score = 0.0f;            // side to move's view
     // Remaining depth, extensions included: a search's depths stay far inside
     // 16 bits (search/TransTable.cpp checks the bound), and the narrow fields
-    // let an entry and its key fit in a table's bucket of 32 bytes and a link.
+    // let an entry fit with its key in a table's bucket of 32 bytes.
     int16_t depth = 0;
     int8_t nodetype = 0;
 

@@ -21,8 +21,9 @@ int bucketCount(int size) {
 
 PositionTable::PositionTable(int size) : mod(bucketCount(size)) {
     static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_copyable_v<Entry>);
-    // The 80 bytes a position has always been given (engine/TableMemory.cpp
-    // sizes tables by them), in buckets that tile cache lines.
+    // The 80 bytes a position has always been counted at (the sizes by
+    // memory count with them: SearchTables::POSITION_BYTES), in buckets that
+    // tile cache lines.
     static_assert(sizeof(void*) != 8 || (POSITION_BYTES == 80 && sizeof(Slot) == 32));
     const size_t n = static_cast<size_t>(slots());
     // Only the buckets are probed all over: the links are touched where

@@ -15,7 +15,8 @@
 class PositionTable {
 public:
     // A bucket's first entry: a position's key and value, in 32 bytes, so
-    // that a bucket never straddles two cache lines.
+    // that no bucket of a large table (its memory starts on a page) straddles
+    // two cache lines.
     struct Slot {
         int64_t key = 0;
         HashValue value;
