@@ -35,7 +35,7 @@ protected:
 // must be one of its legal moves, and the two boards must end alike.
 void checkReplay(const Chessboard& played, Chessboard& replay) {
     replay.reset();
-    for (const Move* m : played.movelist) {
+    for (const Move* m : played.moveList()) {
         Move* found = nullptr;
         for (Move* legal : replay.legalMoves())
             if (legal->orow == m->orow && legal->ocol == m->ocol && legal->drow == m->drow && legal->dcol == m->dcol &&
@@ -51,11 +51,12 @@ void checkReplay(const Chessboard& played, Chessboard& replay) {
     }
     for (int row = 0; row < 12; row++)
         for (int col = 0; col < 12; col++)
-            if (played.board[row][col] != replay.board[row][col]) {
+            if (played.at(row, col) != replay.at(row, col)) {
                 std::cerr << "FuzzProtocol: boards differ" << std::endl;
                 std::abort();
             }
-    if (played.wturn != replay.wturn || played.movenr != replay.movenr || played.getHashKey() != replay.getHashKey()) {
+    if (played.whiteToMove() != replay.whiteToMove() || played.moveNumber() != replay.moveNumber() ||
+        played.getHashKey() != replay.getHashKey()) {
         std::cerr << "FuzzProtocol: positions differ" << std::endl;
         std::abort();
     }

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Coordinates.h"
-#include "core/Piece.h"
 #include "board/MoveTable.h"
 
 namespace {
@@ -38,25 +36,14 @@ bool same(const Move& a, const Move& b) {
 }
 
 void load(MoveTable& table, const std::string& bytes, const MoveTable::TableFile& file) {
-    Move*(*moves)[64] = table.wqmoves;
-    Move*(*cmoves)[64][5] = table.wqcmoves;
     std::string why;
-    if (!table.loadTableBytes(bytes, file, moves, cmoves, why)) {
+    if (!table.loadTableBytes(bytes, file, why)) {
         if (why.empty()) fail("a refused file without a reason");
         return;
     }
-    // Accepted: every move of the rule sits in its slot.
-    // The capture slots, by the captured kind: Q R N B P.
-    static constexpr PieceKind SLOTS[5] = {PieceKind::QUEEN, PieceKind::ROOK, PieceKind::KNIGHT, PieceKind::BISHOP,
-                                           PieceKind::PAWN};
-    const auto slot = [](char16_t capture) {
-        int k = 0;
-        while (k < 4 && SLOTS[k] != kindOf(capture)) k++;
-        return k;
-    };
+    // Accepted: every move of the rule sits in its slot, as the table's own lookup finds it.
     for (const Move& r : tableRecords(file.piece)) {
-        const int from = squareIndex(r.orow, r.ocol), to = squareIndex(r.drow, r.dcol);
-        const Move* m = isEmpty(r.capture) ? moves[from][to] : cmoves[from][to][slot(r.capture)];
+        const Move* m = table.getMove(r.orow, r.ocol, r.drow, r.dcol, file.piece, r.capture);
         if (!m || !same(*m, r)) fail("an accepted file gives a table other than the rule's");
     }
 }

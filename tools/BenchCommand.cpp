@@ -29,7 +29,7 @@ Settings toolSettings() {
 // One search of the driver on `cb`, with the given budget and deepest depth.
 Move* searchWithDriver(Zorv& zorv, Chessboard& cb, int moveTime, int depth) {
     zorv.setBudget(moveTime, depth);
-    zorv.setLastMove(cb.movelist.empty() ? nullptr : cb.movelist.back());
+    zorv.setLastMove(cb.lastMove());
     zorv.set(&cb, Zorv::MAX_DEPTH);
     zorv.setTime(600000, 600000, 0, 0, 0);
     return zorv.runSearch();
@@ -89,7 +89,7 @@ int benchCommand(const Args& args) {
         total += n;
         once += zorv.positionsVisited();
         std::cout << "Position " << index << ": " << n << " nodes" << std::endl;
-        tables = std::move(cb.movetable);
+        tables = cb.releaseMoveTable();
     }
     std::cout << "Total time (ms): " << ms << std::endl;
     std::cout << "Nodes searched: " << total << std::endl;
@@ -134,7 +134,7 @@ int searchCommand(const Args& args) {
     }
     Zorv& zorv = EngineAccess::search(engine);
     zorv.setPost(true);
-    zorv.setLastMove(cb.movelist.empty() ? nullptr : cb.movelist.back());
+    zorv.setLastMove(cb.lastMove());
     Engine::Limits limits;
     limits.myTime = limits.opponentTime = 600000;
     limits.moveTime = moveTime;

@@ -292,7 +292,7 @@ bool BookBuilder::addGame(const PgnGame& game, std::string& error) {
         cb, game, Book::LAST_POSITION,
         [&](Chessboard& board, Move* m) {
             settle();
-            if (board.movenr > Book::LAST_POSITION) return;
+            if (board.moveNumber() > Book::LAST_POSITION) return;
             const int64_t key = board.getHashKey();
             auto [it, fresh] = index.emplace(key, static_cast<int>(entries.size()));
             if (fresh) entries.push_back(Entry{key, {}});

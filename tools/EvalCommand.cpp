@@ -75,7 +75,7 @@ int evalCommand(const Args& args) {
     Evaluation ev;
     ev.cb = &cb;
     ev.castle = 0.0f;
-    ev.topcaller = cb.wturn;
+    ev.topcaller = cb.whiteToMove();
 
     Evaluation::EvalTrace trace{};
     ev.evalTrace = &trace;

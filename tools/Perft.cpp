@@ -8,7 +8,7 @@ uint64_t perft(Chessboard& cb, int depth) {
     if (depth == 0) return 1;
     // One row per ply, made once per thread: the walk itself allocates nothing.
     static thread_local std::vector<std::vector<Move*>> rows;
-    const int ply = cb.movenr;
+    const int ply = cb.moveNumber();
     if (static_cast<int>(rows.size()) <= ply) rows.resize(ply + 1, std::vector<Move*>(300));
     Move** moves = rows[ply].data();
     const int n = cb.legalMoves(moves);

@@ -81,15 +81,15 @@ void Chessboard::computeOccupancy() {
 }
 
 void Chessboard::computeMaterial() {
-    whiteMaterial = 0.0f;
-    blackMaterial = 0.0f;
+    wmaterial = 0.0f;
+    bmaterial = 0.0f;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) {
             const char16_t c = board[row][col];
             if (isWhitePiece(c))
-                whiteMaterial += pieceVal(c);
+                wmaterial += pieceVal(c);
             else if (isBlackPiece(c))
-                blackMaterial += pieceVal(c);
+                bmaterial += pieceVal(c);
         }
 }
 
@@ -127,22 +127,6 @@ std::string Chessboard::toString() const {
     return s;
 }
 
-float Chessboard::pieceVal(char16_t c) {
-    switch (c) {
-        case BLACK_PAWN:
-        case WHITE_PAWN: return 1.0f;
-        case BLACK_KNIGHT:
-        case WHITE_KNIGHT: return 3.0f;
-        case BLACK_BISHOP:
-        case WHITE_BISHOP: return 3.0f;
-        case BLACK_ROOK:
-        case WHITE_ROOK: return 5.0f;
-        case BLACK_QUEEN:
-        case WHITE_QUEEN: return 9.0f;
-        default: return 0.0f;
-    }
-}
-
 void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort, bool wLong, bool bShort, bool bLong,
                        int fullmove, Move* lastMove, int quietMoves) {
     if (fullmove < 1) fullmove = 1;
@@ -170,8 +154,8 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
     bcastlelong = bLong;
     // The made-up history: pawn moves, then quiet piece moves, then lastMove.
     // Earlier keys are zero so that no earlier position repeats.
-    Move* pawnMove = movetable->wNormalPawnMoves[3][2];
-    Move* quietMove = movetable->wnmoves[squareIndex(2, 3)][squareIndex(4, 4)];
+    Move* pawnMove = movetable->pawnStep(true, 3, 2);
+    Move* quietMove = movetable->quietMoveAt(WHITE_KNIGHT, squareIndex(2, 3), squareIndex(4, 4));
     movelist.clear();
     castleStatus.clear();
     const int made = number - 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The one game position of the engine: squares, side to move, castling rights,
-// the history of moves, keys and attack counts, and the material sums. The
-// search and the evaluation read the fields directly.
+// the history of moves, keys and attack counts, and the material sums. Others
+// read them through the inline accessors and change them only through the
+// board's operations (moves, set-up, reset), which keep them consistent.
 
 #include <cstdint>
 #include <memory>
@@ -33,39 +34,6 @@ public:
     // outside the search's hot path, whenever a game gets near the end of them.
     static constexpr int MAX_GAME_LENGTH = 400;
 
-    char16_t board[12][12];
-    bool wturn;
-    int movenr = 0;  // 1 at the start position, one more per move made
-    // Full moves of a set-up position's made-up history that are counted but
-    // not stored (see setUp); zero for a game from the start.
-    int movesNotKept = 0;
-    int wkingrow, wkingcol, bkingrow, bkingcol;
-    bool wcastleshort, wcastlelong, bcastleshort, bcastlelong;
-    float whiteMaterial, blackMaterial;
-    // Attack counts of the current position: always the planes oldwthreats[movenr]
-    // and oldbthreats[movenr], never copies.
-    Count (*wthreats)[12];
-    Count (*bthreats)[12];
-    // One plane per position number, in fixed blocks so that a plane never moves
-    // when the history grows.
-    class PlaneHistory {
-    public:
-        Plane& operator[](int n) { return blocks[n >> BLOCK_BITS][n & (BLOCK - 1)]; }
-        int size() const { return static_cast<int>(blocks.size()) * BLOCK; }
-        void grow();  // one more block of zeroed planes
-    private:
-        static constexpr int BLOCK_BITS = 8, BLOCK = 1 << BLOCK_BITS;
-        std::vector<std::unique_ptr<Plane[]>> blocks;
-    };
-    PlaneHistory oldwthreats, oldbthreats;
-    std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
-    bool hash;                                      // false only inside the slow legality test
-    std::vector<Move*> movelist;                    // moves made since the start, oldest first
-    std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
-    std::vector<CastleStatus> cStats;               // the sixteen shared snapshots
-    int movecount;
-    std::unique_ptr<MoveTable> movetable;
-
     Chessboard();
     // A board with the given move tables instead of new ones: their moves'
     // scratch fields are cleared, so the board behaves as a new one (a tool
@@ -81,9 +49,44 @@ public:
     // In 64 bits, as a FEN may give any int as its full-move number.
     int64_t positionNumber() const { return movenr + 2 * static_cast<int64_t>(movesNotKept); }
 
+    // ---- reading the position ----
+    // Every read is inline: the evaluation and the move ordering read squares
+    // and attack counts in their inner loops.
+    using Squares = Piece[12][12];
+    // The rows of an attack plane, read only: threats[row][col].
+    using PlaneRows = const Count (*)[12];
+    Piece at(int row, int col) const { return board[row][col]; }
+    const Squares& squares() const { return board; }
+    bool whiteToMove() const { return wturn; }
+    int moveNumber() const { return movenr; }  // 1 at the start position, one more per move made
+    int whiteKingRow() const { return wkingrow; }
+    int whiteKingCol() const { return wkingcol; }
+    int blackKingRow() const { return bkingrow; }
+    int blackKingCol() const { return bkingcol; }
+    bool whiteCastleShort() const { return wcastleshort; }
+    bool whiteCastleLong() const { return wcastlelong; }
+    bool blackCastleShort() const { return bcastleshort; }
+    bool blackCastleLong() const { return bcastlelong; }
+    // The material sums: pieceVal over each side's pieces, kings 0.
+    float whiteMaterial() const { return wmaterial; }
+    float blackMaterial() const { return bmaterial; }
+    // The current position's attack counts: how many pieces of a side attack each square.
+    PlaneRows whiteThreats() const { return wthreats; }
+    PlaneRows blackThreats() const { return bthreats; }
+    // The moves made since the start, oldest first, and the last of them (null for none).
+    const std::vector<Move*>& moveList() const { return movelist; }
+    Move* lastMove() const { return movelist.empty() ? nullptr : movelist.back(); }
+    // The castling rights of every position since the start, the current last.
+    const std::vector<const CastleStatus*>& castleStatuses() const { return castleStatus; }
+    const MoveTable& moveTable() const { return *movetable; }
+    // Takes the move tables out of the board, which must not be used again (a
+    // tool that sets up many boards in turn hands them on to the next).
+    std::unique_ptr<MoveTable> releaseMoveTable() { return std::move(movetable); }
+
     static bool isWhitePiece(char16_t c) { return isWhite(c); }
     static bool isBlackPiece(char16_t c) { return isBlack(c); }
-    static float pieceVal(char16_t c);
+    // pieceValue (core/Piece.h) as the float the material sums add.
+    static float pieceVal(char16_t c) { return static_cast<float>(pieceValue(c)); }
 
     // ---- move generation ----
     // Legal moves of the side to move into `moves` (null-terminated); returns the count.
@@ -103,7 +106,6 @@ public:
     // are taken back before undoNullMove puts both back.
     void doNullMove();
     void undoNullMove();
-    void updateMaterial(const Move* m, int sign);
 
     // ---- attack counts and checks ----
     void findThreats(int mode);
@@ -163,6 +165,39 @@ public:
 private:
     friend struct ChessboardInternals;  // tests
 
+    char16_t board[12][12];
+    bool wturn;
+    int movenr = 0;  // 1 at the start position, one more per move made
+    // Full moves of a set-up position's made-up history that are counted but
+    // not stored (see setUp); zero for a game from the start.
+    int movesNotKept = 0;
+    int wkingrow, wkingcol, bkingrow, bkingcol;
+    bool wcastleshort, wcastlelong, bcastleshort, bcastlelong;
+    float wmaterial, bmaterial;  // see whiteMaterial()
+    // Attack counts of the current position: always the planes oldwthreats[movenr]
+    // and oldbthreats[movenr], never copies.
+    Count (*wthreats)[12];
+    Count (*bthreats)[12];
+    // One plane per position number, in fixed blocks so that a plane never moves
+    // when the history grows.
+    class PlaneHistory {
+    public:
+        Plane& operator[](int n) { return blocks[n >> BLOCK_BITS][n & (BLOCK - 1)]; }
+        int size() const { return static_cast<int>(blocks.size()) * BLOCK; }
+        void grow();  // one more block of zeroed planes
+    private:
+        static constexpr int BLOCK_BITS = 8, BLOCK = 1 << BLOCK_BITS;
+        std::vector<std::unique_ptr<Plane[]>> blocks;
+    };
+    PlaneHistory oldwthreats, oldbthreats;
+    std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
+    bool hash;                                      // false only inside the slow legality test
+    std::vector<Move*> movelist;                    // moves made since the start, oldest first
+    std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
+    std::vector<CastleStatus> cStats;               // the sixteen shared snapshots
+    int movecount;                                  // moves the generator under way has found
+    std::unique_ptr<MoveTable> movetable;
+
     void addMove(Move* moves[], Move* m) {
         if (potentialCheckAfterMove(m) && checkAfterMove(m)) return;
         moves[movecount++] = m;
@@ -192,6 +227,8 @@ private:
     void addPieceThreats(int row, int col, char16_t c);
     void layOutStartPosition();
     void computeMaterial();
+    // The material sums after making (sign +1) or taking back (-1) a move.
+    void updateMaterial(const Move* m, int sign);
     int repetitions() const;
 
     // Squares change through put() only, so the occupancy sets stay exact.

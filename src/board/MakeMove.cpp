@@ -108,8 +108,8 @@ void Chessboard::undoMove() {
 
 void Chessboard::updateMaterial(const Move* m, int sign) {
     if (m->capture == EMPTY && !m->promote) return;
-    float& own = isWhitePiece(m->piece) ? whiteMaterial : blackMaterial;
-    float& other = isWhitePiece(m->piece) ? blackMaterial : whiteMaterial;
+    float& own = isWhitePiece(m->piece) ? wmaterial : bmaterial;
+    float& other = isWhitePiece(m->piece) ? bmaterial : wmaterial;
     if (m->promote) own += sign * (pieceVal(m->promotion) - pieceVal(m->piece));
     if (m->capture != EMPTY) other -= sign * pieceVal(m->capture);
 }

@@ -9,8 +9,6 @@
 #include "core/Piece.h"
 
 namespace {
-constexpr int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
-constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
 // Queen rays: the rook's four, then the bishop's four.
 constexpr int RAYS[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 // The rays' direction indexes of lines::reach, in the order above.
@@ -23,7 +21,7 @@ constexpr char16_t WPROMOTIONS[4] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHIT
 constexpr char16_t BPROMOTIONS[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP};
 
 // The squares a knight, or a king, reaches from each square, in the order of
-// its steps above, without those off the board.
+// its steps (core/Coordinates.h), without those off the board.
 struct Steps {
     int8_t count[64] = {};
     int8_t to[64][8] = {};
@@ -35,7 +33,7 @@ struct Steps {
             }
     }
 };
-constexpr Steps KNIGHT_STEPS(KNIGHT), KING_STEPS(KING);
+constexpr Steps KNIGHT_STEPS(KNIGHT_OFFSETS), KING_STEPS(KING_OFFSETS);
 }  // namespace
 
 uint64_t Chessboard::pinnedPieces() const {
@@ -107,8 +105,8 @@ void Chessboard::generateAll(Emit&& emit) {
         if (p == WHITE_PAWN) {
             if (row < 8) {
                 if (board[row + 1][col] == EMPTY) {
-                    emit(t.wNormalPawnMoves[row][col], safe);
-                    if (row == 3 && board[5][col] == EMPTY) emit(t.wDoubleAdvancePawnMoves[col], safe);
+                    emit(t.pawnStep(true, row, col), safe);
+                    if (row == 3 && board[5][col] == EMPTY) emit(t.doubleAdvance(true, col), safe);
                 }
                 for (int c : {col - 1, col + 1})
                     if (isBlackPiece(board[row + 1][c]))
@@ -123,8 +121,8 @@ void Chessboard::generateAll(Emit&& emit) {
         } else if (p == BLACK_PAWN) {
             if (row > 3) {
                 if (board[row - 1][col] == EMPTY) {
-                    emit(t.bNormalPawnMoves[row][col], safe);
-                    if (row == 8 && board[6][col] == EMPTY) emit(t.bDoubleAdvancePawnMoves[col], safe);
+                    emit(t.pawnStep(false, row, col), safe);
+                    if (row == 8 && board[6][col] == EMPTY) emit(t.doubleAdvance(false, col), safe);
                 }
                 for (int c : {col - 1, col + 1})
                     if (isWhitePiece(board[row - 1][c]))

@@ -62,11 +62,9 @@ void forEachTarget(char16_t piece, int from, std::vector<int>& targets) {
     targets.clear();
     const int r = rowOfSquare(from), c = colOfSquare(from);
     auto on = [](int rr, int cc) { return rr >= FIRST && rr <= LAST && cc >= FIRST && cc <= LAST; };
-    static const int KNIGHT[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
-    static const int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
     const PieceKind kind = kindOf(piece);
     if (kind == PieceKind::KNIGHT || kind == PieceKind::KING) {
-        const int(*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT : KING;
+        const int(*steps)[2] = kind == PieceKind::KNIGHT ? KNIGHT_OFFSETS : KING_OFFSETS;
         for (int i = 0; i < 8; i++)
             if (on(r + steps[i][0], c + steps[i][1])) targets.push_back(squareIndex(r + steps[i][0], c + steps[i][1]));
         return;
@@ -147,12 +145,12 @@ MoveTable::MoveTable() {
     for (int f = 0; f < 10; f++) {
         Move*(*moves)[64];
         Move*(*cmoves)[64][5];
-        tablesFor(f, moves, cmoves);
+        tablesOf(FILES[f].piece, moves, cmoves);
         std::string why;
         // A file from a data folder is named in full; the working directory's as always.
         const std::string path = DataPath::locate(FILES[f].name);
         const bool elsewhere = path != FILES[f].name;
-        if (!loadTableFile(path, FILES[f], moves, cmoves, why)) {
+        if (!loadTableFile(path, FILES[f], why)) {
             std::cerr << "move table " << path << ": " << why << "; building it in code instead" << std::endl;
             std::cout << "ERROR: could not read " << (elsewhere ? path : FILES[f].name + 2) << std::endl;
             generatePieceTables(FILES[f].piece, moves, cmoves);
@@ -234,156 +232,7 @@ void MoveTable::buildEnPassant() {
             }
 }
 
-void MoveTable::tablesFor(int file, Move* (*&moves)[64], Move* (*&cmoves)[64][5]) {
-    switch (file) {
-        case 0:
-            moves = wqmoves;
-            cmoves = wqcmoves;
-            break;
-        case 1:
-            moves = bqmoves;
-            cmoves = bqcmoves;
-            break;
-        case 2:
-            moves = wrmoves;
-            cmoves = wrcmoves;
-            break;
-        case 3:
-            moves = brmoves;
-            cmoves = brcmoves;
-            break;
-        case 4:
-            moves = wnmoves;
-            cmoves = wncmoves;
-            break;
-        case 5:
-            moves = bnmoves;
-            cmoves = bncmoves;
-            break;
-        case 6:
-            moves = wbmoves;
-            cmoves = wbcmoves;
-            break;
-        case 7:
-            moves = wkmoves;
-            cmoves = wkcmoves;
-            break;
-        case 8:
-            moves = bbmoves;
-            cmoves = bbcmoves;
-            break;
-        default:
-            moves = bkmoves;
-            cmoves = bkcmoves;
-            break;
-    }
-}
-
-void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*cmoves)[64][5]) {
-    for (int from = 0; from < 64; from++)
-        for (int to = 0; to < 64; to++) {
-            moves[from][to] = nullptr;
-            for (int k = 0; k < 5; k++) cmoves[from][to][k] = nullptr;
-        }
-    for (const Move& r : tableRecords(piece)) {
-        Move* m = &pool.emplace_back(r);
-        const int from = squareIndex(r.orow, r.ocol), to = squareIndex(r.drow, r.dcol);
-        if (isEmpty(r.capture))
-            moves[from][to] = m;
-        else
-            cmoves[from][to][captureKind(r.capture)] = m;
-    }
-}
-
-bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64],
-                              Move* (*cmoves)[64][5], std::string& why) {
-    // Only a regular file no larger than a table is read.
-    std::string bytes;
-    switch (readFile(path, MAX_FILE_BYTES, true, bytes)) {
-        case FileRead::Ok: break;
-        case FileRead::Missing: why = "cannot open the file"; return false;
-        case FileRead::NotAFile: why = "not a regular file"; return false;
-        case FileRead::TooLarge: why = "file too large for a move table"; return false;
-        case FileRead::Unreadable: why = "cannot read the file"; return false;
-    }
-    return loadTableBytes(bytes, file, moves, cmoves, why);
-}
-
-bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64],
-                               Move* (*cmoves)[64][5], std::string& why) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t expected = HEADER_SIZE + RECORD_SIZE * file.records + 8;
-    if (bytes.size() < HEADER_SIZE || std::memcmp(p, MAGIC, 8) != 0) {
-        why = "not a move-table file";
-        return false;
-    }
-    if (get(p + 8, 4) != VERSION) {
-        why = "unknown move-table version " + std::to_string(get(p + 8, 4));
-        return false;
-    }
-    if (get(p + 12, 2) != file.piece || get(p + 14, 4) != static_cast<uint64_t>(file.records)) {
-        why = "the file is for another piece or has another record count";
-        return false;
-    }
-    if (bytes.size() != expected) {
-        why = bytes.size() < expected ? "the file ends before its last record"
-                                      : "the file has bytes after its last record";
-        return false;
-    }
-    if (get(p + expected - 8, 8) != fnv1a(p, expected - 8)) {
-        why = "checksum mismatch: the file is corrupted";
-        return false;
-    }
-    // A sound checksum says only that the file is as its writer left it. Every
-    // record must also be the move the content rule gives at its place, or the
-    // table would hold moves that do not exist (g1g8 for a knight) and lack
-    // those that do; such a file is refused whole, before anything is stored.
-    const std::string rule = tableFileBytes(file);
-    for (int i = 0; i < file.records; i++) {
-        const size_t at = HEADER_SIZE + RECORD_SIZE * i;
-        if (bytes.compare(at, RECORD_SIZE, rule, at, RECORD_SIZE) != 0) {
-            why = "record " + std::to_string(i) + " is not the move of the table's rule";
-            return false;
-        }
-    }
-    for (int i = 0; i < file.records; i++) {
-        const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
-        const char16_t capture = static_cast<char16_t>(get(r + 9, 2));
-        const int kind = captureKind(capture);  // -1 for the quiet move
-        uint32_t bits = static_cast<uint32_t>(get(r + 5, 4));
-        float score;
-        std::memcpy(&score, &bits, 4);
-        Move* m = create(r[1], r[2], r[3], r[4], file.piece, capture, static_cast<char16_t>(get(r + 13, 2)), r[15] & 1,
-                         r[15] & 2, r[15] & 4);
-        m->score = score;
-        m->check = r[15] & 8;
-        const int from = squareIndex(r[1], r[2]), to = squareIndex(r[3], r[4]);
-        if (kind < 0)
-            moves[from][to] = m;
-        else
-            cmoves[from][to][kind] = m;
-    }
-    return true;
-}
-
-bool MoveTable::writeTables(const std::string& dir) {
-    for (const TableFile& file : FILES) {
-        const std::string out = tableFileBytes(file);
-        const std::string path = dir + "/" + (file.name + 2);
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f.write(out.data(), static_cast<std::streamsize>(out.size()));
-        f.close();
-        if (!f) {
-            std::cerr << "cannot write " << path << std::endl;
-            return false;
-        }
-    }
-    return true;
-}
-
-Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
-    Move*(*moves)[64];
-    Move*(*cmoves)[64][5];
+void MoveTable::tablesOf(char16_t piece, Move* (*&moves)[64], Move* (*&cmoves)[64][5]) {
     switch (piece) {
         case WHITE_QUEEN:
             moves = wqmoves;
@@ -421,16 +270,120 @@ Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece,
             moves = wkmoves;
             cmoves = wkcmoves;
             break;
-        case BLACK_KING:
+        default:
             moves = bkmoves;
             cmoves = bkcmoves;
             break;
-        default:
-            moves = nullptr;
-            cmoves = nullptr;
-            break;
     }
-    const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+}
+
+void MoveTable::generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*cmoves)[64][5]) {
+    for (int from = 0; from < 64; from++)
+        for (int to = 0; to < 64; to++) {
+            moves[from][to] = nullptr;
+            for (int k = 0; k < 5; k++) cmoves[from][to][k] = nullptr;
+        }
+    for (const Move& r : tableRecords(piece)) {
+        Move* m = &pool.emplace_back(r);
+        const int from = squareIndex(r.orow, r.ocol), to = squareIndex(r.drow, r.dcol);
+        if (isEmpty(r.capture))
+            moves[from][to] = m;
+        else
+            cmoves[from][to][captureKind(r.capture)] = m;
+    }
+}
+
+bool MoveTable::loadTableFile(const std::string& path, const TableFile& file, std::string& why) {
+    // Only a regular file no larger than a table is read.
+    std::string bytes;
+    switch (readFile(path, MAX_FILE_BYTES, true, bytes)) {
+        case FileRead::Ok: break;
+        case FileRead::Missing: why = "cannot open the file"; return false;
+        case FileRead::NotAFile: why = "not a regular file"; return false;
+        case FileRead::TooLarge: why = "file too large for a move table"; return false;
+        case FileRead::Unreadable: why = "cannot read the file"; return false;
+    }
+    return loadTableBytes(bytes, file, why);
+}
+
+bool MoveTable::loadTableBytes(const std::string& bytes, const TableFile& file, std::string& why) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t expected = HEADER_SIZE + RECORD_SIZE * file.records + 8;
+    if (bytes.size() < HEADER_SIZE || std::memcmp(p, MAGIC, 8) != 0) {
+        why = "not a move-table file";
+        return false;
+    }
+    if (get(p + 8, 4) != VERSION) {
+        why = "unknown move-table version " + std::to_string(get(p + 8, 4));
+        return false;
+    }
+    if (get(p + 12, 2) != file.piece || get(p + 14, 4) != static_cast<uint64_t>(file.records)) {
+        why = "the file is for another piece or has another record count";
+        return false;
+    }
+    if (bytes.size() != expected) {
+        why = bytes.size() < expected ? "the file ends before its last record"
+                                      : "the file has bytes after its last record";
+        return false;
+    }
+    if (get(p + expected - 8, 8) != fnv1a(p, expected - 8)) {
+        why = "checksum mismatch: the file is corrupted";
+        return false;
+    }
+    // A sound checksum says only that the file is as its writer left it. Every
+    // record must also be the move the content rule gives at its place, or the
+    // table would hold moves that do not exist (g1g8 for a knight) and lack
+    // those that do; such a file is refused whole, before anything is stored.
+    const std::string rule = tableFileBytes(file);
+    for (int i = 0; i < file.records; i++) {
+        const size_t at = HEADER_SIZE + RECORD_SIZE * i;
+        if (bytes.compare(at, RECORD_SIZE, rule, at, RECORD_SIZE) != 0) {
+            why = "record " + std::to_string(i) + " is not the move of the table's rule";
+            return false;
+        }
+    }
+    Move*(*moves)[64];
+    Move*(*cmoves)[64][5];
+    tablesOf(file.piece, moves, cmoves);
+    for (int i = 0; i < file.records; i++) {
+        const unsigned char* r = p + HEADER_SIZE + RECORD_SIZE * i;
+        const char16_t capture = static_cast<char16_t>(get(r + 9, 2));
+        const int kind = captureKind(capture);  // -1 for the quiet move
+        uint32_t bits = static_cast<uint32_t>(get(r + 5, 4));
+        float score;
+        std::memcpy(&score, &bits, 4);
+        Move* m = create(r[1], r[2], r[3], r[4], file.piece, capture, static_cast<char16_t>(get(r + 13, 2)), r[15] & 1,
+                         r[15] & 2, r[15] & 4);
+        m->score = score;
+        m->check = r[15] & 8;
+        const int from = squareIndex(r[1], r[2]), to = squareIndex(r[3], r[4]);
+        if (kind < 0)
+            moves[from][to] = m;
+        else
+            cmoves[from][to][kind] = m;
+    }
+    return true;
+}
+
+bool MoveTable::writeTables(const std::string& dir) {
+    for (const TableFile& file : FILES) {
+        const std::string out = tableFileBytes(file);
+        const std::string path = dir + "/" + (file.name + 2);
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(out.data(), static_cast<std::streamsize>(out.size()));
+        f.close();
+        if (!f) {
+            std::cerr << "cannot write " << path << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
+    Move* const(*moves)[64] = piece < 128 ? quietByLetter[piece] : nullptr;
+    Move* const(*cmoves)[64][5] = piece < 128 ? captureByLetter[piece] : nullptr;
+    const int from = squareIndex(orow, ocol), to = squareIndex(drow, dcol);
     if (moves) {
         if (isEmpty(capture)) return moves[from][to];
         const int kind = captureKind(capture);
@@ -443,9 +396,9 @@ Move* MoveTable::getMove(int orow, int ocol, int drow, int dcol, char16_t piece,
 }
 
 Move* MoveTable::getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
-                             char16_t promotion) {
+                             char16_t promotion) const {
     const bool white = piece == WHITE_PAWN;
-    const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+    const int from = squareIndex(orow, ocol), to = squareIndex(drow, dcol);
     if (isEmpty(promotion)) {
         if (isEmpty(capture)) {
             if (white) return drow - orow == 1 ? wNormalPawnMoves[orow][ocol] : wDoubleAdvancePawnMoves[ocol];

@@ -33,13 +33,14 @@ public:
     MoveTable& operator=(const MoveTable&) = delete;
 
     // Queen, rook, knight, bishop or king move; null for an empty slot or a bad letter.
-    Move* getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture);
+    Move* getMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const;
     // Pawn move; promotion EMPTY means none. Null for an empty slot or a bad letter.
-    Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion);
+    Move* getPawnMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture,
+                      char16_t promotion) const;
     // getMove for the generators: the same moves through lookup tables, with
     // getMove's error path for letters that have no table.
-    Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
-        const int from = orow * 8 + ocol - 18, to = drow * 8 + dcol - 18;
+    Move* pieceMove(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
+        const int from = squareIndex(orow, ocol), to = squareIndex(drow, dcol);
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) {
             if (isEmpty(capture)) return quietByLetter[p][from][to];
@@ -49,21 +50,28 @@ public:
         return getMove(orow, ocol, drow, dcol, piece, capture);
     }
     // pieceMove of a quiet move, from and to given as square indexes.
-    Move* quietMoveAt(char16_t piece, int from, int to) {
+    Move* quietMoveAt(char16_t piece, int from, int to) const {
         const int p = piece & 127;
         if (piece < 128 && quietByLetter[p]) return quietByLetter[p][from][to];
         return getMove(rowOfSquare(from), colOfSquare(from), rowOfSquare(to), colOfSquare(to), piece, EMPTY);
     }
     // getPawnMove of a pawn capture that is not a promotion, for the generators.
-    Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) {
+    Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
         const int kind = capture < 128 ? captureIndex[piece == WHITE_PAWN][capture] : -1;
         if (kind < 0) return getPawnMove(orow, ocol, drow, dcol, piece, capture, EMPTY);
-        return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[orow * 8 + ocol - 18][drow * 8 + dcol - 18][kind];
+        return (piece == WHITE_PAWN ? wpcmoves : bpcmoves)[squareIndex(orow, ocol)][squareIndex(drow, dcol)][kind];
     }
-    Move* getEnPassant(bool white, int ocol, int dcol) {
+    // A pawn's single step from (row, col), and its double advance from its first rank.
+    Move* pawnStep(bool white, int row, int col) const {
+        return white ? wNormalPawnMoves[row][col] : bNormalPawnMoves[row][col];
+    }
+    Move* doubleAdvance(bool white, int col) const {
+        return white ? wDoubleAdvancePawnMoves[col] : bDoubleAdvancePawnMoves[col];
+    }
+    Move* getEnPassant(bool white, int ocol, int dcol) const {
         return white ? wEnPassant[ocol - 2][dcol - 2] : bEnPassant[ocol - 2][dcol - 2];
     }
-    Move* getCastle(bool white, bool kingside) { return white ? (kingside ? wsc : wlc) : (kingside ? bsc : blc); }
+    Move* getCastle(bool white, bool kingside) const { return white ? (kingside ? wsc : wlc) : (kingside ? bsc : blc); }
 
     // Every move's scratch fields (score, check) back to those of a new move.
     void clearScratch() {
@@ -77,14 +85,13 @@ public:
     // Returns false (with a message on standard error) when a file cannot be written.
     static bool writeTables(const std::string& dir);
 
-    // Loads one table file into `moves`/`cmoves`. Returns false with `why` set on
-    // any failure; nothing is stored then.
-    bool loadTableFile(const std::string& path, const TableFile& file, Move* (*moves)[64], Move* (*cmoves)[64][5],
-                       std::string& why);
+    // Loads one table file into the tables of its piece. Returns false with
+    // `why` set on any failure; nothing is stored then.
+    bool loadTableFile(const std::string& path, const TableFile& file, std::string& why);
     // The same for the bytes of a file.
-    bool loadTableBytes(const std::string& bytes, const TableFile& file, Move* (*moves)[64], Move* (*cmoves)[64][5],
-                        std::string& why);
+    bool loadTableBytes(const std::string& bytes, const TableFile& file, std::string& why);
 
+private:
     // Piece tables [origin square][destination square] and, for captures,
     // [origin][destination][captured kind: Q R N B P]; empty slots are null.
     Move* wqmoves[64][64] = {};
@@ -124,7 +131,6 @@ public:
     Move* bsc = nullptr;
     Move* blc = nullptr;
 
-private:
     Move* create(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture, char16_t promotion,
                  bool enpassant, bool promote, bool castle);
     void buildPawnMoves();
@@ -132,8 +138,10 @@ private:
     void buildEnPassant();
     // Fills one piece table pair from the content rule (the fallback for a bad file).
     void generatePieceTables(char16_t piece, Move* (*moves)[64], Move* (*cmoves)[64][5]);
-    void tablesFor(int file, Move* (*&moves)[64], Move* (*&cmoves)[64][5]);
+    // The quiet and the capture table of one of the ten piece letters of the files.
+    void tablesOf(char16_t piece, Move* (*&moves)[64], Move* (*&cmoves)[64][5]);
 
+    // tablesOf by letter, null for a letter without tables: the lookups' index.
     Move* (*quietByLetter[128])[64] = {};
     Move* (*captureByLetter[128])[64][5] = {};
     // [mover is White][captured letter] -> captured kind, -1 for no capture slot

@@ -130,12 +130,13 @@ bool setUpFen(Chessboard& cb, const std::vector<std::string>& f, std::string& er
             error = "en-passant square without a pawn that just advanced two squares";
             return false;
         }
-        last = cb.movetable->getPawnMove(white ? 8 : 3, col, to, col, pawn, EMPTY, EMPTY);
+        last = cb.moveTable().getPawnMove(white ? 8 : 3, col, to, col, pawn, EMPTY, EMPTY);
         if (quiet > 0) quiet = 0;
     }
     cb.setUp(squares, white, ws, wl, bs, bl, fullmove, last, quiet);
     // The side that just moved may not be in check.
-    if (white ? cb.wthreats[cb.bkingrow][cb.bkingcol] > 0 : cb.bthreats[cb.wkingrow][cb.wkingcol] > 0) {
+    if (white ? cb.whiteThreats()[cb.blackKingRow()][cb.blackKingCol()] > 0
+              : cb.blackThreats()[cb.whiteKingRow()][cb.whiteKingCol()] > 0) {
         error = "the side not to move is in check";
         return false;
     }

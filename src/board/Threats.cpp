@@ -9,7 +9,6 @@
 #include "core/Piece.h"
 
 namespace {
-constexpr int KING[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, -1}, {-1, 1}};
 constexpr int DIAGONALS[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 
@@ -18,15 +17,14 @@ constexpr int ORTHOGONALS[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 struct Attacks {
     uint64_t knight[64] = {}, king[64] = {}, whitePawn[64] = {}, blackPawn[64] = {};
     constexpr Attacks() {
-        constexpr int N[8][2] = {{2, -1}, {2, 1}, {1, -2}, {1, 2}, {-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}};
         for (int sq = 0; sq < 64; sq++) {
             const int r = sq / 8, c = sq % 8;
             auto bit = [&](int dr, int dc) {
                 const int rr = r + dr, cc = c + dc;
                 return rr >= 0 && rr < 8 && cc >= 0 && cc < 8 ? uint64_t{1} << (rr * 8 + cc) : uint64_t{0};
             };
-            for (const auto& d : N) knight[sq] |= bit(d[0], d[1]);
-            for (const auto& d : KING) king[sq] |= bit(d[0], d[1]);
+            for (const auto& d : KNIGHT_OFFSETS) knight[sq] |= bit(d[0], d[1]);
+            for (const auto& d : KING_OFFSETS) king[sq] |= bit(d[0], d[1]);
             whitePawn[sq] = bit(1, -1) | bit(1, 1);
             blackPawn[sq] = bit(-1, -1) | bit(-1, 1);
         }
@@ -259,7 +257,7 @@ bool Chessboard::potentialCheckmate(int row, int col) {
         if ((dr > dc ? dr : dc) > 1) return false;
         if (own[row][col] > 1) return false;
     }
-    for (const auto& d : KING) {
+    for (const auto& d : KING_OFFSETS) {
         const int r = kr + d[0], c = kc + d[1];
         const char16_t s = board[r][c];
         const bool free = isEmpty(s) || (wturn ? isBlackPiece(s) : isWhitePiece(s));

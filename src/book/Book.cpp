@@ -302,7 +302,7 @@ Move* Book::chooseBookMove(MoveList& list, BookRandom& random) {
 }
 
 Move* Book::probe(const Hashtable64* book, Chessboard& cb, BookRandom& random) {
-    if (!book || cb.movenr > LAST_POSITION || !book->containsKey(cb.getHashKey())) return nullptr;
+    if (!book || cb.moveNumber() > LAST_POSITION || !book->containsKey(cb.getHashKey())) return nullptr;
     Move* m = chooseBookMove(*static_cast<MoveList*>(book->get(cb.getHashKey())), random);
     return m && isPlayable(cb, *m) ? m : nullptr;
 }

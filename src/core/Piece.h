@@ -66,6 +66,22 @@ constexpr Piece pieceOf(PieceKind kind, Colour colour) {
     return EMPTY;
 }
 
+// A piece's material value in pawns, either colour: pawn 1, knight 3, bishop
+// 3, rook 5, queen 9; a king and anything that is no piece 0. The board's
+// material sums, the evaluation and the move ordering all count with it.
+constexpr int pieceValue(Piece p) {
+    switch (kindOf(p)) {
+        case PieceKind::PAWN: return 1;
+        case PieceKind::KNIGHT:
+        case PieceKind::BISHOP: return 3;
+        case PieceKind::ROOK: return 5;
+        case PieceKind::QUEEN: return 9;
+        case PieceKind::KING:
+        case PieceKind::NONE: break;
+    }
+    return 0;
+}
+
 // The kinds a pawn may become.
 constexpr bool canPromoteTo(PieceKind kind) {
     return kind == PieceKind::QUEEN || kind == PieceKind::ROOK || kind == PieceKind::BISHOP ||
@@ -105,3 +121,8 @@ static_assert(pieceOf(kindOf(BLACK_ROOK), Colour::WHITE) == WHITE_ROOK);
 static_assert(blackOf(WHITE_QUEEN) == BLACK_QUEEN && blackOf(BLACK_PAWN) == BLACK_PAWN && blackOf(EMPTY) == EMPTY);
 static_assert(fenLetter(WHITE_KNIGHT) == 'N' && pieceFromFen('n') == BLACK_KNIGHT);
 static_assert(!isWhite(EMPTY) && !isBlack(EMPTY) && !isWhite(BORDER) && !isBlack(BORDER));
+// A side's material at the start: eight pawns, two knights, bishops and rooks, a queen.
+static_assert(8 * pieceValue(WHITE_PAWN) +
+                  2 * (pieceValue(WHITE_KNIGHT) + pieceValue(WHITE_BISHOP) + pieceValue(WHITE_ROOK)) +
+                  pieceValue(WHITE_QUEEN) ==
+              39);

@@ -28,7 +28,7 @@ Engine::Engine(const Settings& settings)
       zorv(std::make_unique<Zorv>(conf, searchTables)),
       helpers(conf, searchTables) {
     zorv->bookRandom = &bookRandom;
-    baseMoves = cb.movelist.size();
+    baseMoves = cb.moveList().size();
     setThreads(conf.threads);
     strengthRng.seed(conf.strengthSeed != 0 ? conf.strengthSeed : std::random_device{}());
     zorv->listener = [this](const ThinkingRecord& r) { deliver(r); };
@@ -89,14 +89,14 @@ Engine::~Engine() {
 void Engine::newGame() {
     cb.reset();
     base = "startpos";
-    baseMoves = cb.movelist.size();
+    baseMoves = cb.moveList().size();
     forgetGame();
 }
 
 bool Engine::setPosition(const std::string& text, std::string& error) {
     std::string before = base;
     std::vector<std::string> playedMoves;
-    for (size_t i = baseMoves; i < cb.movelist.size(); i++) playedMoves.push_back(cb.movelist[i]->toCoordinates());
+    for (size_t i = baseMoves; i < cb.moveList().size(); i++) playedMoves.push_back(cb.moveList()[i]->toCoordinates());
     if (!playedMoves.empty()) {
         before += " moves";
         for (const std::string& m : playedMoves) before += " " + m;
@@ -121,7 +121,7 @@ bool Engine::setPosition(const std::string& text, std::string& error) {
     bool continues = newBase == base && playedMoves.size() <= moves.size();
     for (size_t i = 0; continues && i < playedMoves.size(); i++) continues = playedMoves[i] == moves[i];
     base = newBase;
-    baseMoves = cb.movelist.size() - moves.size();
+    baseMoves = cb.moveList().size() - moves.size();
     if (!continues) forgetGame();
     return true;
 }
@@ -131,7 +131,7 @@ Move* Engine::findMove(const std::string& text) { return ::findMove(cb, text); }
 void Engine::play(Move* m) { cb.doMove(m); }
 
 bool Engine::takeBack() {
-    if (cb.movelist.size() <= baseMoves) return false;
+    if (cb.moveList().size() <= baseMoves) return false;
     cb.undoMove();
     return true;
 }
@@ -145,7 +145,7 @@ void Engine::prepare(const Limits& limits) {
     zorv->shared = alone ? nullptr : &helpers.table();
     if (!alone) {
         std::vector<std::string> moves;
-        for (size_t i = baseMoves; i < cb.movelist.size(); i++) moves.push_back(cb.movelist[i]->toCoordinates());
+        for (size_t i = baseMoves; i < cb.moveList().size(); i++) moves.push_back(cb.moveList()[i]->toCoordinates());
         helpers.sync(base, moves, cb.getHashKey());
     }
     zorv->set(&cb, Zorv::MAX_DEPTH);
@@ -173,7 +173,7 @@ void Engine::prepare(const Limits& limits) {
         muted = false;
         zorv->progressPeriod = frontListener ? PROGRESS_MS : 0;
     }
-    if (limits.lastMoveLeadsToRoot) zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    if (limits.lastMoveLeadsToRoot) zorv->currmove = cb.lastMove();
 }
 
 int Engine::clockBudget(const Limits& limits) const {
@@ -291,7 +291,7 @@ Move* Engine::think(const Limits& limits) {
 
 Engine::Result Engine::result() {
     const int mate = cb.checkMate();
-    if (mate == 1) return cb.wturn ? Result::BlackMates : Result::WhiteMates;
+    if (mate == 1) return cb.whiteToMove() ? Result::BlackMates : Result::WhiteMates;
     if (mate == 2) return Result::Stalemate;
     if (cb.isDrawByRepetition()) return Result::Repetition;
     if (cb.isDrawByInsufMat()) return Result::InsufficientMaterial;

@@ -80,7 +80,7 @@ int Evaluation::centreControl() const {
     int sum = 0;
     for (int row = 4; row <= 7; row++)
         for (int col = 4; col <= 7; col++)
-            sum += (b.wthreats[row][col] - b.bthreats[row][col]) * kingsCentrality[row][col];
+            sum += (b.whiteThreats()[row][col] - b.blackThreats()[row][col]) * kingsCentrality[row][col];
     return sum;
 }
 
@@ -113,15 +113,15 @@ bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
 
 bool Evaluation::insidePassedPawnsSquare(int row, int col) const {
     const Chessboard& b = *cb;
-    if (b.board[row][col] == WHITE_PAWN) return 9 - row >= std::abs(b.bkingcol - col) && b.bkingrow >= row;
-    return row - 2 >= std::abs(b.wkingcol - col) && b.wkingrow <= row;
+    if (b.at(row, col) == WHITE_PAWN) return 9 - row >= std::abs(b.blackKingCol() - col) && b.blackKingRow() >= row;
+    return row - 2 >= std::abs(b.whiteKingCol() - col) && b.whiteKingRow() <= row;
 }
 
 int Evaluation::opposition() const {
     const Chessboard& b = *cb;
-    const int dr = std::abs(b.wkingrow - b.bkingrow);
-    const int dc = std::abs(b.wkingcol - b.bkingcol);
-    if ((dr == 2 && dc == 0) || (dr == 0 && dc == 2)) return b.wturn ? 2 : 1;
+    const int dr = std::abs(b.whiteKingRow() - b.blackKingRow());
+    const int dc = std::abs(b.whiteKingCol() - b.blackKingCol());
+    if ((dr == 2 && dc == 0) || (dr == 0 && dc == 2)) return b.whiteToMove() ? 2 : 1;
     return 0;
 }
 
@@ -159,7 +159,8 @@ float Evaluation::attackBalance(EvalTrace* trace) {
     // All 64 squares at once: the differences, and a mask (bit = square index)
     // of the squares where they are not 0; then those squares in scan order.
     int8_t diff[64];
-    for (uint64_t differ = differingSquares(&b.wthreats[0][0], &b.bthreats[0][0], diff); differ; differ &= differ - 1) {
+    for (uint64_t differ = differingSquares(&b.whiteThreats()[0][0], &b.blackThreats()[0][0], diff); differ;
+         differ &= differ - 1) {
         A += quotient[diff[std::countr_zero(differ)]];
     }
     if (trace) trace->A = A;
@@ -169,7 +170,7 @@ float Evaluation::attackBalance(EvalTrace* trace) {
 // A bishop loses for each square diagonally ahead of it that is not empty (a
 // border square counts as occupied), gains by its centrality and when guarded.
 float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
-    const auto& board = cb->board;
+    const auto& board = cb->squares();
     if (board[row + 1][col - 1] != EMPTY) S -= BAD_BISHOP;
     if (board[row + 1][col + 1] != EMPTY) S -= BAD_BISHOP;
     S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
@@ -178,7 +179,7 @@ float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
 }
 
 float Evaluation::blackBishop(float S, int row, int col, int guards) const {
-    const auto& board = cb->board;
+    const auto& board = cb->squares();
     if (board[row - 1][col - 1] != EMPTY) S += BAD_BISHOP;
     if (board[row - 1][col + 1] != EMPTY) S += BAD_BISHOP;
     S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
@@ -223,12 +224,12 @@ float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connect
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
-    if (connected && row == 8 && b.bkingrow == 9) S += 2.0f * RANK7;
+    if (connected && row == 8 && b.blackKingRow() == 9) S += 2.0f * RANK7;
     if (ps.wpawnscol[col - 2] == 0)
         S += ROOK_OFILE;
     else if (ps.wpassedpawns[col - 2] && ps.wpawnsrow[col - 2] > col)
         S += ROOK_BEHIND_PP;  // the pawn's row against the rook's column
-    if (row == 8 && b.bkingrow == 9) S += RANK7;
+    if (row == 8 && b.blackKingRow() == 9) S += RANK7;
     return S;
 }
 
@@ -239,12 +240,12 @@ float Evaluation::blackRook(float S, int row, int col, int guards, bool& connect
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
-    if (connected && row == 3 && b.wkingrow == 2) S -= 2.0f * RANK7;
+    if (connected && row == 3 && b.whiteKingRow() == 2) S -= 2.0f * RANK7;
     if (ps.bpawnscol[col - 2] == 0)
         S -= ROOK_OFILE;
     else if (ps.bpassedpawns[col - 2] && ps.bpawnsrow[col - 2] < col)
         S -= ROOK_BEHIND_PP;
-    if (row == 3 && b.wkingrow == 2) S -= RANK7;
+    if (row == 3 && b.whiteKingRow() == 2) S -= RANK7;
     return S;
 }
 
@@ -254,9 +255,12 @@ float Evaluation::blackRook(float S, int row, int col, int guards, bool& connect
 // down).
 uint64_t Evaluation::scoredPieces() const {
     const Chessboard& b = *cb;
-    const uint64_t kings =
-        (b.board[b.wkingrow][b.wkingcol] == WHITE_KING ? uint64_t{1} << squareIndex(b.wkingrow, b.wkingcol) : 0) |
-        (b.board[b.bkingrow][b.bkingcol] == BLACK_KING ? uint64_t{1} << squareIndex(b.bkingrow, b.bkingcol) : 0);
+    const uint64_t kings = (b.at(b.whiteKingRow(), b.whiteKingCol()) == WHITE_KING
+                                ? uint64_t{1} << squareIndex(b.whiteKingRow(), b.whiteKingCol())
+                                : 0) |
+                           (b.at(b.blackKingRow(), b.blackKingCol()) == BLACK_KING
+                                ? uint64_t{1} << squareIndex(b.blackKingRow(), b.blackKingCol())
+                                : 0);
     constexpr uint64_t WHITE_PUSHED = 0x3C3C3C3C3C3C0000ULL, BLACK_PUSHED = 0x00003C3C3C3C3C3CULL;
     const uint64_t idle = kings | (b.straightSliders() & b.diagonalSliders()) | (b.whitePawns() & ~WHITE_PUSHED) |
                           (b.blackPawns() & ~BLACK_PUSHED);
@@ -266,9 +270,9 @@ uint64_t Evaluation::scoredPieces() const {
 // The pieces' square terms added to S, square by square in scan order (lowest
 // square index first); the bishops of each side are counted for the pair.
 float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) const {
-    const char16_t* squares = &cb->board[0][0];
-    const Chessboard::Count* wplane = &cb->wthreats[0][0];
-    const Chessboard::Count* bplane = &cb->bthreats[0][0];
+    const char16_t* squares = &cb->squares()[0][0];
+    const Chessboard::Count* wplane = &cb->whiteThreats()[0][0];
+    const Chessboard::Count* bplane = &cb->blackThreats()[0][0];
     bool wconnected = false, bconnected = false;
     for (uint64_t occupied = scoredPieces(); occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
@@ -322,8 +326,8 @@ float Evaluation::bishopPair(float T, const Bishops& bishops, float F, EvalTrace
 
 // The root side still has all its pawns after move 20.
 float Evaluation::pawnsAtHome(float T, EvalTrace* trace) const {
-    if (topcaller && ps.wpawnsum == 8 && cb->movenr > 20) T -= ALL_PAWNS;
-    if (!topcaller && ps.bpawnsum == 8 && cb->movenr > 20) T -= ALL_PAWNS;
+    if (topcaller && ps.wpawnsum == 8 && cb->moveNumber() > 20) T -= ALL_PAWNS;
+    if (!topcaller && ps.bpawnsum == 8 && cb->moveNumber() > 20) T -= ALL_PAWNS;
     if (trace) trace->T8 = T;
     return T;
 }
@@ -370,10 +374,10 @@ float Evaluation::whitePassedPawn(float T, int f, const Phase& ph) const {
     T = T + (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
     if (ph.endgame) {
         int i = r + 1;
-        while (b.board[i][col] == EMPTY && b.bthreats[i][col] == 0) i++;
+        while (b.at(i, col) == EMPTY && b.blackThreats()[i][col] == 0) i++;
         if (i >= 9) T += ((UG_PASSED_PAWN * ph.F) * static_cast<float>(v)) / 2.0f;
     }
-    if (isBlack(b.board[r + 1][col])) T -= BLOCKED_PASSED_PAWN;
+    if (isBlack(b.at(r + 1, col))) T -= BLOCKED_PASSED_PAWN;
     return T;
 }
 
@@ -385,10 +389,10 @@ float Evaluation::blackPassedPawn(float T, int f, const Phase& ph) const {
     T = T - (static_cast<float>(v) * PASSED_PAWN) / 2.0f;
     if (ph.endgame) {
         int i = r - 1;
-        while (b.board[i][col] == EMPTY && b.wthreats[i][col] == 0) i--;
+        while (b.at(i, col) == EMPTY && b.whiteThreats()[i][col] == 0) i--;
         if (i <= 2) T -= ((UG_PASSED_PAWN * ph.F) * static_cast<float>(v)) / 2.0f;
     }
-    if (isWhite(b.board[r - 1][col])) T += BLOCKED_PASSED_PAWN;
+    if (isWhite(b.at(r - 1, col))) T += BLOCKED_PASSED_PAWN;
     return T;
 }
 
@@ -409,7 +413,7 @@ float Evaluation::pawnFiles(float T, const Phase& ph, EvalTrace* trace) const {
 float Evaluation::pawnStorm(float T, int KD, EvalTrace* trace) const {
     const Chessboard& b = *cb;
     if (KD > 2) {
-        if (b.wkingcol > b.bkingcol) {
+        if (b.whiteKingCol() > b.blackKingCol()) {
             for (int f = 0; f <= 2; f++)
                 if (ps.wpawnscol[f] > 0) T += static_cast<float>(ps.wpawnsrow[f] - 3) * PAWN_STORM;
             for (int f = 5; f <= 7; f++)
@@ -429,13 +433,12 @@ float Evaluation::pawnStorm(float T, int KD, EvalTrace* trace) const {
 // by its pawn shield and by the open files on its wing.
 float Evaluation::whiteKingSafety(float T, EvalTrace* trace) const {
     const Chessboard& b = *cb;
-    const int k = b.wkingcol;
+    const int k = b.whiteKingCol();
     if (ps.wpawnscol[k - 2] == 0) T -= KING_OFILE;
-    if (k > 4 && k < 8) T -= (b.wcastleshort || b.wcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
-    if (!b.wcastleshort && !b.wcastlelong) {
-        const int r = b.wkingrow + 1;
-        const int shield = (b.board[r][k - 1] == WHITE_PAWN) + (b.board[r][k] == WHITE_PAWN) +
-                           (b.board[r][k + 1] == WHITE_PAWN);
+    if (k > 4 && k < 8) T -= (b.whiteCastleShort() || b.whiteCastleLong()) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
+    if (!b.whiteCastleShort() && !b.whiteCastleLong()) {
+        const int r = b.whiteKingRow() + 1;
+        const int shield = (b.at(r, k - 1) == WHITE_PAWN) + (b.at(r, k) == WHITE_PAWN) + (b.at(r, k + 1) == WHITE_PAWN);
         if (shield < 2) T -= KINGS_SHIELD;
         // Own pawns on g and h only for the king's side, on a to c for the queen's side.
         if (k > 6) {
@@ -452,13 +455,12 @@ float Evaluation::whiteKingSafety(float T, EvalTrace* trace) const {
 
 float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
     const Chessboard& b = *cb;
-    const int k = b.bkingcol;
+    const int k = b.blackKingCol();
     if (ps.bpawnscol[k - 2] == 0) T += KING_OFILE;
-    if (k > 4 && k < 8) T += (b.bcastleshort || b.bcastlelong) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
-    if (!b.bcastleshort && !b.bcastlelong) {
-        const int r = b.bkingrow - 1;
-        const int shield = (b.board[r][k - 1] == BLACK_PAWN) + (b.board[r][k] == BLACK_PAWN) +
-                           (b.board[r][k + 1] == BLACK_PAWN);
+    if (k > 4 && k < 8) T += (b.blackCastleShort() || b.blackCastleLong()) ? KING_IN_CENTRE_UC : KING_IN_CENTRE_CD;
+    if (!b.blackCastleShort() && !b.blackCastleLong()) {
+        const int r = b.blackKingRow() - 1;
+        const int shield = (b.at(r, k - 1) == BLACK_PAWN) + (b.at(r, k) == BLACK_PAWN) + (b.at(r, k + 1) == BLACK_PAWN);
         if (shield < 2) T += KINGS_SHIELD;
         if (k > 6) {
             T = T + static_cast<float>(pawnlessFiles(ps.bpawnscol, 6, 7)) * KING_OFILES;
@@ -478,15 +480,15 @@ float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
     int a = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
-            const int r = b.wkingrow + dr, cl = b.wkingcol + dc;
-            if ((dr != 0 || dc != 0) && b.board[r][cl] != BORDER) a += b.bthreats[r][cl];
+            const int r = b.whiteKingRow() + dr, cl = b.whiteKingCol() + dc;
+            if ((dr != 0 || dc != 0) && b.at(r, cl) != BORDER) a += b.blackThreats()[r][cl];
         }
     T += static_cast<float>(-a) * KINGS_MOBILITY;
     int bk = 0;
     for (int dr = -1; dr <= 1; dr++)
         for (int dc = -1; dc <= 1; dc++) {
-            const int r = b.bkingrow + dr, cl = b.bkingcol + dc;
-            if ((dr != 0 || dc != 0) && b.board[r][cl] != BORDER) bk += b.wthreats[r][cl];
+            const int r = b.blackKingRow() + dr, cl = b.blackKingCol() + dc;
+            if ((dr != 0 || dc != 0) && b.at(r, cl) != BORDER) bk += b.whiteThreats()[r][cl];
         }
     T += static_cast<float>(bk) * KINGS_MOBILITY;
     if (trace) trace->T13 = T;
@@ -497,9 +499,9 @@ float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
 float Evaluation::kingCentralisation(float T, float W, float B, EvalTrace* trace) const {
     const Chessboard& b = *cb;
     if (B - static_cast<float>(ps.bpawnsum) <= 9.0f)
-        T += KINGSC * static_cast<float>(kingsCentrality[b.wkingrow][b.wkingcol]);
+        T += KINGSC * static_cast<float>(kingsCentrality[b.whiteKingRow()][b.whiteKingCol()]);
     if (W - static_cast<float>(ps.wpawnsum) <= 9.0f)
-        T -= KINGSC * static_cast<float>(kingsCentrality[b.bkingrow][b.bkingcol]);
+        T -= KINGSC * static_cast<float>(kingsCentrality[b.blackKingRow()][b.blackKingCol()]);
     if (trace) trace->T14 = T;
     return T;
 }
@@ -511,18 +513,18 @@ bool Evaluation::whiteLonePasserWins(int f) const {
     const Chessboard& b = *cb;
     const int col = f + 2, r = ps.wpawnsrow[f];
     if (!insidePassedPawnsSquare(r, col)) return true;
-    if (f == 0 || f == 7) return b.wthreats[9][col] > 0 && b.wkingcol != col;
-    if (b.wthreats[9][col] > 0) return true;
-    return r < b.wkingrow && opposition() == 1;
+    if (f == 0 || f == 7) return b.whiteThreats()[9][col] > 0 && b.whiteKingCol() != col;
+    if (b.whiteThreats()[9][col] > 0) return true;
+    return r < b.whiteKingRow() && opposition() == 1;
 }
 
 bool Evaluation::blackLonePasserWins(int f) const {
     const Chessboard& b = *cb;
     const int col = f + 2, r = ps.bpawnsrow[f];
     if (!insidePassedPawnsSquare(r, col)) return true;
-    if (f == 0 || f == 7) return b.bthreats[2][col] > 0 && b.bkingcol != col;
-    if (b.bthreats[2][col] > 0) return true;
-    return b.bkingrow < r && opposition() == 2;
+    if (f == 0 || f == 7) return b.blackThreats()[2][col] > 0 && b.blackKingCol() != col;
+    if (b.blackThreats()[2][col] > 0) return true;
+    return b.blackKingRow() < r && opposition() == 2;
 }
 
 // Kings and pawns only: a lone passed pawn that wins is worth a queen and more.
@@ -552,8 +554,8 @@ float Evaluation::result(float T, float W, float B, float F, EvalTrace* trace) c
     const float D = W - B;
     const float G = F - 1.0f;
     const float X = ((D * G) * G) * EXCHANGE + T / 4.0f;
-    const float Y = cb->wturn ? X + TURN : X - TURN;
-    const float r = (D + Y) * (cb->wturn ? 1.0f : -1.0f);
+    const float Y = cb->whiteToMove() ? X + TURN : X - TURN;
+    const float r = (D + Y) * (cb->whiteToMove() ? 1.0f : -1.0f);
     if (trace) {
         trace->D = D;
         trace->G = G;
@@ -570,9 +572,9 @@ float Evaluation::evaluation() { return evalTrace == nullptr ? evaluate(nullptr)
 
 float Evaluation::evaluate(EvalTrace* trace) {
     const Chessboard& b = *cb;
-    const float W = b.whiteMaterial;
-    const float B = b.blackMaterial;
-    const int KD = std::abs(b.wkingcol - b.bkingcol);
+    const float W = b.whiteMaterial();
+    const float B = b.blackMaterial();
+    const int KD = std::abs(b.whiteKingCol() - b.blackKingCol());
     if (trace) {
         trace->W = W;
         trace->B = B;

@@ -70,13 +70,4 @@ bool Evaluation::setWeights(const float* weights, int count) {
     return true;
 }
 
-int Evaluation::pieceVal(char16_t piece) {
-    switch (kindOf(piece)) {
-        case PieceKind::BISHOP: return 3;
-        case PieceKind::KNIGHT: return 3;
-        case PieceKind::PAWN: return 1;
-        case PieceKind::QUEEN: return 9;
-        case PieceKind::ROOK: return 5;
-        default: return 0;
-    }
-}
+int Evaluation::pieceVal(char16_t piece) { return pieceValue(piece); }

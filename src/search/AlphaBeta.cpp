@@ -68,9 +68,9 @@ float Zorv::abe(int depth, float alpha, float beta, int nominalDepth, float cast
     if (const std::optional<float> v = horizonValue(node)) return *v;
 
     // The material lead of the side to move, for the null move and futility.
-    node.W = cb->whiteMaterial;
-    node.B = cb->blackMaterial;
-    node.materialLead = cb->wturn ? node.W - node.B : node.B - node.W;
+    node.W = cb->whiteMaterial();
+    node.B = cb->blackMaterial();
+    node.materialLead = cb->whiteToMove() ? node.W - node.B : node.B - node.W;
     if (nullMoveCuts(node)) return node.beta;
 
     if (const std::optional<float> v = generateMoves(node)) return *v;
@@ -94,7 +94,7 @@ inline std::optional<float> Zorv::drawOrLastRow(const AbeNode& node) {
     const Move* const last = node.last;
     if (!node.options.inNullSearch && !node.root && last && last->capture == EMPTY && last->piece != WHITE_PAWN &&
         last->piece != BLACK_PAWN && cb->isTwoFoldRepetition())
-        return cb->wturn == topcaller ? -contempt : contempt;
+        return cb->whiteToMove() == topcaller ? -contempt : contempt;
     // A capture that leaves too little material to mate is a draw.
     if (last && last->capture != EMPTY && cb->isDrawByInsufMat()) return 0.0f;
 
@@ -111,8 +111,8 @@ inline int Zorv::extendedDepth(const AbeNode& node) const {
     if (node.ply <= 2) return node.depth;
     if (node.options.parentInCheck) return node.depth + 1;
     const Move* const last = node.last;
-    if (last && last->capture != EMPTY && cb->movelist.size() >= 2) {
-        const Move* before = cb->movelist[cb->movelist.size() - 2];
+    if (last && last->capture != EMPTY && cb->moveList().size() >= 2) {
+        const Move* before = cb->moveList()[cb->moveList().size() - 2];
         if (before->capture != EMPTY && before->drow == last->drow && before->dcol == last->dcol &&
             pieceVal(before->capture) == pieceVal(last->capture))
             return node.depth + 1;
@@ -155,7 +155,7 @@ inline bool Zorv::nullMoveCuts(const AbeNode& node) {
     const float beta = node.beta;
     if (!(conf->useNullMove && !node.options.afterNullMove && last && last->capture == EMPTY && !node.inCheck &&
           !node.options.parentInCheck && node.ply > 1 && node.searchDepth > 3 && node.materialLead + 2.0f > beta &&
-          (cb->wturn ? node.W : node.B) > 15.0f))
+          (cb->whiteToMove() ? node.W : node.B) > 15.0f))
         return false;
     cb->doNullMove();
     const float v = -abe(node.searchDepth - 1 - nullmoveReduction, -beta, -beta + NULL_WINDOW,
@@ -281,7 +281,7 @@ inline void Zorv::makeNodeMove(AbeNode& node, Move* m) {
     cb->doMove(m);
     if (m->castle || m->promote || m->enpassant) prefetchEntry(cb->getHashKey());
     if (m->castle) {
-        if (cb->wturn)
+        if (cb->whiteToMove())
             castle -= 0.5f;
         else
             castle += 0.5f;
@@ -291,7 +291,7 @@ inline void Zorv::makeNodeMove(AbeNode& node, Move* m) {
 
 // Loss of both castling rights without castling costs the castling score, once per node.
 inline void Zorv::chargeLostCastling(AbeNode& node, const Move& m) {
-    const auto& cs = cb->castleStatus;
+    const auto& cs = cb->castleStatuses();
     oldcs = cs[cs.size() - 2];
     newcs = cs.back();
     if (oldcs->wsc == 1 && newcs->wsc == 0 && oldcs->wlc == 1 && newcs->wlc == 0 && !m.castle) {

@@ -65,7 +65,7 @@ void Zorv::setClockContempt(const Chessboard* board, int opponentTime) {
         else
             contempt = contemptBase;
     }
-    if (opponentTime > 20000 && board->whiteMaterial + board->blackMaterial < 14.0f) contempt = contemptBase / 2.0f;
+    if (opponentTime > 20000 && board->whiteMaterial() + board->blackMaterial() < 14.0f) contempt = contemptBase / 2.0f;
 }
 
 void Zorv::startSearch(Chessboard* board, int myTime, int opponentTime) {
@@ -79,7 +79,7 @@ void Zorv::startSearch(Chessboard* board, int myTime, int opponentTime) {
     computers_move = nullptr;
     bestSoFar = nullptr;
     std::erase_if(copies, [&](const std::unique_ptr<Move>& c) {
-        for (const Move* played : board->movelist)
+        for (const Move* played : board->moveList())
             if (played == c.get()) return false;
         return true;
     });
@@ -92,7 +92,7 @@ void Zorv::startSearch(Chessboard* board, int myTime, int opponentTime) {
     // The board to search, with room for the deepest line, so that the
     // search never grows the board's arrays.
     cb = board;
-    cb->reserve(cb->movenr + ROWS + 8);
+    cb->reserve(cb->moveNumber() + ROWS + 8);
 }
 
 void Zorv::chooseRootMoves() {
@@ -132,7 +132,7 @@ std::optional<Move*> Zorv::moveWithoutSearch() {
 void Zorv::clearTables() {
     // The root side for the evaluation, and an empty table and history
     // (the killers are kept from the last search).
-    topcaller = cb->wturn;
+    topcaller = cb->whiteToMove();
     htable64->clear();
     htable64->resetPool();
     history.clear();
@@ -199,13 +199,13 @@ void Zorv::searchBeside(const Zorv& main, int deeper) {
     maximumTime = INT_MAX;  // the main search ends a helper's, through abortFlag
     computers_move = bestSoFar = nullptr;
     bookmove = false;
-    currmove = cb->movelist.empty() ? nullptr : cb->movelist.back();
+    currmove = cb->lastMove();
     contempt = main.contempt;
-    topcaller = cb->wturn;
+    topcaller = cb->whiteToMove();
     storesRoot = false;
     postThinking = false;
     history.clear();
-    cb->reserve(cb->movenr + ROWS + 8);
+    cb->reserve(cb->moveNumber() + ROWS + 8);
     const int lastDepth = main.depthLimit < DEPTH_CEILING ? main.depthLimit : DEPTH_CEILING;
     for (int d = 2 + deeper; d <= lastDepth + deeper && !aborted();) {
         comdepth = d;

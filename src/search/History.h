@@ -2,6 +2,7 @@
 // History table of the move ordering: per colour, ply, origin and destination
 // square, a running average of how early the move cut off or raised alpha.
 
+#include "core/Coordinates.h"
 #include "core/Move.h"
 #include "core/Piece.h"
 
@@ -34,6 +35,6 @@ public:
     void clear();
 
 private:
-    static int from(const Move* m) { return m->orow * 8 + m->ocol - 18; }
-    static int to(const Move* m) { return m->drow * 8 + m->dcol - 18; }
+    static int from(const Move* m) { return squareIndex(m->orow, m->ocol); }
+    static int to(const Move* m) { return squareIndex(m->drow, m->dcol); }
 };

@@ -12,8 +12,7 @@ const float Zorv::sort[16] = {0.73f, 2.27f, 2.66f, 1.8f, 2.2f, 0.0f,  3.0f,  0.0
 
 namespace {
 
-// Piece values by letter, either colour: pawn 1, knight 3, bishop 3, rook 5,
-// queen 9, anything else 0. Beside them, the quotients of those values by the
+// Piece values (pieceValue) by letter, as floats. Beside them, the quotients of those values by the
 // ordering's divisors and a rook's distance term per square, each the same
 // float division the ordering would do, done once.
 struct PieceValues {
@@ -21,12 +20,8 @@ struct PieceValues {
     float by4[128] = {}, by6[128] = {}, by9[128] = {}, by10[128] = {}, by11[128] = {};
     float rookCentre[12][12] = {};
     PieceValues() {
-        v[WHITE_PAWN] = v[BLACK_PAWN] = 1.0f;
-        v[WHITE_KNIGHT] = v[BLACK_KNIGHT] = 3.0f;
-        v[WHITE_BISHOP] = v[BLACK_BISHOP] = 3.0f;
-        v[WHITE_ROOK] = v[BLACK_ROOK] = 5.0f;
-        v[WHITE_QUEEN] = v[BLACK_QUEEN] = 9.0f;
         for (int c = 0; c < 128; c++) {
+            v[c] = static_cast<float>(pieceValue(static_cast<Piece>(c)));
             by4[c] = v[c] / Zorv::sort[4];
             by6[c] = v[c] / Zorv::sort[6];
             by9[c] = v[c] / Zorv::sort[9];
@@ -102,14 +97,14 @@ bool Zorv::tableMoveSortsFirst() const {
 }
 
 void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks) {
-    const bool white = cb->wturn;
-    const Chessboard::Count(*own)[12] = white ? cb->wthreats : cb->bthreats;
-    const Chessboard::Count(*enemy)[12] = white ? cb->bthreats : cb->wthreats;
-    const char16_t(*board)[12] = cb->board;
+    const bool white = cb->whiteToMove();
+    const Chessboard::Count(*own)[12] = white ? cb->whiteThreats() : cb->blackThreats();
+    const Chessboard::Count(*enemy)[12] = white ? cb->blackThreats() : cb->whiteThreats();
+    const char16_t(*board)[12] = cb->squares();
 
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
-    const bool endgameKing = cb->whiteMaterial + cb->blackMaterial < ev.ENDGAME;
+    const bool endgameKing = cb->whiteMaterial() + cb->blackMaterial() < ev.ENDGAME;
     const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s5 = sort[5], s7 = sort[7], s8 = sort[8],
                 s12 = sort[12], s13 = sort[13], s14 = sort[14], s15 = sort[15];
 
@@ -177,7 +172,7 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
         }
         s = s * 1.5f;
 
-        const Chessboard::Count(*mine)[12] = white ? cb->wthreats : cb->bthreats;  // the mover's side
+        const Chessboard::Count(*mine)[12] = white ? cb->whiteThreats() : cb->blackThreats();  // the mover's side
         switch (kind) {
             case BLACK_ROOK: {
                 s += VALUES.rookCentre[dr][dc];

@@ -14,8 +14,8 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
     }
     // Stand pat: a lead far beyond beta, or the static evaluation, ends the
     // node; after a promotion the captures are searched all the same.
-    const float W = cb->whiteMaterial, B = cb->blackMaterial;
-    const float D = cb->wturn ? W - B : B - W;
+    const float W = cb->whiteMaterial(), B = cb->blackMaterial();
+    const float D = cb->whiteToMove() ? W - B : B - W;
     if (D - 3.0f > beta && !promotion && W + B > ev.ENDGAME) return beta;
 
     const float E = evaluation();
@@ -26,7 +26,7 @@ float Zorv::quiscentSearch(float alpha, float beta, int nominalDepth, int qdepth
 // A quiet move repeated the position, or a capture left too little material to mate.
 inline std::optional<float> Zorv::drawAfter(const Move& m) {
     if (m.capture == EMPTY && m.piece != WHITE_PAWN && m.piece != BLACK_PAWN && !m.promote && cb->isTwoFoldRepetition())
-        return cb->wturn == topcaller ? -contempt : contempt;
+        return cb->whiteToMove() == topcaller ? -contempt : contempt;
     if (m.capture != EMPTY && cb->isDrawByInsufMat()) return 0.0f;
     return std::nullopt;
 }

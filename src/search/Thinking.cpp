@@ -29,14 +29,13 @@ bool fits(const Chessboard& cb, const Move* m) {
         const int row = white ? 2 : 9;
         const char16_t rook = white ? WHITE_ROOK : BLACK_ROOK;
         if (m->orow != row || m->ocol != 6 || m->drow != row) return false;
-        const bool right = white ? (kingside ? cb.wcastleshort : cb.wcastlelong)
-                                 : (kingside ? cb.bcastleshort : cb.bcastlelong);
+        const bool right = white ? (kingside ? cb.whiteCastleShort() : cb.whiteCastleLong())
+                                 : (kingside ? cb.blackCastleShort() : cb.blackCastleLong());
         if (!right) return false;
-        if (kingside) return isEmpty(cb.board[row][7]) && isEmpty(cb.board[row][8]) && cb.board[row][9] == rook;
-        return isEmpty(cb.board[row][3]) && isEmpty(cb.board[row][4]) && isEmpty(cb.board[row][5]) &&
-               cb.board[row][2] == rook;
+        if (kingside) return isEmpty(cb.at(row, 7)) && isEmpty(cb.at(row, 8)) && cb.at(row, 9) == rook;
+        return isEmpty(cb.at(row, 3)) && isEmpty(cb.at(row, 4)) && isEmpty(cb.at(row, 5)) && cb.at(row, 2) == rook;
     }
-    if (m->enpassant) return isEmpty(cb.board[m->drow][m->dcol]) && cb.board[m->orow][m->dcol] == m->capture;
+    if (m->enpassant) return isEmpty(cb.at(m->drow, m->dcol)) && cb.at(m->orow, m->dcol) == m->capture;
     return true;
 }
 
@@ -74,7 +73,7 @@ int Zorv::displayScore(float v) const {
         s = static_cast<int>(v * 100.0f);
     else
         s = v > 0.0f ? ThinkingRecord::MATE_SCORE : -ThinkingRecord::MATE_SCORE;
-    if (conf && conf->valuesAbsolute && !cb->wturn) s = -s;
+    if (conf && conf->valuesAbsolute && !cb->whiteToMove()) s = -s;
     return s;
 }
 

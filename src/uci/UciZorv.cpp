@@ -334,7 +334,7 @@ void UciZorv::go(const std::vector<std::string>& w) {
     GoWords g = readGo(w);
     infinite = g.infinite;
     const Chessboard& cb = engine.board();
-    const bool white = cb.wturn;
+    const bool white = cb.whiteToMove();
     const bool clock = white ? g.wtimeSet : g.btimeSet;
     Engine::Limits limits = goLimits(g, white, clock);
     ponderBudget = -1;

@@ -18,18 +18,18 @@ namespace {
 std::u16string positionKey(const Chessboard& cb) {
     std::u16string key;
     for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) key += cb.board[row][col];
-    key += cb.wturn ? u'w' : u'b';
-    key += cb.wcastleshort ? u'K' : u'-';
-    key += cb.wcastlelong ? u'Q' : u'-';
-    key += cb.bcastleshort ? u'k' : u'-';
-    key += cb.bcastlelong ? u'q' : u'-';
-    if (!cb.movelist.empty()) {
-        const Move* m = cb.movelist.back();
+        for (int col = FIRST; col <= LAST; col++) key += cb.at(row, col);
+    key += cb.whiteToMove() ? u'w' : u'b';
+    key += cb.whiteCastleShort() ? u'K' : u'-';
+    key += cb.whiteCastleLong() ? u'Q' : u'-';
+    key += cb.blackCastleShort() ? u'k' : u'-';
+    key += cb.blackCastleLong() ? u'q' : u'-';
+    if (!cb.moveList().empty()) {
+        const Move* m = cb.moveList().back();
         const bool pawn = kindOf(m->piece) == PieceKind::PAWN;
         if (pawn && std::abs(m->drow - m->orow) == 2) {
             const char16_t enemy = m->piece == WHITE_PAWN ? BLACK_PAWN : WHITE_PAWN;
-            if (cb.board[m->drow][m->dcol - 1] == enemy || cb.board[m->drow][m->dcol + 1] == enemy)
+            if (cb.at(m->drow, m->dcol - 1) == enemy || cb.at(m->drow, m->dcol + 1) == enemy)
                 key += static_cast<char16_t>(u'a' + m->dcol - FIRST);
         }
     }
@@ -45,7 +45,7 @@ int WBZorv::occurrences() {
     std::vector<Move*> undone;
     int count = 1;
     for (;;) {
-        Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
+        Move* last = cb.lastMove();
         // Before a pawn move or a capture no position can be the same again.
         if (!last || kindOf(last->piece) == PieceKind::PAWN || !isEmpty(last->capture)) break;
         if (!engine.takeBack()) break;
@@ -62,7 +62,7 @@ int WBZorv::occurrences() {
 bool WBZorv::deadPosition() const {
     int wn = 0, wb = 0, bn = 0, bb = 0, wbColour = -1, bbColour = -1;
     for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) switch (cb.board[row][col]) {
+        for (int col = FIRST; col <= LAST; col++) switch (cb.at(row, col)) {
                 case WHITE_PAWN:
                 case BLACK_PAWN:
                 case WHITE_ROOK:
@@ -107,7 +107,7 @@ const char* WBZorv::gameEndText() {
     // the loser is the engine's own colour: the side it last searched for, or,
     // before its first search of the game, the side to move now.
     if (resign() && program_turn != NEITHER_SIDE) {
-        const bool engineWhite = engineColour != COLOUR_UNKNOWN ? engineColour == COLOUR_WHITE : cb.wturn;
+        const bool engineWhite = engineColour != COLOUR_UNKNOWN ? engineColour == COLOUR_WHITE : cb.whiteToMove();
         return engineWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}";
     }
     if (deadPosition()) return "1/2-1/2 {Draw. Insufficient material}";

@@ -19,7 +19,7 @@ int squareOf(const std::string& s, size_t at) {
 
 void WBZorv::squaresOf(const Chessboard& board, char16_t squares[64]) {
     for (int rank = 0; rank < 8; rank++)
-        for (int file = 0; file < 8; file++) squares[rank * 8 + file] = board.board[LAST - rank][FIRST + file];
+        for (int file = 0; file < 8; file++) squares[rank * 8 + file] = board.at(LAST - rank, FIRST + file);
 }
 
 std::string WBZorv::placementOf(const char16_t squares[64]) {
@@ -90,7 +90,7 @@ void WBZorv::setBoard(const std::string& fenText) {
 
 void WBZorv::removeTwo() {
     // Both plies or neither: a game of one move keeps it.
-    Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    Move* last = cb.lastMove();
     if (!last || !engine.takeBack()) {
         error("no moves to take back", cmd);
         return;
@@ -114,7 +114,7 @@ void WBZorv::editCommand(const std::string& line) {
         for (char16_t& sq : editSquares) sq = EMPTY;
     } else if (line == ".") {
         editing = false;
-        const std::string fen = fenOf(editSquares, cb.wturn, (cb.positionNumber() + 1) / 2);
+        const std::string fen = fenOf(editSquares, cb.whiteToMove(), (cb.positionNumber() + 1) / 2);
         std::string why;
         if (!engine.setPosition(fen, why)) {
             writeLine("tellusererror Illegal position");

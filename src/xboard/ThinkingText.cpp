@@ -21,14 +21,14 @@ std::string positionFen(const Chessboard& cb) {
     char16_t squares[64];
     WBZorv::squaresOf(cb, squares);
     std::string fen = WBZorv::placementOf(squares);
-    fen += cb.wturn ? " w " : " b ";
+    fen += cb.whiteToMove() ? " w " : " b ";
     std::string castling;
-    if (cb.wcastleshort) castling += 'K';
-    if (cb.wcastlelong) castling += 'Q';
-    if (cb.bcastleshort) castling += 'k';
-    if (cb.bcastlelong) castling += 'q';
+    if (cb.whiteCastleShort()) castling += 'K';
+    if (cb.whiteCastleLong()) castling += 'Q';
+    if (cb.blackCastleShort()) castling += 'k';
+    if (cb.blackCastleLong()) castling += 'q';
     fen += castling.empty() ? "-" : castling;
-    const Move* last = cb.movelist.empty() ? nullptr : cb.movelist.back();
+    const Move* last = cb.lastMove();
     const bool pawn = last && kindOf(last->piece) == PieceKind::PAWN;
     fen += ' ';
     if (pawn && (last->drow - last->orow == 2 || last->orow - last->drow == 2)) {

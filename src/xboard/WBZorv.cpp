@@ -510,7 +510,7 @@ WBZorv::Outcome WBZorv::awaitSearch(int64_t cap, bool analysis) {
 }
 
 bool WBZorv::searchAndPlay(int cap) {
-    engineColour = cb.wturn ? COLOUR_WHITE : COLOUR_BLACK;
+    engineColour = cb.whiteToMove() ? COLOUR_WHITE : COLOUR_BLACK;
     // A fixed time per move is the whole budget, whatever the clock says;
     // a depth alone has none.
     if (moveTime >= 0) cap = moveTime;

@@ -25,11 +25,11 @@ bool enemyOf(bool white, char16_t c) { return white ? Chessboard::isBlackPiece(c
 // generator does).
 std::vector<Move*> candidates(Chessboard& cb) {
     std::vector<Move*> out;
-    MoveTable& t = *cb.movetable;
-    const bool w = cb.wturn;
-    const auto& b = cb.board;
-    if (cb.movenr > 2) {
-        const Move* last = cb.movelist.back();
+    const MoveTable& t = cb.moveTable();
+    const bool w = cb.whiteToMove();
+    const auto& b = cb.squares();
+    if (cb.moveNumber() > 2) {
+        const Move* last = cb.moveList().back();
         if (w && last->orow == 8 && last->drow == 6 && last->piece == u'P') {
             for (int c : {last->dcol - 1, last->dcol + 1})
                 if (b[6][c] == u'p') out.push_back(t.getEnPassant(true, c, last->dcol));
@@ -38,14 +38,14 @@ std::vector<Move*> candidates(Chessboard& cb) {
                 if (b[5][c] == u'P') out.push_back(t.getEnPassant(false, c, last->dcol));
         }
     }
-    const auto opp = w ? cb.bthreats : cb.wthreats;
+    const auto opp = w ? cb.blackThreats() : cb.whiteThreats();
     const int home = w ? 2 : 9;
     const char16_t king = w ? u'k' : u'K';
-    if ((w ? cb.wcastleshort : cb.bcastleshort) && b[home][7] == u'.' && b[home][8] == u'.' && opp[home][6] == 0 &&
-        opp[home][7] == 0 && opp[home][8] == 0 && b[home][6] == king)
+    if ((w ? cb.whiteCastleShort() : cb.blackCastleShort()) && b[home][7] == u'.' && b[home][8] == u'.' &&
+        opp[home][6] == 0 && opp[home][7] == 0 && opp[home][8] == 0 && b[home][6] == king)
         out.push_back(t.getCastle(w, true));
-    if ((w ? cb.wcastlelong : cb.bcastlelong) && b[home][3] == u'.' && b[home][4] == u'.' && b[home][5] == u'.' &&
-        opp[home][6] == 0 && opp[home][5] == 0 && opp[home][4] == 0 && b[home][6] == king)
+    if ((w ? cb.whiteCastleLong() : cb.blackCastleLong()) && b[home][3] == u'.' && b[home][4] == u'.' &&
+        b[home][5] == u'.' && opp[home][6] == 0 && opp[home][5] == 0 && opp[home][4] == 0 && b[home][6] == king)
         out.push_back(t.getCastle(w, false));
     const char16_t promotions[4] = {u'q', u'r', u'n', u'b'};
     for (int row = 2; row <= 9; row++)
@@ -103,8 +103,8 @@ std::vector<Move*> legalAmong(Chessboard& cb, const std::vector<Move*>& moves, c
         EXPECT_NE(m, nullptr) << "a " << what << " is missing from the move tables";
         if (!m) continue;
         cb.doMove(m);
-        const bool attacked = cb.wturn ? cb.wthreats[cb.bkingrow][cb.bkingcol] > 0
-                                       : cb.bthreats[cb.wkingrow][cb.wkingcol] > 0;
+        const bool attacked = cb.whiteToMove() ? cb.whiteThreats()[cb.blackKingRow()][cb.blackKingCol()] > 0
+                                               : cb.blackThreats()[cb.whiteKingRow()][cb.whiteKingCol()] > 0;
         cb.undoMove();
         if (!attacked) legal.push_back(m);
     }
@@ -132,13 +132,13 @@ bool worthLess(char16_t taker, char16_t taken) {
 
 std::vector<Move*> referenceCaptures(Chessboard& cb) {
     std::vector<Move*> out;
-    MoveTable& t = *cb.movetable;
-    const bool w = cb.wturn;
-    const auto& b = cb.board;
-    const auto own = w ? cb.wthreats : cb.bthreats;
-    const auto opp = w ? cb.bthreats : cb.wthreats;
-    if (cb.movenr > 2) {
-        const Move* last = cb.movelist.back();
+    const MoveTable& t = cb.moveTable();
+    const bool w = cb.whiteToMove();
+    const auto& b = cb.squares();
+    const auto own = w ? cb.whiteThreats() : cb.blackThreats();
+    const auto opp = w ? cb.blackThreats() : cb.whiteThreats();
+    if (cb.moveNumber() > 2) {
+        const Move* last = cb.moveList().back();
         if (w && last->orow == 8 && last->drow == 6 && last->piece == u'P') {
             for (int c : {last->dcol - 1, last->dcol + 1})
                 if (b[6][c] == u'p') out.push_back(t.getEnPassant(true, c, last->dcol));

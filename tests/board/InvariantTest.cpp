@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "ChessboardInternals.h"
 #include "TestSupport.h"
 #include "board/Zobrist.h"
 
@@ -21,7 +22,7 @@ void recount(const Chessboard& cb, Counts& w, Counts& b) {
     auto on = [](int r, int c) { return r >= 2 && r <= 9 && c >= 2 && c <= 9; };
     for (int r = 2; r <= 9; r++)
         for (int c = 2; c <= 9; c++) {
-            const char16_t p = cb.board[r][c];
+            const char16_t p = cb.at(r, c);
             if (p == u'.') continue;
             Counts& t = Chessboard::isWhitePiece(p) ? w : b;
             const char16_t k = p >= u'a' ? p - 32 : p;
@@ -48,7 +49,7 @@ void recount(const Chessboard& cb, Counts& w, Counts& b) {
                         if (straight ? k == u'B' : k == u'R') continue;
                         for (int rr = r + dr, cc = c + dc; on(rr, cc); rr += dr, cc += dc) {
                             t[rr][cc]++;
-                            if (cb.board[rr][cc] != u'.') break;
+                            if (cb.at(rr, cc) != u'.') break;
                         }
                     }
             }
@@ -66,18 +67,19 @@ struct Snapshot {
     std::vector<Move*> legal;
 
     explicit Snapshot(Chessboard& cb) {
-        std::memcpy(board, cb.board, sizeof board);
-        wturn = cb.wturn;
-        rights[0] = cb.wcastleshort, rights[1] = cb.wcastlelong;
-        rights[2] = cb.bcastleshort, rights[3] = cb.bcastlelong;
-        movenr = cb.movenr;
-        kings[0] = cb.wkingrow, kings[1] = cb.wkingcol, kings[2] = cb.bkingrow, kings[3] = cb.bkingcol;
-        wm = cb.whiteMaterial, bm = cb.blackMaterial;
+        std::memcpy(board, cb.squares(), sizeof board);
+        wturn = cb.whiteToMove();
+        rights[0] = cb.whiteCastleShort(), rights[1] = cb.whiteCastleLong();
+        rights[2] = cb.blackCastleShort(), rights[3] = cb.blackCastleLong();
+        movenr = cb.moveNumber();
+        kings[0] = cb.whiteKingRow(), kings[1] = cb.whiteKingCol(), kings[2] = cb.blackKingRow(),
+        kings[3] = cb.blackKingCol();
+        wm = cb.whiteMaterial(), bm = cb.blackMaterial();
         key = cb.getHashKey();
         for (int r = 2; r <= 9; r++)
-            for (int c = 2; c <= 9; c++) w[r][c] = cb.wthreats[r][c], b[r][c] = cb.bthreats[r][c];
-        moves = cb.movelist.size();
-        castles = cb.castleStatus.size();
+            for (int c = 2; c <= 9; c++) w[r][c] = cb.whiteThreats()[r][c], b[r][c] = cb.blackThreats()[r][c];
+        moves = cb.moveList().size();
+        castles = cb.castleStatuses().size();
         legal = cb.legalMoves();
     }
     // The first field that differs, or "" when the snapshots are equal.
@@ -101,11 +103,11 @@ bool consistent(Chessboard& cb, const std::string& where) {
     recount(cb, w, b);
     for (int r = 2; r <= 9; r++)
         for (int c = 2; c <= 9; c++)
-            if (cb.wthreats[r][c] != w[r][c] || cb.bthreats[r][c] != b[r][c]) {
+            if (cb.whiteThreats()[r][c] != w[r][c] || cb.blackThreats()[r][c] != b[r][c]) {
                 ADD_FAILURE() << where << ": attack counts differ on row " << r << " col " << c;
                 return false;
             }
-    if (cb.getHashKey() != Zobrist::hashKey(cb.board, cb.wturn)) {
+    if (cb.getHashKey() != Zobrist::hashKey(cb.squares(), cb.whiteToMove())) {
         ADD_FAILURE() << where << ": incremental key differs from the full key";
         return false;
     }
@@ -113,11 +115,11 @@ bool consistent(Chessboard& cb, const std::string& where) {
     int kings = 0;
     for (int r = 2; r <= 9; r++)
         for (int c = 2; c <= 9; c++) {
-            const char16_t p = cb.board[r][c];
+            const char16_t p = cb.at(r, c);
             if (Chessboard::isWhitePiece(p)) wm += Chessboard::pieceVal(p);
             if (Chessboard::isBlackPiece(p)) bm += Chessboard::pieceVal(p);
-            if (p == u'k') kings += r == cb.wkingrow && c == cb.wkingcol;
-            if (p == u'K') kings += r == cb.bkingrow && c == cb.bkingcol;
+            if (p == u'k') kings += r == cb.whiteKingRow() && c == cb.whiteKingCol();
+            if (p == u'K') kings += r == cb.blackKingRow() && c == cb.blackKingCol();
             const uint64_t bit = uint64_t{1} << squareIndex(r, c);
             if (((cb.whitePieces() & bit) != 0) != Chessboard::isWhitePiece(p) ||
                 ((cb.blackPieces() & bit) != 0) != Chessboard::isBlackPiece(p)) {
@@ -131,12 +133,12 @@ bool consistent(Chessboard& cb, const std::string& where) {
                 return false;
             }
         }
-    if (wm != cb.whiteMaterial || bm != cb.blackMaterial || kings != 2) {
+    if (wm != cb.whiteMaterial() || bm != cb.blackMaterial() || kings != 2) {
         ADD_FAILURE() << where << ": material or king squares differ";
         return false;
     }
-    if (cb.movelist.size() != static_cast<size_t>(cb.movenr - 1) ||
-        cb.castleStatus.size() != static_cast<size_t>(cb.movenr)) {
+    if (cb.moveList().size() != static_cast<size_t>(cb.moveNumber() - 1) ||
+        cb.castleStatuses().size() != static_cast<size_t>(cb.moveNumber())) {
         ADD_FAILURE() << where << ": history lengths differ from the position number";
         return false;
     }
@@ -144,7 +146,7 @@ bool consistent(Chessboard& cb, const std::string& where) {
     Move* row[300];
     const int n = cb.legalMoves(row);
     const std::vector<Move*> list = cb.legalMoves();
-    if (std::vector<Move*>(row, row + n) != list || row[n] != nullptr || cb.movecount != n) {
+    if (std::vector<Move*>(row, row + n) != list || row[n] != nullptr || ChessboardInternals::movecount(cb) != n) {
         ADD_FAILURE() << where << ": the two legalMoves forms differ";
         return false;
     }
@@ -180,26 +182,27 @@ bool sameCheckTests(Chessboard& cb, const std::vector<Move*>& moves, const std::
 // pawn captures, without promotions; kings left out.
 std::vector<Move*> movesIgnoringTheKing(Chessboard& cb) {
     std::vector<Move*> moves;
-    MoveTable& t = *cb.movetable;
-    auto own = [&](char16_t c) { return cb.wturn ? Chessboard::isWhitePiece(c) : Chessboard::isBlackPiece(c); };
-    auto enemy = [&](char16_t c) { return cb.wturn ? Chessboard::isBlackPiece(c) : Chessboard::isWhitePiece(c); };
+    const MoveTable& t = cb.moveTable();
+    auto own = [&](char16_t c) { return cb.whiteToMove() ? Chessboard::isWhitePiece(c) : Chessboard::isBlackPiece(c); };
+    auto enemy = [&](char16_t c) {
+        return cb.whiteToMove() ? Chessboard::isBlackPiece(c) : Chessboard::isWhitePiece(c);
+    };
     for (int r = 2; r <= 9; r++)
         for (int c = 2; c <= 9; c++) {
-            const char16_t p = cb.board[r][c];
+            const char16_t p = cb.at(r, c);
             if (!own(p) || p == u'k' || p == u'K') continue;
             if (p == u'p' || p == u'P') {
                 const int to = p == u'p' ? r + 1 : r - 1;
                 if (to == 2 || to == 9) continue;
-                if (cb.board[to][c] == u'.')
-                    moves.push_back(p == u'p' ? t.wNormalPawnMoves[r][c] : t.bNormalPawnMoves[r][c]);
+                if (cb.at(to, c) == u'.') moves.push_back(t.pawnStep(p == u'p', r, c));
                 for (int cc : {c - 1, c + 1})
-                    if (enemy(cb.board[to][cc]) && cb.board[to][cc] != u'k' && cb.board[to][cc] != u'K')
-                        moves.push_back(t.pawnCapture(r, c, to, cc, p, cb.board[to][cc]));
+                    if (enemy(cb.at(to, cc)) && cb.at(to, cc) != u'k' && cb.at(to, cc) != u'K')
+                        moves.push_back(t.pawnCapture(r, c, to, cc, p, cb.at(to, cc)));
                 continue;
             }
             for (int rr = 2; rr <= 9; rr++)
                 for (int cc = 2; cc <= 9; cc++) {
-                    const char16_t q = cb.board[rr][cc];
+                    const char16_t q = cb.at(rr, cc);
                     if (own(q) || q == u'k' || q == u'K') continue;
                     Move* m = t.pieceMove(r, c, rr, cc, p, q);
                     if (!m) continue;
@@ -207,7 +210,7 @@ std::vector<Move*> movesIgnoringTheKing(Chessboard& cb) {
                     const bool slider = p != u'n' && p != u'N';
                     bool open = true;
                     for (int i = r + dr, j = c + dc; slider && (i != rr || j != cc); i += dr, j += dc)
-                        if (cb.board[i][j] != u'.') open = false;
+                        if (cb.at(i, j) != u'.') open = false;
                     if (open) moves.push_back(m);
                 }
         }
@@ -227,9 +230,9 @@ bool walk(Chessboard& cb, int depth, std::string& line) {
         // A quiet move whose squares the opponent does not reach leaves the
         // opponent's counts alone: the recount that copies them (mode 1 for a
         // White move, 2 for a Black one) must agree with the updated counts.
-        const Chessboard::Count(*opp)[12] = cb.wturn ? cb.bthreats : cb.wthreats;
+        const Chessboard::Count(*opp)[12] = cb.whiteToMove() ? cb.blackThreats() : cb.whiteThreats();
         const int mode = m->capture == u'.' && !m->castle && opp[m->orow][m->ocol] == 0 && opp[m->drow][m->dcol] == 0
-                             ? (cb.wturn ? 1 : 2)
+                             ? (cb.whiteToMove() ? 1 : 2)
                              : 0;
         cb.doMove(m);
         if (mode != 0) {
@@ -289,8 +292,8 @@ TEST(Invariants, NullMoveKeepsThemAndIsTakenBackWhole) {
         setPosition(cb, position);
         const Snapshot before(cb);
         cb.doNullMove();
-        EXPECT_NE(cb.wturn, before.wturn) << position;
-        EXPECT_EQ(cb.movenr, before.movenr) << position;
+        EXPECT_NE(cb.whiteToMove(), before.wturn) << position;
+        EXPECT_EQ(cb.moveNumber(), before.movenr) << position;
         std::string line = std::string(position) + " (null move)";
         EXPECT_TRUE(walk(cb, depth, line)) << position;
         cb.undoNullMove();

@@ -16,12 +16,16 @@ namespace fs = std::filesystem;
 TEST(MoveTable, LookupsReturnTheSharedObjects) {
     MoveTable t;
     EXPECT_EQ(t.getMove(2, 3, 4, 4, u'n', u'.'), t.getMove(2, 3, 4, 4, u'n', u'.'));
-    EXPECT_EQ(t.getMove(2, 3, 4, 4, u'n', u'Q'), t.wncmoves[squareIndex(2, 3)][squareIndex(4, 4)][0]);
+    Move* nxc3 = t.getMove(2, 3, 4, 4, u'n', u'Q');
+    EXPECT_EQ(nxc3, t.pieceMove(2, 3, 4, 4, u'n', u'Q'));
+    EXPECT_EQ(nxc3->toCoordinates(), "b1c3");
+    EXPECT_EQ(nxc3->capture, u'Q');
     EXPECT_EQ(t.pieceMove(2, 3, 4, 4, u'n', u'B'), t.getMove(2, 3, 4, 4, u'n', u'B'));
-    EXPECT_EQ(t.getPawnMove(3, 4, 5, 4, u'p', u'.', u'.'), t.wDoubleAdvancePawnMoves[4]);
-    EXPECT_EQ(t.getPawnMove(3, 4, 4, 4, u'p', u'.', u'.'), t.wNormalPawnMoves[3][4]);
+    EXPECT_EQ(t.getPawnMove(3, 4, 5, 4, u'p', u'.', u'.'), t.doubleAdvance(true, 4));
+    EXPECT_EQ(t.getPawnMove(3, 4, 4, 4, u'p', u'.', u'.'), t.pawnStep(true, 3, 4));
+    EXPECT_EQ(t.doubleAdvance(true, 4)->toCoordinates(), "c2c4");
+    EXPECT_EQ(t.pawnStep(false, 8, 4)->toCoordinates(), "c7c6");
     Move* axb8n = t.getPawnMove(8, 2, 9, 3, u'p', u'R', u'n');
-    EXPECT_EQ(axb8n, t.wPromotions[0][1][2][2]);
     EXPECT_EQ(axb8n->toCoordinates(), "a7b8n");
     EXPECT_TRUE(axb8n->promote);
     EXPECT_EQ(axb8n->capture, u'R');
@@ -43,17 +47,17 @@ TEST(MoveTable, HandedOnTablesComeWithClearedScratchFields) {
         m->score = 7.5f;
         m->setCheck();
     }
-    Move* const knight = first->movetable->getMove(2, 3, 4, 4, u'n', u'.');
-    Chessboard second(std::move(first->movetable));
+    Move* const knight = first->moveTable().getMove(2, 3, 4, 4, u'n', u'.');
+    Chessboard second(first->releaseMoveTable());
     first.reset();
     // The same objects, now as a new table's.
-    EXPECT_EQ(second.movetable->getMove(2, 3, 4, 4, u'n', u'.'), knight);
+    EXPECT_EQ(second.moveTable().getMove(2, 3, 4, 4, u'n', u'.'), knight);
     for (const Move* m : earlier) {
         EXPECT_EQ(m->score, 0.0f) << m->toCoordinates();
         EXPECT_FALSE(m->check) << m->toCoordinates();
     }
     // And the board is the start position, with its twenty moves.
-    EXPECT_EQ(second.movenr, 1);
+    EXPECT_EQ(second.moveNumber(), 1);
     EXPECT_EQ(second.legalMoves().size(), 20u);
     EXPECT_EQ(second.getHashKey(), Chessboard().getHashKey());
 }

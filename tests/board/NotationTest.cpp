@@ -69,12 +69,12 @@ TEST(SanText, HandCheckedCases) {
         Chessboard cb;
         setPosition(cb, c.position);
         const int64_t key = cb.getHashKey();
-        const size_t made = cb.movelist.size();
+        const size_t made = cb.moveList().size();
         Move* m = findMove(cb, c.move);
         ASSERT_NE(m, nullptr) << c.position << " " << c.move;
         EXPECT_EQ(sanText(cb, *m), c.san) << c.position << " " << c.move;
         EXPECT_EQ(cb.getHashKey(), key);
-        EXPECT_EQ(cb.movelist.size(), made);
+        EXPECT_EQ(cb.moveList().size(), made);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(SanVariation, PlaysTheLineAndTakesItBack) {
     const std::vector<std::string> expected = {"e4", "e5", "Qh5", "Nc6", "Bc4", "Nf6", "Qxf7#"};
     EXPECT_EQ(sanVariation(cb, line), expected);
     EXPECT_EQ(cb.getHashKey(), key);
-    EXPECT_EQ(cb.movelist.size(), 0u);
+    EXPECT_EQ(cb.moveList().size(), 0u);
     const std::vector<const Move*> constant(line.begin(), line.end());
     EXPECT_EQ(sanVariation(cb, constant), expected);
 

@@ -6,14 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ChessboardInternals.h"
 #include "TestSupport.h"
 #include "board/Zobrist.h"
 #include "core/Piece.h"
-
-struct ChessboardInternals {
-    static void tryMove(Chessboard& cb, const Move* m) { cb.tryMove(m); }
-    static void unTryMove(Chessboard& cb, const Move* m) { cb.unTryMove(m); }
-};
 
 namespace {
 
@@ -33,16 +29,16 @@ TEST(Board, StartPositionAfterConstructionAndReset) {
     Chessboard cb;
     const int64_t startKey = cb.getHashKey();
     for (int round = 0; round < 2; round++) {
-        EXPECT_EQ(cb.movenr, 1);
-        EXPECT_TRUE(cb.wturn);
-        EXPECT_EQ(cb.wkingrow * 100 + cb.wkingcol, 206);
-        EXPECT_EQ(cb.bkingrow * 100 + cb.bkingcol, 906);
-        EXPECT_TRUE(cb.wcastleshort && cb.wcastlelong && cb.bcastleshort && cb.bcastlelong);
-        EXPECT_TRUE(cb.movelist.empty());
-        ASSERT_EQ(cb.castleStatus.size(), 1u);
-        EXPECT_EQ(cb.castleStatus[0], &cb.cStats[15]);
-        EXPECT_EQ(cb.whiteMaterial, 39.0f);
-        EXPECT_EQ(cb.blackMaterial, 39.0f);
+        EXPECT_EQ(cb.moveNumber(), 1);
+        EXPECT_TRUE(cb.whiteToMove());
+        EXPECT_EQ(cb.whiteKingRow() * 100 + cb.whiteKingCol(), 206);
+        EXPECT_EQ(cb.blackKingRow() * 100 + cb.blackKingCol(), 906);
+        EXPECT_TRUE(cb.whiteCastleShort() && cb.whiteCastleLong() && cb.blackCastleShort() && cb.blackCastleLong());
+        EXPECT_TRUE(cb.moveList().empty());
+        ASSERT_EQ(cb.castleStatuses().size(), 1u);
+        EXPECT_EQ(cb.castleStatuses()[0], &ChessboardInternals::snapshot(cb, 15));
+        EXPECT_EQ(cb.whiteMaterial(), 39.0f);
+        EXPECT_EQ(cb.blackMaterial(), 39.0f);
         EXPECT_EQ(cb.getHashKey(), startKey);
         EXPECT_EQ(cb.toString(),
                   "\n8  R N B Q K B N R\n7  P P P P P P P P\n6  . . . . . . . .\n5  . . . . . . . ."
@@ -54,9 +50,11 @@ TEST(Board, StartPositionAfterConstructionAndReset) {
     // Taking back the first move of the new game restores all four rights.
     setPosition(cb, "startpos moves e2e4");
     cb.undoMove();
-    EXPECT_TRUE(cb.wcastleshort && cb.wcastlelong && cb.bcastleshort && cb.bcastlelong);
-    for (int i = 0; i < 16; i++)
-        EXPECT_EQ(cb.cStats[i].wsc + 2 * cb.cStats[i].wlc + 4 * cb.cStats[i].bsc + 8 * cb.cStats[i].blc, i);
+    EXPECT_TRUE(cb.whiteCastleShort() && cb.whiteCastleLong() && cb.blackCastleShort() && cb.blackCastleLong());
+    for (int i = 0; i < 16; i++) {
+        const CastleStatus& s = ChessboardInternals::snapshot(cb, i);
+        EXPECT_EQ(s.wsc + 2 * s.wlc + 4 * s.bsc + 8 * s.blc, i);
+    }
 }
 
 TEST(Board, PieceFunctions) {
@@ -84,12 +82,12 @@ TEST(Generation, StartPositionOrder) {
     EXPECT_EQ(texts(cb.legalMoves()), (std::vector<std::string>{"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
                                                                 "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
                                                                 "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"}));
-    EXPECT_EQ(cb.wthreats[4][4], 3);  // c3: pawns b2, d2 and the knight b1
-    EXPECT_EQ(cb.wthreats[4][5], 2);  // d3
-    EXPECT_EQ(cb.wthreats[2][3], 1);  // b1: the rook a1 sees its own knight
+    EXPECT_EQ(cb.whiteThreats()[4][4], 3);  // c3: pawns b2, d2 and the knight b1
+    EXPECT_EQ(cb.whiteThreats()[4][5], 2);  // d3
+    EXPECT_EQ(cb.whiteThreats()[2][3], 1);  // b1: the rook a1 sees its own knight
     int w = 0, b = 0;
     for (int r = 2; r <= 9; r++)
-        for (int c = 2; c <= 9; c++) w += cb.wthreats[r][c], b += cb.bthreats[r][c];
+        for (int c = 2; c <= 9; c++) w += cb.whiteThreats()[r][c], b += cb.blackThreats()[r][c];
     EXPECT_EQ(w, b);
 }
 
@@ -136,7 +134,7 @@ TEST(Generation, EnPassantComesFirstAndOnlyFromPositionThree) {
     setPosition(cb, "startpos moves e2e4 e7e5 d1h5 b8c6 f1c4 g8f6");
     for (const Move* m : cb.legalMoves())
         if (m->piece == u'k') {
-            EXPECT_EQ(cb.bthreats[m->drow][m->dcol], 0);
+            EXPECT_EQ(cb.blackThreats()[m->drow][m->dcol], 0);
         }
 }
 
@@ -177,14 +175,14 @@ TEST(Generation, PromotionsAndGoodCaptures) {
 
 TEST(Generation, IsLegalMove) {
     Chessboard cb;
-    Move* e4 = cb.movetable->getPawnMove(3, 6, 5, 6, u'p', u'.', u'.');
+    Move* e4 = cb.moveTable().getPawnMove(3, 6, 5, 6, u'p', u'.', u'.');
     EXPECT_TRUE(cb.isLegalMove(e4));
     setPosition(cb, "startpos moves e2e4");
     EXPECT_FALSE(cb.isLegalMove(e4));  // origin no longer holds the pawn, and Black is to move
     EXPECT_FALSE(cb.isLegalMove(nullptr));
     // en passant onto an empty square: only piece, origin and side are checked
     setPosition(cb, "4k3/8/8/4P3/8/8/8/4K3 w - - 0 1");
-    EXPECT_TRUE(cb.isLegalMove(cb.movetable->getEnPassant(true, 6, 5)));
+    EXPECT_TRUE(cb.isLegalMove(cb.moveTable().getEnPassant(true, 6, 5)));
     const Move outside(0, 0, 11, 11, u'p', u'.', u' ', false, false, false);
     EXPECT_FALSE(cb.isLegalMove(&outside));
 }
@@ -202,7 +200,7 @@ TEST(Checks, MateStalemateAndTheCheckFlag) {
 
     // In check from the rook a8, the queen's capture Qd5xa8 is tested by making it,
     // which sets its check flag (it checks e8 along the eighth rank).
-    Move* qxa8 = cb.movetable->getMove(6, 5, 9, 2, u'q', u'R');
+    Move* qxa8 = cb.moveTable().getMove(6, 5, 9, 2, u'q', u'R');
     qxa8->check = false;
     setPosition(cb, "r3k3/8/8/3Q4/8/8/8/K7 w - - 0 1");
     const std::vector<Move*> evasions = cb.legalMoves();
@@ -245,84 +243,84 @@ TEST(Checks, PotentialCheckmate) {
 TEST(MakeMove, KeysRightsMaterialAndTakeBack) {
     Chessboard cb;
     const int64_t start = cb.getHashKey();
-    Move* e4 = cb.movetable->getPawnMove(3, 6, 5, 6, u'p', u'.', u'.');
+    Move* e4 = cb.moveTable().getPawnMove(3, 6, 5, 6, u'p', u'.', u'.');
     cb.doMove(e4);
-    EXPECT_EQ(cb.movenr, 2);
-    EXPECT_FALSE(cb.wturn);
-    EXPECT_EQ(cb.movelist, std::vector<Move*>{e4});
-    EXPECT_EQ(cb.castleStatus.size(), 2u);
-    EXPECT_EQ(cb.castleStatus[1], &cb.cStats[15]);
-    EXPECT_EQ(cb.hashKey[1],
+    EXPECT_EQ(cb.moveNumber(), 2);
+    EXPECT_FALSE(cb.whiteToMove());
+    EXPECT_EQ(cb.moveList(), std::vector<Move*>{e4});
+    EXPECT_EQ(cb.castleStatuses().size(), 2u);
+    EXPECT_EQ(cb.castleStatuses()[1], &ChessboardInternals::snapshot(cb, 15));
+    EXPECT_EQ(ChessboardInternals::keys(cb)[1],
               start ^ Zobrist::zobrist[0][squareIndex(3, 6)] ^ Zobrist::zobrist[0][squareIndex(5, 6)] ^ Zobrist::WTURN);
     cb.undoMove();
     EXPECT_EQ(cb.getHashKey(), start);
 
     // Short castling moves king and rook; taking it back restores both and the rights.
     setPosition(cb, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    Move* oo = cb.movetable->getCastle(true, true);
+    Move* oo = cb.moveTable().getCastle(true, true);
     cb.doMove(oo);
-    EXPECT_EQ(cb.board[2][8], u'k');
-    EXPECT_EQ(cb.board[2][7], u'r');
-    EXPECT_EQ(cb.board[2][9], u'.');
-    EXPECT_FALSE(cb.wcastleshort || cb.wcastlelong);
-    EXPECT_TRUE(cb.bcastleshort && cb.bcastlelong);
+    EXPECT_EQ(cb.at(2, 8), u'k');
+    EXPECT_EQ(cb.at(2, 7), u'r');
+    EXPECT_EQ(cb.at(2, 9), u'.');
+    EXPECT_FALSE(cb.whiteCastleShort() || cb.whiteCastleLong());
+    EXPECT_TRUE(cb.blackCastleShort() && cb.blackCastleLong());
     cb.undoMove();
-    EXPECT_EQ(cb.board[2][6], u'k');
-    EXPECT_EQ(cb.board[2][9], u'r');
-    EXPECT_TRUE(cb.wcastleshort && cb.wcastlelong);
+    EXPECT_EQ(cb.at(2, 6), u'k');
+    EXPECT_EQ(cb.at(2, 9), u'r');
+    EXPECT_TRUE(cb.whiteCastleShort() && cb.whiteCastleLong());
 
     // A Black rook taking on h1 clears White's short right; a White rook leaving a1 only the long.
     setPosition(cb, "r3k3/8/8/8/8/8/8/R3K2R b KQq - 0 1 moves a8a1");
-    EXPECT_FALSE(cb.wcastlelong);
-    EXPECT_TRUE(cb.wcastleshort);
+    EXPECT_FALSE(cb.whiteCastleLong());
+    EXPECT_TRUE(cb.whiteCastleShort());
     setPosition(cb, "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1 moves a1a2");
-    EXPECT_FALSE(cb.wcastlelong);
-    EXPECT_TRUE(cb.wcastleshort);
+    EXPECT_FALSE(cb.whiteCastleLong());
+    EXPECT_TRUE(cb.whiteCastleShort());
     setPosition(cb, "4k2r/8/8/8/8/8/8/R3K2R b KQ - 0 1 moves h8h1");
-    EXPECT_FALSE(cb.wcastleshort);
-    EXPECT_TRUE(cb.wcastlelong);
+    EXPECT_FALSE(cb.whiteCastleShort());
+    EXPECT_TRUE(cb.whiteCastleLong());
     // ...and after the right was already lost the capture changes nothing.
     setPosition(cb, "4k2r/8/8/8/8/8/8/R3K2R w Q - 0 1 moves e1d1 h8h1");
-    EXPECT_FALSE(cb.wcastleshort || cb.wcastlelong);
+    EXPECT_FALSE(cb.whiteCastleShort() || cb.whiteCastleLong());
 
     // En passant: both pawns' squares emptied, Black loses a pawn; take-back restores d5.
     setPosition(cb, "startpos moves e2e4 a7a6 e4e5 d7d5 e5d6");
-    EXPECT_EQ(cb.board[6][6], u'.');  // e5
-    EXPECT_EQ(cb.board[6][5], u'.');  // d5
-    EXPECT_EQ(cb.board[7][5], u'p');  // d6
-    EXPECT_EQ(cb.blackMaterial, 38.0f);
+    EXPECT_EQ(cb.at(6, 6), u'.');  // e5
+    EXPECT_EQ(cb.at(6, 5), u'.');  // d5
+    EXPECT_EQ(cb.at(7, 5), u'p');  // d6
+    EXPECT_EQ(cb.blackMaterial(), 38.0f);
     cb.undoMove();
-    EXPECT_EQ(cb.board[6][5], u'P');
-    EXPECT_EQ(cb.board[6][6], u'p');
-    EXPECT_EQ(cb.board[7][5], u'.');
-    EXPECT_EQ(cb.blackMaterial, 39.0f);
+    EXPECT_EQ(cb.at(6, 5), u'P');
+    EXPECT_EQ(cb.at(6, 6), u'p');
+    EXPECT_EQ(cb.at(7, 5), u'.');
+    EXPECT_EQ(cb.blackMaterial(), 39.0f);
 
     // Promotion taking a rook: +8 for White, -5 for Black; take-back restores both squares.
     setPosition(cb, "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7b8q");
-    EXPECT_EQ(cb.board[9][3], u'q');
-    EXPECT_EQ(cb.whiteMaterial, 9.0f);
-    EXPECT_EQ(cb.blackMaterial, 0.0f);
+    EXPECT_EQ(cb.at(9, 3), u'q');
+    EXPECT_EQ(cb.whiteMaterial(), 9.0f);
+    EXPECT_EQ(cb.blackMaterial(), 0.0f);
     cb.undoMove();
-    EXPECT_EQ(cb.board[8][2], u'p');
-    EXPECT_EQ(cb.board[9][3], u'R');
-    EXPECT_EQ(cb.whiteMaterial, 1.0f);
-    EXPECT_EQ(cb.blackMaterial, 5.0f);
+    EXPECT_EQ(cb.at(8, 2), u'p');
+    EXPECT_EQ(cb.at(9, 3), u'R');
+    EXPECT_EQ(cb.whiteMaterial(), 1.0f);
+    EXPECT_EQ(cb.blackMaterial(), 5.0f);
     setPosition(cb, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8q");
     cb.undoMove();
-    EXPECT_EQ(cb.board[9][2], u'.');
+    EXPECT_EQ(cb.at(9, 2), u'.');
 }
 
 TEST(MakeMove, TryMoveChangesOnlyTheSquares) {
     Chessboard cb;
     setPosition(cb, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     char16_t before[12][12];
-    std::memcpy(before, cb.board, sizeof before);
+    std::memcpy(before, cb.squares(), sizeof before);
     for (Move* m : cb.legalMoves()) {
         ChessboardInternals::tryMove(cb, m);
-        EXPECT_NE(std::memcmp(before, cb.board, sizeof before), 0);
+        EXPECT_NE(std::memcmp(before, cb.squares(), sizeof before), 0);
         ChessboardInternals::unTryMove(cb, m);
-        EXPECT_EQ(std::memcmp(before, cb.board, sizeof before), 0) << m->toCoordinates();
-        EXPECT_TRUE(cb.wturn);
+        EXPECT_EQ(std::memcmp(before, cb.squares(), sizeof before), 0) << m->toCoordinates();
+        EXPECT_TRUE(cb.whiteToMove());
     }
 }
 
@@ -338,14 +336,14 @@ TEST(MakeMove, AThousandMoveGameGrowsTheHistory) {
         ASSERT_NE(m, nullptr) << i;
         b.doMove(m);
     }
-    EXPECT_EQ(cb.movenr, 1001);
+    EXPECT_EQ(cb.moveNumber(), 1001);
     EXPECT_GE(cb.capacity(), 1002);
     EXPECT_EQ(cb.getHashKey(), start);
     EXPECT_TRUE(cb.isDrawByRepetition());
     EXPECT_TRUE(cb.isDrawByFiftyMoves());
     EXPECT_EQ(cb.legalMoves().size(), 20u);
     for (int i = 0; i < 1000; i++) cb.undoMove();
-    EXPECT_EQ(cb.movenr, 1);
+    EXPECT_EQ(cb.moveNumber(), 1);
     EXPECT_EQ(cb.getHashKey(), start);
     EXPECT_EQ(cb.legalMoves().size(), 20u);
 }
@@ -423,7 +421,7 @@ TEST(Keys, ZobristValuesAndSideToMove) {
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 
     Chessboard cb;
-    EXPECT_EQ(Zobrist::hashKey(cb.board, true) ^ Zobrist::hashKey(cb.board, false), Zobrist::WTURN);
+    EXPECT_EQ(Zobrist::hashKey(cb.squares(), true) ^ Zobrist::hashKey(cb.squares(), false), Zobrist::WTURN);
     char16_t board[12][12];
     for (auto& r : board)
         for (auto& c : r) c = u'.';

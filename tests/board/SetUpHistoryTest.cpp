@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChessboardInternals.h"
 #include "Perft.h"
 #include "board/Position.h"
 #include "TestSupport.h"
@@ -35,14 +36,14 @@ TEST(SetUpHistory, AnyMoveNumberCostsTheRoomOfANewGame) {
             const std::string fen = at(std::string("4k3/8/8/8/8/8/3N4/4K3 ") + (white ? "w" : "b") + " - - 0", n);
             setPosition(cb, fen);
             EXPECT_EQ(cb.capacity(), fresh) << fen;
-            EXPECT_LE(cb.hashKey.size(), static_cast<size_t>(fresh)) << fen;
-            EXPECT_LE(cb.movelist.capacity(), static_cast<size_t>(fresh)) << fen;
-            EXPECT_LE(cb.movenr, 104) << fen;
+            EXPECT_LE(ChessboardInternals::keys(cb).size(), static_cast<size_t>(fresh)) << fen;
+            EXPECT_LE(cb.moveList().capacity(), static_cast<size_t>(fresh)) << fen;
+            EXPECT_LE(cb.moveNumber(), 104) << fen;
             const int64_t number = std::max<int64_t>(3, 2 * (int64_t{n} - 1) + (white ? 1 : 2));
             EXPECT_EQ(cb.positionNumber(), number) << fen;
             // The stored history is exactly the positions before this one.
-            EXPECT_EQ(cb.movelist.size(), static_cast<size_t>(cb.movenr - 1)) << fen;
-            EXPECT_EQ(cb.castleStatus.size(), static_cast<size_t>(cb.movenr)) << fen;
+            EXPECT_EQ(cb.moveList().size(), static_cast<size_t>(cb.moveNumber() - 1)) << fen;
+            EXPECT_EQ(cb.castleStatuses().size(), static_cast<size_t>(cb.moveNumber())) << fen;
             // Played moves count on from there, and a new game starts afresh.
             setPosition(cb, fen + " moves " + (white ? "d2f3" : "e8d8"));
             EXPECT_EQ(cb.positionNumber(), number + 1) << fen;

@@ -70,7 +70,7 @@ struct Tampering {
 
 // Every slot of a piece table pair holds the rule's move, with all its fields,
 // or nothing where the rule has none.
-void expectRuleTables(MoveTable& t, const MoveTable::TableFile& file) {
+void expectRuleTables(const MoveTable& t, const MoveTable::TableFile& file) {
     const Move* expected[64][64][6] = {};  // [from][to][0 quiet, 1..5 takes Q R N B P]
     const std::vector<Move> records = tableRecords(file.piece);
     const std::u16string kinds = u"QRNBP";
@@ -140,7 +140,7 @@ TEST(TamperedTables, SealedFilesWithWrongRecordsAreReplacedByTheRule) {
             if (c.file == std::string(f.name + 2)) file = &f;
         ASSERT_NE(file, nullptr);
         std::string why;
-        EXPECT_FALSE(scratch.loadTableBytes(bytes, *file, scratch.wqmoves, scratch.wqcmoves, why)) << c.what;
+        EXPECT_FALSE(scratch.loadTableBytes(bytes, *file, why)) << c.what;
         EXPECT_EQ(why, "record " + std::to_string((at - HEADER) / RECORD) + " is not the move of the table's rule")
             << c.what;
     }
@@ -158,7 +158,7 @@ TEST(TamperedTables, SealedFilesWithWrongRecordsAreReplacedByTheRule) {
               "ERROR: could not read wqmoves.bin\nERROR: could not read brmoves.bin\n"
               "ERROR: could not read wnmoves.bin\nERROR: could not read bnmoves.bin\n");
     EXPECT_NE(err.find("./wnmoves.bin: record "), std::string::npos) << err;
-    for (const MoveTable::TableFile& f : MoveTable::FILES) expectRuleTables(*cb->movetable, f);
+    for (const MoveTable::TableFile& f : MoveTable::FILES) expectRuleTables(cb->moveTable(), f);
     setPosition(*cb, "startpos");
     EXPECT_EQ(perft(*cb, 4), 197281u);
     setPosition(*cb, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");

@@ -301,9 +301,9 @@ TEST(BookBuilding, OnlyPositionsUpTo23) {
         "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6 "
         "c2c3 e8g8 h2h3 c6a5 b3c2 c7c5 d2d4 d8c7";
     EXPECT_EQ(listText(*book, cb, spanish22), "b1d2/0");  // position 23
-    EXPECT_EQ(cb.movenr, 23);
+    EXPECT_EQ(cb.moveNumber(), 23);
     EXPECT_EQ(listText(*book, cb, spanish22 + " b1d2"), "none");  // position 24
-    EXPECT_EQ(cb.movenr, 24);
+    EXPECT_EQ(cb.moveNumber(), 24);
 }
 
 TEST(BookBuilding, ToolArgumentsAndUnreadableInput) {
@@ -404,7 +404,7 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
         } else if (std::regex_match(l, iteration)) {
             searched = true;
         } else if (l.rfind("move ", 0) == 0) {
-            const int position = cb.movenr;
+            const int position = cb.moveNumber();
             // A lone legal move is played at once, with neither line.
             const bool forced = cb.legalMoves().size() == 1;
             EXPECT_TRUE(forced ? !book && !searched : book != searched) << "position " << position;
@@ -413,8 +413,8 @@ TEST(BookEngine, GameLeavesTheBookAndSearches) {
                 EXPECT_LE(position, 23);
             }
             std::string text = l.substr(5);
-            if (text == "O-O") text = cb.wturn ? "e1g1" : "e8g8";
-            if (text == "O-O-O") text = cb.wturn ? "e1c1" : "e8c8";
+            if (text == "O-O") text = cb.whiteToMove() ? "e1g1" : "e8g8";
+            if (text == "O-O-O") text = cb.whiteToMove() ? "e1c1" : "e8c8";
             Move* m = findMove(cb, text);
             ASSERT_NE(m, nullptr) << l << " at position " << position;
             cb.doMove(m);

@@ -65,7 +65,7 @@ TEST_P(Ponder, ContemptAsTheEnginesOwnSearchUnderTheSameClock) {
 
 TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
     const int64_t key = EngineAccess::board(engine).getHashKey();
-    const size_t length = EngineAccess::board(engine).movelist.size();
+    const size_t length = EngineAccess::board(engine).moveList().size();
     ASSERT_TRUE(engine.ponder("e7e5"));
     EXPECT_TRUE(engine.pondering());
     EXPECT_TRUE(engine.thinking());  // (the board is the search's until it ends)
@@ -73,7 +73,7 @@ TEST_P(Ponder, MissTakesTheExpectedMoveBack) {
     EXPECT_FALSE(engine.thinking());
     EXPECT_FALSE(engine.pondering());
     EXPECT_EQ(EngineAccess::board(engine).getHashKey(), key);
-    EXPECT_EQ(EngineAccess::board(engine).movelist.size(), length);
+    EXPECT_EQ(EngineAccess::board(engine).moveList().size(), length);
     // and the engine thinks normally again, on its clock
     Engine::Limits limits;
     limits.moveTime = INT_MAX;
@@ -105,7 +105,7 @@ TEST_P(Ponder, HitGoesOnUnderTheClockAndAnswersTheExpectedMove) {
     while (!engine.done()) std::this_thread::yield();
     m = engine.finish();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(EngineAccess::board(engine).movelist.back()->toCoordinates(), "c7c5");
+    EXPECT_EQ(EngineAccess::board(engine).moveList().back()->toCoordinates(), "c7c5");
     EXPECT_TRUE(isLegal(engine, m));
     EXPECT_GT(EngineAccess::search(engine).searchedNodes(), 0);
 }
@@ -117,7 +117,7 @@ TEST_P(Ponder, StopEndsAPonderingSearch) {
     Move* m = engine.finish();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(isLegal(engine, m));
-    EXPECT_EQ(EngineAccess::board(engine).movelist.back()->toCoordinates(), "g8f6");
+    EXPECT_EQ(EngineAccess::board(engine).moveList().back()->toCoordinates(), "g8f6");
 }
 
 TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
@@ -133,7 +133,7 @@ TEST_P(Ponder, ADepthLimitEndsThePonderingSearchAndItsMoveWaitsForTheHit) {
     Move* m = engine.finish();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(isLegal(engine, m));
-    EXPECT_EQ(EngineAccess::board(engine).movelist.back()->toCoordinates(), "e7e5");
+    EXPECT_EQ(EngineAccess::board(engine).moveList().back()->toCoordinates(), "e7e5");
 }
 
 TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
@@ -177,9 +177,9 @@ TEST_P(Ponder, AGameWithPonderingPlaysLegalMoves) {
                 played++;
             } else {
                 engine.ponderMiss();
-                ASSERT_EQ(EngineAccess::board(engine).movelist.empty()
+                ASSERT_EQ(EngineAccess::board(engine).moveList().empty()
                               ? ""
-                              : EngineAccess::board(engine).movelist.back()->toCoordinates(),
+                              : EngineAccess::board(engine).moveList().back()->toCoordinates(),
                           m->toCoordinates());
                 misses++;
             }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChessboardInternals.h"
 #include "board/Position.h"
 #include "engine/Engine.h"
 #include "engine/EngineAccess.h"
@@ -34,9 +35,10 @@ void expectHelpersInStep(Engine& engine, const std::string& where) {
     for (int i = 0; i < EngineAccess::threads(engine).count(); i++) {
         Chessboard& h = EngineAccess::threads(engine).board(i);
         ASSERT_EQ(h.getHashKey(), cb.getHashKey()) << where << ", helper " << i;
-        ASSERT_EQ(h.movenr, cb.movenr) << where << ", helper " << i;
-        for (int k = 0; k < cb.movenr; k++)
-            ASSERT_EQ(h.hashKey[k], cb.hashKey[k]) << where << ", helper " << i << ", key " << k;
+        ASSERT_EQ(h.moveNumber(), cb.moveNumber()) << where << ", helper " << i;
+        for (int k = 0; k < cb.moveNumber(); k++)
+            ASSERT_EQ(ChessboardInternals::keys(h)[k], ChessboardInternals::keys(cb)[k])
+                << where << ", helper " << i << ", key " << k;
     }
 }
 

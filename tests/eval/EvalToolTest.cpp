@@ -59,7 +59,7 @@ TEST_F(EvalTool, RootViewMatchesTheEvaluation) {
 
         set(p);
         ev.castle = 0.0f;
-        ev.topcaller = cb.wturn;
+        ev.topcaller = cb.whiteToMove();
         EXPECT_EQ(printed, ev.evaluation()) << p;
         // One significant digit fewer would not read back.
         const int digits = significantDigits(text);

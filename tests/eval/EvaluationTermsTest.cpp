@@ -460,7 +460,7 @@ TEST_F(EvaluationTerms, FinalScore) {
     for (const char* p : positions) {
         Trace t;
         const float v = evaluateTraced(p, true, t);
-        const bool white = cb.wturn;
+        const bool white = cb.whiteToMove();
         EXPECT_EQ(t.D, t.W - t.B) << p;
         EXPECT_EQ(t.X, ((t.D * t.G) * t.G) * 0.3f + t.T15 / 4.0f) << p;
         EXPECT_EQ(t.Y, white ? t.X + 0.1f : t.X - 0.1f) << p;

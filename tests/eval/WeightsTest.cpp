@@ -212,14 +212,4 @@ TEST(SquareTables, BorderIsZeroAndKingTableIsSymmetric) {
         }
 }
 
-// The evaluation's integer piece values and the board's material values are
-// two tables of one scale: they agree on every letter, both colours, the
-// king's 0 and the empty and border squares included.
-TEST(PieceValues, TheEvaluationsAgreeWithTheBoardsOnEveryLetter) {
-    for (int c = 0; c < 128; c++) {
-        const char16_t piece = static_cast<char16_t>(c);
-        EXPECT_EQ(static_cast<float>(Evaluation::pieceVal(piece)), Chessboard::pieceVal(piece)) << c;
-    }
-}
-
 }  // namespace

@@ -9,7 +9,7 @@ class AlphaBeta : public SearchFixture {
 protected:
     float root(int depth) {
         zorv->comdepth = depth;
-        zorv->topcaller = cb.wturn;
+        zorv->topcaller = cb.whiteToMove();
         zorv->castle = 0.0f;
         return zorv->abe(depth, -Zorv::INFINITE_SCORE, Zorv::INFINITE_SCORE, depth, 0.0f);
     }
@@ -89,7 +89,7 @@ TEST_F(AlphaBeta, DeadlineDuringTheFirstRootMove) {
     EXPECT_FALSE(zorv->alphagood);
     EXPECT_TRUE(zorv->stop);
     EXPECT_EQ(zorv->computers_move, nullptr);
-    EXPECT_EQ(cb.movenr, 1);  // every move was taken back
+    EXPECT_EQ(cb.moveNumber(), 1);  // every move was taken back
 }
 
 // With the pruning switched off the search is plain alpha-beta with

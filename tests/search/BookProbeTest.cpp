@@ -130,11 +130,11 @@ TEST_F(BookDriver, BookMoveAnswersAtOnceWithTheBookLine) {
 TEST_F(BookDriver, ServedUpToPositionNumber23Only) {
     Book book(4);
     setPosition(cb, SPANISH);
-    ASSERT_EQ(cb.movenr, 24);
+    ASSERT_EQ(cb.moveNumber(), 24);
     const int64_t key24 = cb.getHashKey();
     book.put(key24, {bookMove(cb, "c5d4", 0)});
     cb.undoMove();
-    ASSERT_EQ(cb.movenr, 23);
+    ASSERT_EQ(cb.moveNumber(), 23);
     book.put(cb.getHashKey(), {bookMove(cb, "b1d2", 0)});
     start(book, true);
 

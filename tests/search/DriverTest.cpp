@@ -155,7 +155,7 @@ TEST_F(Driver, SearchThreadHandsOverALegalMove) {
     bool listed = false;
     for (Move* m : cb.legalMoves()) listed = listed || m->toCoordinates() == zorv->bestSoFar->toCoordinates();
     EXPECT_TRUE(listed);
-    EXPECT_EQ(cb.movenr, 3);  // the board is as it was
+    EXPECT_EQ(cb.moveNumber(), 3);  // the board is as it was
 }
 
 }  // namespace

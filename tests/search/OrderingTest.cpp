@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "ChessboardInternals.h"
 #include "SearchSupport.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST_F(Ordering, PawnTakesQueenOnUnattackedSquare) {
     Move* m = move("g4h5");
     // Black's queen sees its taker's square; make the origin unattacked so that
     // only the capture term applies.
-    cb.bthreats[5][8] = 0;
-    ASSERT_EQ(cb.bthreats[6][9], 0);  // nothing of Black's guards h5
+    ChessboardInternals::blackThreats(cb)[5][8] = 0;
+    ASSERT_EQ(cb.blackThreats()[6][9], 0);  // nothing of Black's guards h5
     const float capture = (0.0f - (9.0f + 2.27f)) * 1.5f;
     EXPECT_FLOAT_EQ(capture, -16.905f);
     EXPECT_EQ(scoreOf(m), capture - historyTerm());  // file h: no pawn-push term
@@ -39,9 +40,9 @@ TEST_F(Ordering, PawnTakesQueenOnUnattackedSquare) {
 TEST_F(Ordering, RookTakesDefendedPawn) {
     position("k7/4p3/3p4/8/8/8/8/3R3K w - - 0 1");
     Move* m = move("d1d6");
-    ASSERT_EQ(cb.bthreats[7][5], 1);  // the pawn e7 guards d6
-    ASSERT_EQ(cb.wthreats[7][5], 1);  // only the rook attacks it
-    ASSERT_EQ(cb.bthreats[2][5], 0);
+    ASSERT_EQ(cb.blackThreats()[7][5], 1);  // the pawn e7 guards d6
+    ASSERT_EQ(cb.whiteThreats()[7][5], 1);  // only the rook attacks it
+    ASSERT_EQ(cb.blackThreats()[2][5], 0);
     float s = 0.0f - ((1.0f - 5.0f) + 1.8f);
     EXPECT_FLOAT_EQ(s, 2.2f);
     s = s * 1.5f;
@@ -52,7 +53,7 @@ TEST_F(Ordering, RookTakesDefendedPawn) {
 TEST_F(Ordering, KnightDevelopmentMirrorsForBlack) {
     position("startpos");
     Move* nf3 = move("g1f3");
-    ASSERT_EQ(cb.wthreats[4][7], 3);  // e2, g2 and the knight itself
+    ASSERT_EQ(cb.whiteThreats()[4][7], 3);  // e2, g2 and the knight itself
     const float centre = static_cast<float>(Evaluation::knightsCentrality[4][7] - Evaluation::knightsCentrality[2][8]);
     const float expected = ((0.0f - zorv->ev.KNIGHTSC * centre) - zorv->ev.GUARDED_PIECE) - historyTerm();
     EXPECT_EQ(scoreOf(nf3), expected);

@@ -11,7 +11,7 @@ class Quiescence : public SearchFixture {
 protected:
     void TearDown() override { zorv->ev.evalTrace = nullptr; }
     float stand() {
-        zorv->topcaller = cb.wturn;
+        zorv->topcaller = cb.whiteToMove();
         return zorv->evaluation();
     }
     float q(float alpha, float beta, int nominalDepth = 0) {

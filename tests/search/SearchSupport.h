@@ -35,7 +35,7 @@ protected:
     void position(const std::string& text) {
         setPosition(cb, text);
         zorv->cb = &cb;
-        zorv->currmove = cb.movelist.empty() ? nullptr : cb.movelist.back();
+        zorv->currmove = cb.lastMove();
     }
 
     Move* move(const std::string& coordinates) {

@@ -97,7 +97,7 @@ TEST_F(Thinking, LineFollowsTheStoredMovesAndRestoresTheBoard) {
     zorv->qnodes = 211;
     EXPECT_EQ(texts(zorv->bestline()), "e2e4 e7e5 g1f3 - - ");
     EXPECT_EQ(cb.getHashKey(), key);
-    EXPECT_EQ(cb.movenr, 1);
+    EXPECT_EQ(cb.moveNumber(), 1);
     EXPECT_TRUE(std::regex_match(zorv->iterationLine(5, 0.34f), std::regex("5 34 [0-9]+ 40211 e2-e4 e7-e5 Ng1-f3 ")));
     zorv->bookmove = true;  // a book answer has no line
     EXPECT_TRUE(zorv->bestline().empty());
@@ -114,7 +114,7 @@ TEST_F(Thinking, LineStopsAtAStoredMoveThatDoesNotFit) {
 
     // Castling without the right, though king and rook stand at home.
     position("r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1");
-    Move* oo = cb.movetable->getCastle(true, true);
+    Move* oo = cb.moveTable().getCastle(true, true);
     ASSERT_TRUE(cb.isLegalMove(oo));
     store(oo);
     const std::string before = cb.toString();
@@ -123,11 +123,11 @@ TEST_F(Thinking, LineStopsAtAStoredMoveThatDoesNotFit) {
 
     // En passant with no pawn to take.
     position("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1");
-    Move* ep = cb.movetable->getEnPassant(true, 6, 5);
+    Move* ep = cb.moveTable().getEnPassant(true, 6, 5);
     ASSERT_TRUE(cb.isLegalMove(ep));
     store(ep);
     EXPECT_EQ(texts(zorv->bestline()), "- - - ");
-    EXPECT_EQ(cb.board[6][5], u'.');
+    EXPECT_EQ(cb.at(6, 5), u'.');
 }
 
 TEST_F(Thinking, RepeatingLineStopsAfterDepthMoves) {
@@ -139,7 +139,7 @@ TEST_F(Thinking, RepeatingLineStopsAfterDepthMoves) {
     for (int i = 0; i < 4; i++) cb.undoMove();
     zorv->comdepth = 6;
     EXPECT_EQ(texts(zorv->bestline()), "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 ");
-    EXPECT_EQ(cb.movenr, 1);
+    EXPECT_EQ(cb.moveNumber(), 1);
 }
 
 TEST_F(Thinking, InSearchAndBookLines) {

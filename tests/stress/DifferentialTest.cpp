@@ -121,7 +121,7 @@ TEST(SamePositionSameSearch, XboardEveryPathAsAFreshEngine) {
         const int64_t reference = xboardNodes(*f);
         Game target;
         ASSERT_TRUE(target.set(fen));
-        const bool white = target.board().wturn;
+        const bool white = target.board().whiteToMove();
         const std::vector<std::pair<std::string, std::function<void(EngineProcess&)>>> paths = {
             {"edit",
              [&](EngineProcess& e) {

@@ -91,7 +91,7 @@ Lines Game::editCommands() const {
     Lines white, black;
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) {
-            const char16_t c = cb->board[row][col];
+            const char16_t c = cb->at(row, col);
             if (c == u'.') continue;
             const std::string square = std::string(1, static_cast<char>('a' + col - FIRST)) +
                                        static_cast<char>('1' + row - FIRST);
@@ -115,7 +115,7 @@ std::string Game::editFen(bool whiteToMove, int64_t fullMove) const {
     for (int row = LAST; row >= FIRST; row--) {
         int empty = 0;
         for (int col = FIRST; col <= LAST; col++) {
-            const char16_t c = cb->board[row][col];
+            const char16_t c = cb->at(row, col);
             if (c == u'.') {
                 empty++;
                 continue;
@@ -127,7 +127,7 @@ std::string Game::editFen(bool whiteToMove, int64_t fullMove) const {
         if (empty) fen += static_cast<char>('0' + empty);
         if (row > FIRST) fen += '/';
     }
-    const auto at = [&](int row, int col, char16_t piece) { return cb->board[row][col] == piece; };
+    const auto at = [&](int row, int col, char16_t piece) { return cb->at(row, col) == piece; };
     std::string castling;
     if (at(FIRST, 6, u'k') && at(FIRST, 9, u'r')) castling += 'K';
     if (at(FIRST, 6, u'k') && at(FIRST, 2, u'r')) castling += 'Q';

@@ -228,7 +228,7 @@ void UciStress::go() {
         bound = hangMs();
     } else if (v <= 995) {
         const int mine = uniform(2, 30) * 100, theirs = uniform(2, 30) * 100;
-        const bool white = game.board().wturn;
+        const bool white = game.board().whiteToMove();
         line = "go wtime " + std::to_string(white ? mine : theirs) + " btime " + std::to_string(white ? theirs : mine);
         if (chance(30)) line += " winc 10 binc 10";
         if (chance(20)) line += " movestogo " + std::to_string(uniform(1, 20));

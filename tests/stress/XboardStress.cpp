@@ -100,7 +100,7 @@ void XboardStress::onLine(const std::string& line) {
         std::string text = line.substr(5);
         if (search != Search::Think)
             fail("a move while the engine was not thinking for one (force, result or no turn): " + text);
-        const bool white = game.board().wturn;
+        const bool white = game.board().whiteToMove();
         if (text == "O-O") text = white ? "e1g1" : "e8g8";
         if (text == "O-O-O") text = white ? "e1c1" : "e8c8";
         if (!game.play(text)) fail("illegal move " + line + " in " + game.text());
@@ -125,7 +125,7 @@ void XboardStress::onLine(const std::string& line) {
         const int mate = cb.checkMate();
         if (line.find("mates}") != std::string::npos) {
             const bool whiteWins = startsWith(line, "1-0");
-            if (mate != 1 || cb.wturn == whiteWins) fail("a mate claimed where there is none: " + line);
+            if (mate != 1 || cb.whiteToMove() == whiteWins) fail("a mate claimed where there is none: " + line);
         } else if (line.find("Stalemate") != std::string::npos) {
             if (mate != 2) fail("a stalemate claimed where there is none: " + line);
         } else if (!startsWith(line, "1/2-1/2")) {
@@ -392,7 +392,7 @@ void XboardStress::setBoard(const std::string& fen) {
 
 void XboardStress::edit(Game& source) {
     // Edit mode keeps the side to move of the game as it stands.
-    const bool white = game.board().wturn;
+    const bool white = game.board().whiteToMove();
     const std::string fen = source.editFen(white, game.fullMoveNumber());
     Game g;
     const bool ok = g.set(fen);

@@ -236,8 +236,8 @@ GameTracker::GameTracker() : cb(std::make_unique<Chessboard>()) {}
 
 bool GameTracker::play(const std::string& text) {
     std::string t = text;
-    if (t == "O-O") t = cb->wturn ? "e1g1" : "e8g8";
-    if (t == "O-O-O") t = cb->wturn ? "e1c1" : "e8c8";
+    if (t == "O-O") t = cb->whiteToMove() ? "e1g1" : "e8g8";
+    if (t == "O-O-O") t = cb->whiteToMove() ? "e1c1" : "e8c8";
     Move* m = findMove(*cb, t);
     if (!m) return false;
     // O-O and O-O-O name castling only; the king's move in coordinates is castling too.

@@ -98,14 +98,14 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
         std::string why;
         ASSERT_TRUE(engine.setPosition(c.position, why)) << what << ": " << why;
         const int64_t key = wb.cb.getHashKey();
-        const size_t played = wb.cb.movelist.size();
+        const size_t played = wb.cb.moveList().size();
         for (int ask = 0; ask < 2; ask++) {
             bool over;
             EXPECT_EQ(check(over), c.line) << what;
             EXPECT_EQ(over, c.line[0] != '\0') << what;
         }
         EXPECT_EQ(wb.cb.getHashKey(), key) << what;
-        EXPECT_EQ(wb.cb.movelist.size(), played) << what;
+        EXPECT_EQ(wb.cb.moveList().size(), played) << what;
     }
 }
 

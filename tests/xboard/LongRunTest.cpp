@@ -43,7 +43,7 @@ bool goesOn(Chessboard& cb, Move* m, bool fresh) {
 Move* fillerMove(Chessboard& cb, std::mt19937& rng) {
     const std::vector<Move*> legal = cb.legalMoves();
     int quiet = 0;  // single moves since the last pawn move or capture
-    for (size_t i = cb.movelist.size(); i-- > 0 && !irreversible(cb.movelist[i]);) quiet++;
+    for (size_t i = cb.moveList().size(); i-- > 0 && !irreversible(cb.moveList()[i]);) quiet++;
     std::vector<Move*> pawnMoves, captures, others, any;
     for (Move* m : legal) {
         if (!goesOn(cb, m, false)) continue;
@@ -79,7 +79,8 @@ std::string engineMove(EngineProcess& e, GameTracker& game, Lines* lines = nullp
     if (lines) *lines = got;
     if (got.empty() || !startsWith(got.back(), "move ")) return "";
     const std::string text = got.back().substr(5);
-    EXPECT_TRUE(game.play(text)) << "illegal engine move " << text << " at position " << game.board().movenr << "\n"
+    EXPECT_TRUE(game.play(text)) << "illegal engine move " << text << " at position " << game.board().moveNumber()
+                                 << "\n"
                                  << game.board().toString();
     return text;
 }
@@ -108,7 +109,7 @@ TEST(LongRun, ThousandSingleMovesInForceModeThenALegalAnswer) {
     Lines sent;
     while (sent.size() < 1000) {
         Move* m = fillerMove(cb, rng);
-        ASSERT_NE(m, nullptr) << "the filler is stuck at position " << cb.movenr;
+        ASSERT_NE(m, nullptr) << "the filler is stuck at position " << cb.moveNumber();
         sent.push_back(m->toCoordinates());
         cb.doMove(m);
     }
@@ -127,7 +128,7 @@ TEST(LongRun, ThousandSingleMovesInForceModeThenALegalAnswer) {
     // Each move is echoed and made; nothing else is written (no result line:
     // the filler never lets a draw rule end the game).
     EXPECT_EQ(e.sync(), sent);
-    ASSERT_EQ(game.board().movenr, 1001);
+    ASSERT_EQ(game.board().moveNumber(), 1001);
 
     // A search at position 1001, on a clock of five seconds, and one more
     // after a reply: both answer a legal move.
@@ -287,7 +288,7 @@ TEST(LongRun, DISABLED_TwoHundredGamesInOneProcessKeepTheirMemory) {
                 break;
             }
         }
-        if (cb.checkMate() == 1) result = cb.wturn ? "0-1 {Black mates}" : "1-0 {White mates}";
+        if (cb.checkMate() == 1) result = cb.whiteToMove() ? "0-1 {Black mates}" : "1-0 {White mates}";
         e.send("result " + result);
         if (g == 1 || g == 10 || g % 50 == 0 || g == games) {
             (void)e.sync();

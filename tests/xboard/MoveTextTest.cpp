@@ -98,7 +98,7 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
     };
     for (const ParseCase& c : cases) {
         setPosition(board(), c.position);
-        const size_t before = wb.cb.movelist.size();
+        const size_t before = wb.cb.moveList().size();
         const int64_t key = wb.cb.getHashKey();
         wb.cmd = c.line;
         testing::internal::CaptureStdout();
@@ -108,10 +108,10 @@ TEST_F(ParseMove, MatchesLegalMovesAndLeavesTheBoardAloneOtherwise) {
         EXPECT_EQ(out, expected) << c.line;
         EXPECT_EQ(made, c.made != nullptr) << c.line;
         if (c.made) {
-            ASSERT_EQ(wb.cb.movelist.size(), before + 1) << c.line;
-            EXPECT_EQ(wb.cb.movelist.back()->toCoordinates(), c.made) << c.line;
+            ASSERT_EQ(wb.cb.moveList().size(), before + 1) << c.line;
+            EXPECT_EQ(wb.cb.moveList().back()->toCoordinates(), c.made) << c.line;
         } else {
-            EXPECT_EQ(wb.cb.movelist.size(), before) << c.line;
+            EXPECT_EQ(wb.cb.moveList().size(), before) << c.line;
             EXPECT_EQ(wb.cb.getHashKey(), key) << c.line;
         }
     }
@@ -122,9 +122,9 @@ TEST_F(ParseMove, CastlingInCoordinatesIsTheCastlingMove) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(wb.parse_move("e1g1"));
     testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(wb.cb.movelist.back()->castle);
-    EXPECT_EQ(wb.cb.board[2][7], u'r');  // the rook went to f1
-    EXPECT_EQ(wb.cb.board[2][8], u'k');
+    EXPECT_TRUE(wb.cb.moveList().back()->castle);
+    EXPECT_EQ(wb.cb.at(2, 7), u'r');  // the rook went to f1
+    EXPECT_EQ(wb.cb.at(2, 8), u'k');
 }
 
 TEST_F(ParseMove, PromotionWithoutLetterTakesTheFirstGeneratedPromotion) {
@@ -139,7 +139,7 @@ TEST_F(ParseMove, PromotionWithoutLetterTakesTheFirstGeneratedPromotion) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(wb.parse_move("a7a8"));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(wb.cb.movelist.back(), first);
+    EXPECT_EQ(wb.cb.moveList().back(), first);
     EXPECT_TRUE(first->promote);
 }
 

@@ -350,9 +350,9 @@ TEST(Protocol2, WhiteAndBlackIdiomsLetTheEnginePlayTheSideOnMove) {
         s.send("go");
         const bool white = std::string(c.colour) == "white";
         for (int round = 0; round < 3; round++) {
-            ASSERT_EQ(s.game.board().wturn, white);
+            ASSERT_EQ(s.game.board().whiteToMove(), white);
             s.engineMove();
-            ASSERT_NE(s.game.board().wturn, white);
+            ASSERT_NE(s.game.board().whiteToMove(), white);
             const std::vector<Move*> legal = s.game.board().legalMoves();
             ASSERT_FALSE(legal.empty());
             s.userMove(legal[round % legal.size()]->toCoordinates());

@@ -75,7 +75,7 @@ Lines engineMove(EngineProcess& e, GameTracker& game) {
     const bool legal = game.play(text);
     EXPECT_TRUE(legal) << "illegal engine move " << text << " in\n" << game.board().toString();
     // The engine writes its castling as O-O or O-O-O, never as the king's move.
-    if (legal && game.board().movelist.back()->castle) {
+    if (legal && game.board().moveList().back()->castle) {
         EXPECT_TRUE(text == "O-O" || text == "O-O-O") << text;
     }
     return lines;
@@ -298,7 +298,7 @@ TEST_F(Protocol, NewThenTheOpponentsMoveGetsOneAnswer) {
     EXPECT_EQ(lines.front(), "e2e4");
     for (size_t i = 1; i + 1 < lines.size(); i++) EXPECT_TRUE(isThinkingLine(lines[i])) << lines[i];
     EXPECT_EQ(e.sync(), Lines{});  // exactly one move
-    EXPECT_EQ(game.board().movelist.size(), 2u);
+    EXPECT_EQ(game.board().moveList().size(), 2u);
 }
 
 TEST_F(Protocol, ThinkingOutputOnAndOff) {
@@ -330,13 +330,13 @@ TEST_F(Protocol, ForceModeMakesMovesAndGoPlaysAtTheCurrentParity) {
     EXPECT_EQ(e.sync(), (Lines{"e2e4", "e7e5"}));
     e.send("go");
     engineMove(e, game);
-    EXPECT_FALSE(game.board().wturn);  // the engine played White's second move
+    EXPECT_FALSE(game.board().whiteToMove());  // the engine played White's second move
     // and from now on it answers Black's moves: "go" gave it this parity
     std::mt19937 rng(5);
     for (int i = 0; i < 2; i++) {
         sendSomeMove(e, game, rng);
         engineMove(e, game);
-        EXPECT_FALSE(game.board().wturn);
+        EXPECT_FALSE(game.board().whiteToMove());
     }
 }
 
@@ -358,7 +358,7 @@ TEST_F(Protocol, WhiteBlackAndGoDecideWhoMoves) {
         for (const char* cmd : c.commands) e.send(cmd);
         if (c.engineFirst) {
             engineMove(e, game);
-            EXPECT_FALSE(game.board().wturn);
+            EXPECT_FALSE(game.board().whiteToMove());
         } else {
             EXPECT_EQ(e.sync(), Lines{});  // the engine waits
         }
@@ -464,7 +464,7 @@ bool deadByTheRules(const Chessboard& b) {
     int bishopColours = 0;  // bit 1: a bishop on one colour, bit 2: on the other
     for (int row = FIRST; row <= LAST; row++)
         for (int col = FIRST; col <= LAST; col++) {
-            const char16_t c = b.board[row][col];
+            const char16_t c = b.at(row, col);
             if (c == u'.' || c == u'k' || c == u'K') continue;
             pieces.push_back(c);
             if (c == u'b' || c == u'B') bishopColours |= 1 << ((row + col) % 2);
@@ -618,7 +618,7 @@ TEST_F(Resignation, AfterThreeHopelessEvaluations) {
     for (int searches = 1; searches <= 3; searches++) {
         const Lines lines = engineMove(e, game);
         ASSERT_EQ(lines.size(), searches == 1 ? 6u : 2u) << joined(lines);
-        played.push_back(game.board().movelist.back()->toCoordinates());
+        played.push_back(game.board().moveList().back()->toCoordinates());
         // White's reply from Stockfish, searched to its full depth however busy
         // the machine is (a search cut short could give the queen back).
         std::string position = "position startpos moves";

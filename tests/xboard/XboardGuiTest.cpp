@@ -212,7 +212,7 @@ TEST(XboardGui, ClockValuesSentDuringASearchCountForTheNext) {
     // Ten seconds on the engine's clock from now on.
     gui.sendAll({"time 1000", "otim 1000", "?"});
     gui.engineMove();
-    gui.userMove(gui.game.board().wturn ? "d2d4" : "d7d5");
+    gui.userMove(gui.game.board().whiteToMove() ? "d2d4" : "d7d5");
     const auto sent = std::chrono::steady_clock::now();
     gui.engineMove();
     // With the two-hour clock this move would take minutes.
@@ -438,7 +438,7 @@ TEST(XboardGui, ClaimsOnlyWhatTheRulesOfChessEndTheGameWith) {
         // In force mode nothing is claimed, even where the game has ended.
         EXPECT_FALSE(hasLineStarting(gui.settle(), "1/2-1/2"));
         // The engine plays the side that is not to move after `last`.
-        gui.send(gui.game.board().wturn ? "white" : "black");
+        gui.send(gui.game.board().whiteToMove() ? "white" : "black");
         gui.userMove(c.last);
         const std::vector<std::string> lines = gui.settle();
         std::vector<std::string> results;
