@@ -191,7 +191,7 @@ void Engine::resizeTable(int size, std::ostream& out) {
 
 void Engine::clearTable() {
     zorv->htable64->clear();
-    zorv->hashpool->reset();
+    zorv->htable64->resetPool();
 }
 
 bool Engine::loadBook(const std::string& path, std::ostream& out, std::ostream& err) {

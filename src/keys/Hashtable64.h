@@ -1,5 +1,5 @@
 #pragma once
-// Table from 64-bit position keys to values (transposition table and book).
+// Table from 64-bit position keys to values (the opening book's).
 
 #include <array>
 #include <cstdint>

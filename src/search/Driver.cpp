@@ -134,7 +134,7 @@ void Zorv::clearTables() {
     // (the killers are kept from the last search).
     topcaller = cb->whiteToMove();
     htable64->clear();
-    hashpool->reset();
+    htable64->resetPool();
     history.clear();
     if (shared) shared->full.store(false, std::memory_order_relaxed);
 }

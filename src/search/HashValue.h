@@ -2,6 +2,8 @@
 // A transposition entry: the bound found for a position, the depth it was
 // searched to and its best and second-best moves.
 
+#include <cstdint>
+
 #include "core/Move.h"
 #include "core/SharedWords.h"
 
@@ -13,8 +15,11 @@ struct HashValue {
     Move* move = nullptr;          // best move; null when no move raised alpha
     Move* nextBestMove = nullptr;  // the move that had raised alpha before `move`
     float score = 0.0f;            // side to move's view
-    int depth = 0;                 // remaining depth, extensions included
-    int nodetype = 0;
+    // Remaining depth, extensions included: a search's depths stay far inside
+    // 16 bits (search/TransTable.cpp checks the bound), and the narrow fields
+    // let an entry fit with its key in a table's bucket of 32 bytes.
+    int16_t depth = 0;
+    int8_t nodetype = 0;
 
     // Fields are written and copied whole: a shared table's entry may be
     // copied by one thread while another writes it (the copy is then dropped).
@@ -22,8 +27,8 @@ struct HashValue {
         storeShared(move, move_);
         storeShared(nextBestMove, nextBestMove_);
         storeShared(score, score_);
-        storeShared(depth, depth_);
-        storeShared(nodetype, nodetype_);
+        storeShared(depth, static_cast<int16_t>(depth_));
+        storeShared(nodetype, static_cast<int8_t>(nodetype_));
     }
     void copyTo(HashValue& out) const {
         out.move = loadShared(move);

@@ -31,7 +31,6 @@ SearchTables::SearchTables(const Settings& settings) {
 void SearchTables::resize(int size) { resize(size, std::cout); }
 
 void SearchTables::resize(int size, std::ostream& out) {
-    pool.reset();
     table.reset();
     try {
         // A table beyond half the machine's memory is refused up front: the
@@ -40,16 +39,13 @@ void SearchTables::resize(int size, std::ostream& out) {
         const int64_t bytes = tableBytes(size);
         const int64_t memory = machineMemory();
         if (memory > 0 && bytes > memory / 2) throw std::bad_alloc();
-        table = std::make_unique<Hashtable64>(size);
-        pool = std::make_unique<HashValPool>(table->slots());
+        table = std::make_unique<PositionTable>(size);
     } catch (const std::bad_alloc&) {
         // A size the machine cannot hold: say so and play with the default size.
         table.reset();
-        pool.reset();
         const int fallback = Settings::DEFAULT_HASHSIZE;
         out << "Error: hashsize=" << size << " is more than this machine can hold; using hashsize=" << fallback
             << std::endl;
-        table = std::make_unique<Hashtable64>(fallback);
-        pool = std::make_unique<HashValPool>(table->slots());
+        table = std::make_unique<PositionTable>(fallback);
     }
 }

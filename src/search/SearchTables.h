@@ -1,6 +1,6 @@
 #pragma once
-// The tables a search works with besides its board: the transposition table
-// with its entry pool, and the opening book when one is loaded.
+// The tables a search works with besides its board: the transposition table,
+// and the opening book when one is loaded.
 
 #include <cstdint>
 #include <iosfwd>
@@ -9,19 +9,17 @@
 #include "book/Book.h"
 #include "core/Settings.h"
 #include "keys/Hashtable64.h"
-#include "search/HashValPool.h"
-#include "search/HashValue.h"
+#include "search/PositionTable.h"
 
 struct SearchTables {
-    std::unique_ptr<Hashtable64> table;
-    std::unique_ptr<HashValPool> pool;
+    std::unique_ptr<PositionTable> table;
     std::unique_ptr<Book> book;
 
-    // Bytes the table and its pool are counted at for each position: the
-    // entry in its bucket, a spare entry for the bucket's chain and the
-    // pooled value. The sizes by memory (a table of N MB, the MB a table
-    // takes) and the machine's limit all count with it.
-    static constexpr int64_t POSITION_BYTES = 2 * sizeof(Hashtable64::HashEntry) + sizeof(HashValue);
+    // Bytes the table is counted at for each position: its bucket, the
+    // bucket's link to its later entries and a spare entry for them. The
+    // sizes by memory (a table of N MB, the MB a table takes) and the
+    // machine's limit all count with it.
+    static constexpr int64_t POSITION_BYTES = PositionTable::POSITION_BYTES;
     // The bytes so counted of a table asked for `size` positions (it rounds
     // its bucket count up to a prime away from the powers of two).
     static int64_t tableBytes(int64_t size) {
@@ -33,7 +31,7 @@ struct SearchTables {
     // settings.book when settings.useBook (writing the book's loading line).
     explicit SearchTables(const Settings& settings);
 
-    // A new table and pool for `size` positions, with the same rules (the
+    // A new table for `size` positions, with the same rules (the
     // error line to `out`); the book stays.
     void resize(int size, std::ostream& out);
     void resize(int size);

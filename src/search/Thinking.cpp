@@ -55,7 +55,7 @@ std::vector<Move*> Zorv::bestline() {
             const std::vector<Move*> legal = cb->legalMoves();
             m = sameMove(e->move, legal.data(), static_cast<int>(legal.size()));
         } else {
-            const HashValue* e = static_cast<const HashValue*>(htable64->get(cb->getHashKey()));
+            const HashValue* e = htable64->find(cb->getHashKey());
             m = e ? e->move : nullptr;
         }
         if (!m || !fits(*cb, m)) break;

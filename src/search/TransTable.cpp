@@ -2,7 +2,12 @@
 
 #include "search/Zorv.h"
 
+#include <cstdint>
 #include <mutex>
+
+// An entry keeps its depth in 16 bits: a search starts at most DEPTH_CEILING
+// deep and each of its plies (ALL_ROWS at most) extends by at most one.
+static_assert(Zorv::DEPTH_CEILING + Zorv::ALL_ROWS <= INT16_MAX);
 
 float Zorv::probeHash(int depth, float alpha, float beta) {
     HashValue copy;
@@ -23,7 +28,7 @@ const HashValue* Zorv::copyOfEntry(HashValue& out) const {
     const int64_t key = cb->getHashKey();
     bool found = false;
     shared->stripe(htable64->hashFunction(key)).readStable([&] {
-        const HashValue* e = static_cast<const HashValue*>(htable64->get(key));
+        const HashValue* e = htable64->find(key);
         found = e != nullptr;
         if (found) e->copyTo(out);
     });
@@ -45,10 +50,9 @@ Move* Zorv::sameMove(const Move* m, Move* const moves[], int n) {
 }
 
 inline bool Zorv::updateEntry(int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove) {
-    Hashtable64::HashEntry* entry = htable64->find(key);
-    if (!entry) return false;
+    HashValue* e = htable64->find(key);
+    if (!e) return false;
     // As deep or deeper, or a move where there was none, replaces.
-    HashValue* e = static_cast<HashValue*>(entry->value);
     if (e->depth <= depth || (e->move == nullptr && move != nullptr)) {
         e->set(move, nextBestMove, score, depth, nodetype);
         tableWrites++;
@@ -56,10 +60,8 @@ inline bool Zorv::updateEntry(int64_t key, float score, int depth, Move* move, i
     return true;
 }
 
-inline void Zorv::addEntry(HashValue* e, int64_t key, float score, int depth, Move* move, int nodetype,
-                           Move* nextBestMove) {
-    e->set(move, nextBestMove, score, depth, nodetype);
-    htable64->put(key, e);
+inline void Zorv::addEntry(int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove) {
+    htable64->add(key)->set(move, nextBestMove, score, depth, nodetype);
     tableWrites++;
 }
 
@@ -69,12 +71,8 @@ void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nex
     const bool nearRoot = move != nullptr && conf->bestMovesDepth > comdepth - depth;
     if (!shared) {
         if (updateEntry(key, score, depth, move, nodetype, nextBestMove)) return;
-        HashValue* e = hashpool->getNext();
-        if (!e) {
-            if (!nearRoot) return;
-            e = hashpool->newEntry();
-        }
-        addEntry(e, key, score, depth, move, nodetype, nextBestMove);
+        if (!htable64->takePooled() && !nearRoot) return;
+        addEntry(key, score, depth, move, nodetype, nextBestMove);
         return;
     }
     // The same steps under the bucket's lock, and the insertion lock for a new entry.
@@ -82,11 +80,9 @@ void Zorv::storeHash(float score, int depth, Move* move, int nodetype, Move* nex
     if (updateEntry(key, score, depth, move, nodetype, nextBestMove)) return;
     if (!nearRoot && shared->full.load(std::memory_order_relaxed)) return;
     std::lock_guard<SharedTable::SpinLock> insert(shared->insertion);
-    HashValue* e = hashpool->getNext();
-    if (!e) {
+    if (!htable64->takePooled()) {
         if (!shared->full.load(std::memory_order_relaxed)) shared->full.store(true, std::memory_order_relaxed);
         if (!nearRoot) return;
-        e = hashpool->newEntry();
     }
-    addEntry(e, key, score, depth, move, nodetype, nextBestMove);
+    addEntry(key, score, depth, move, nodetype, nextBestMove);
 }

@@ -39,7 +39,7 @@ void Zorv::resetState() {
     nodes = qnodes = horizonNodes = 0;
     clockCountdown = CLOCK_PERIOD;
     if (htable64) htable64->clear();
-    if (hashpool) hashpool->reset();
+    if (htable64) htable64->resetPool();
     killermoves.clear();
     history.clear();
     oldcs = newcs = nullptr;

@@ -20,11 +20,11 @@
 #include "core/Timer.h"
 #include "eval/Evaluation.h"
 #include "keys/Hashtable64.h"
-#include "search/HashValPool.h"
 #include "search/HashValue.h"
 #include "search/History.h"
 #include "search/KillerMoves.h"
 #include "search/MoveOrder.h"
+#include "search/PositionTable.h"
 #include "search/SearchTables.h"
 #include "search/SharedTable.h"
 #include "search/ThinkingRecord.h"
@@ -199,7 +199,7 @@ public:
     // storeHash's steps: the entry already stored for `key` updated by the
     // replacement rule (false when there is none), and a new entry.
     bool updateEntry(int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove);
-    void addEntry(HashValue* e, int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove);
+    void addEntry(int64_t key, float score, int depth, Move* move, int nodetype, Move* nextBestMove);
     // The entry of cb's position, or null; and probeHash's answer from it.
     // Asks for the table's memory of the position with `key` ahead of its
     // probe: the bucket, and with a shared table the bucket's lock too.
@@ -209,7 +209,7 @@ public:
         if (shared) shared->prefetch(h);
         htable64->prefetchBucket(h);
     }
-    const HashValue* entryOfPosition() const { return static_cast<const HashValue*>(htable64->get(cb->getHashKey())); }
+    const HashValue* entryOfPosition() const { return htable64->find(cb->getHashKey()); }
     float probeEntry(const HashValue* e, int depth, float alpha, float beta);
     // With a shared table: a copy of the entry of cb's position into `out`
     // (a whole one, though other searches store meanwhile), or null. Its moves may be another search's objects:
@@ -318,11 +318,9 @@ protected:
     SearchTables* tables = nullptr;
     void useTables() {
         htable64 = tables->table.get();
-        hashpool = tables->pool.get();
         book = tables->bookTable();
     }
-    Hashtable64* htable64 = nullptr;
-    HashValPool* hashpool = nullptr;
+    PositionTable* htable64 = nullptr;
     const Hashtable64* book = nullptr;  // the opening book, when one is loaded
     // The draws of the book's choice: the owner's (the engine's), or the
     // search's own when it has tables of its own; a search with none (a

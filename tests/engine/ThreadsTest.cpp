@@ -216,7 +216,7 @@ protected:
         za.shared = zb.shared = &locks;
         za.comdepth = zb.comdepth = 4;
         tables.table->clear();
-        tables.pool->reset();
+        tables.table->resetPool();
     }
     Move* own(Chessboard& cb, const std::string& text) { return findMove(cb, text); }
 };
@@ -293,7 +293,7 @@ TEST_F(ForeignMoves, AHelperStoppedBeforeSearchesTheNextRootInFull) {
     const std::atomic<bool> running{false};
     auto besideCount = [&](TestZorv& z) {
         tables.table->clear();
-        tables.pool->reset();
+        tables.table->resetPool();
         z.abortFlag = &running;
         z.searchBeside(main, 0);
         return z.nodes + z.qnodes;
@@ -316,22 +316,24 @@ TEST_F(ForeignMoves, ProbesAmidStoresSeeWholeEntries) {
     std::atomic<bool> started{false};
     std::thread writer([&] {
         started = true;
-        for (int k = 1; k <= STORES; k++)  // each one deeper: each overwrites
-            zb.storeHash(static_cast<float>(k), k, k % 2 ? odd : even, k % 3, k % 2 ? even : odd);
+        // Each one as deep or deeper, so each overwrites (an entry's depth
+        // counts to 2^15: the store's number is its score).
+        for (int k = 1; k <= STORES; k++)
+            zb.storeHash(static_cast<float>(k), k / 8, k % 2 ? odd : even, k % 3, k % 2 ? even : odd);
     });
     while (!started) std::this_thread::yield();
-    int copies = 0, torn = 0, lastDepth = 0, backwards = 0;
+    int copies = 0, torn = 0, last = 0, backwards = 0;
     HashValue copy;
-    for (int i = 0; i < 4 * STORES && lastDepth < STORES; i++) {
+    for (int i = 0; i < 4 * STORES && last < STORES; i++) {
         const HashValue* e = za.copyOfEntry(copy);
         if (!e) continue;
         copies++;
-        const int k = e->depth;
-        if (e->score != static_cast<float>(k) || e->nodetype != k % 3 || e->move != (k % 2 ? odd : even) ||
-            e->nextBestMove != (k % 2 ? even : odd))
+        const int k = static_cast<int>(e->score);
+        if (e->score != static_cast<float>(k) || e->depth != k / 8 || e->nodetype != k % 3 ||
+            e->move != (k % 2 ? odd : even) || e->nextBestMove != (k % 2 ? even : odd))
             torn++;
-        if (k < lastDepth) backwards++;
-        lastDepth = k;
+        if (k < last) backwards++;
+        last = k;
     }
     writer.join();
     EXPECT_GT(copies, 0);

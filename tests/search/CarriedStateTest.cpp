@@ -43,22 +43,20 @@ TEST_F(CarriedState, KillersAreCarriedToTheNextSearch) {
 
 // A table of two buckets has a pool of two entries; a real search stores far
 // more positions near the root beyond it, and keeps using them: the root's
-// entry lies outside the pool and holds the move found.
+// entry holds the move found.
 TEST_F(CarriedState, EntriesBeyondThePoolInARealSearch) {
     Settings s = defaultSettings();
     s.hashsize = 1;
     start(s);
-    ASSERT_EQ(z().hashpool->size, 2);
+    ASSERT_EQ(z().htable64->slots(), 2);
     position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Move* m = drive(5);
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(cb.isLegalMove(m));
-    EXPECT_EQ(z().hashpool->next, z().hashpool->size);  // the pool ran out
-    EXPECT_GT(z().htable64->size(), 10 * z().hashpool->size);
+    EXPECT_EQ(z().htable64->pooledEntries(), 2);  // the pool ran out
+    EXPECT_GT(z().htable64->size(), 10 * 2);
     const HashValue* root = z().entryOfPosition();
     ASSERT_NE(root, nullptr);
-    const HashValue* pool = &z().hashpool->pool[0];
-    EXPECT_TRUE(root < pool || root >= pool + z().hashpool->size);
     ASSERT_NE(root->move, nullptr);
     EXPECT_EQ(root->move->toCoordinates(), m->toCoordinates());
     EXPECT_EQ(root->depth, 5);

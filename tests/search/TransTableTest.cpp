@@ -1,23 +1,71 @@
-// Transposition entries: the pool, probing bounds and the replacement rules.
+// Transposition entries: the table and its pool, probing bounds and the replacement rules.
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 #include "SearchSupport.h"
 
 namespace {
 
-TEST(HashValPool, HandsOutInOrderAndAgainAfterReset) {
-    HashValPool pool(3);
-    HashValue* a = pool.getNext();
-    HashValue* b = pool.getNext();
-    HashValue* c = pool.getNext();
-    EXPECT_EQ(a, &pool.pool[0]);
-    EXPECT_EQ(b, &pool.pool[1]);
-    EXPECT_EQ(c, &pool.pool[2]);
-    EXPECT_EQ(pool.getNext(), nullptr);
-    a->set(nullptr, nullptr, 1.5f, 4, HashValue::BETANODE);
-    pool.reset();
-    HashValue* again = pool.getNext();
-    EXPECT_EQ(again, a);
-    EXPECT_EQ(again->depth, 4);  // entries are not cleared, only handed out again
+// The table against a plain model (a list of keys in insertion order, a
+// lookup taking the first match) in a table of 13 buckets, so that chains get
+// long and run past the spare entries into the overflow store, across clears
+// that reuse the spares and the overflow with whatever they held. Each value
+// stays where find() first returned it until the next clear: the search keeps
+// an entry's address while it stores other positions.
+TEST(PositionTable, AgreesWithAModelAndKeepsEntriesInPlace) {
+    std::mt19937_64 rng(2024);
+    PositionTable t(10);
+    ASSERT_EQ(t.slots(), 13);
+    struct Stored {
+        int64_t key;
+        int tag;
+        HashValue* at;
+    };
+    std::vector<Stored> model;
+    int overflowSeen = 0;
+    for (int step = 0; step < 20000; step++) {
+        const int op = static_cast<int>(rng() % 100);
+        const int64_t k = static_cast<int64_t>(rng() % 40) - 20 + (rng() % 2 ? INT64_MIN / 3 : 0);
+        auto first = model.begin();
+        while (first != model.end() && first->key != k) ++first;
+        if (op < 50) {
+            HashValue* v = t.add(k);
+            v->set(nullptr, nullptr, 0.0f, step % 1000, HashValue::PVNODE);
+            model.push_back({k, step % 1000, v});
+        } else if (op < 99) {
+            HashValue* got = t.find(k);
+            if (first == model.end()) {
+                ASSERT_EQ(got, nullptr) << step;
+            } else {
+                ASSERT_EQ(got, first->at) << step;
+                ASSERT_EQ(got->depth, first->tag) << step;
+            }
+        } else {
+            overflowSeen = std::max(overflowSeen, t.overflowEntries());
+            t.clear();
+            model.clear();
+        }
+        ASSERT_EQ(t.size(), static_cast<int>(model.size())) << step;
+    }
+    EXPECT_GT(overflowSeen, 0);  // the chains did reach the overflow store
+}
+
+// The pool counts the entries taken since its reset, up to one per bucket;
+// clearing the table leaves the count as it was.
+TEST(PositionTable, PoolCountsUpToTheBucketsAndOnlyResetRestartsIt) {
+    PositionTable t(1);
+    ASSERT_EQ(t.slots(), 2);
+    EXPECT_TRUE(t.takePooled());
+    EXPECT_TRUE(t.takePooled());
+    EXPECT_FALSE(t.takePooled());
+    t.clear();
+    EXPECT_FALSE(t.takePooled());
+    EXPECT_EQ(t.pooledEntries(), 2);
+    t.resetPool();
+    EXPECT_TRUE(t.takePooled());
+    EXPECT_EQ(t.pooledEntries(), 1);
 }
 
 // A shared table's entry is read as a copy: every field set writes reaches the
@@ -46,7 +94,7 @@ protected:
         a = move("e2e4");
         b = move("d2d4");
     }
-    const HashValue* entry() { return static_cast<const HashValue*>(zorv->htable64->get(cb.getHashKey())); }
+    const HashValue* entry() { return zorv->htable64->find(cb.getHashKey()); }
     Move* a = nullptr;
     Move* b = nullptr;
 };
@@ -81,7 +129,7 @@ TEST_F(TransTable, BoundsByNodeType) {
     };
     for (const Case& c : cases) {
         zorv->htable64->clear();
-        zorv->hashpool->reset();
+        zorv->htable64->resetPool();
         zorv->storeHash(c.score, 2, a, c.nodetype, nullptr);
         EXPECT_EQ(zorv->probeHash(2, c.alpha, c.beta), c.expected) << c.nodetype << " " << c.score;
     }
@@ -106,7 +154,7 @@ TEST_F(TransTable, ReplacementRules) {
     zorv->storeHash(6.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);  // neither
     EXPECT_EQ(entry()->score, 5.0f);
     EXPECT_EQ(zorv->htable64->size(), 1);  // one entry, changed in place
-    EXPECT_EQ(zorv->hashpool->next, 1);
+    EXPECT_EQ(zorv->htable64->pooledEntries(), 1);
 }
 
 // A table of 2 buckets has a pool of 2 entries; after those only positions
@@ -115,7 +163,7 @@ TEST_F(TransTable, StoresBeyondThePool) {
     Settings s = defaultSettings();
     s.hashsize = 1;
     start(s);
-    ASSERT_EQ(zorv->hashpool->size, 2);
+    ASSERT_EQ(zorv->htable64->slots(), 2);
     zorv->comdepth = 6;  // with bestMovesDepth 4: fresh entries for depth 3 and more
     zorv->storeHash(0.0f, 1, a, HashValue::PVNODE, nullptr);
     play({"g1f3"});
@@ -129,11 +177,14 @@ TEST_F(TransTable, StoresBeyondThePool) {
     zorv->storeHash(0.5f, 3, move("b1c3"), HashValue::PVNODE, nullptr);  // 6 - 3 = 3 < 4
     EXPECT_EQ(zorv->htable64->size(), 3);
     EXPECT_EQ(zorv->probeHash(3, -1.0f, 1.0f), 0.5f);
-    // The pool hands out its entries again after a reset.
+    // A cleared table does not give the pool back: only its reset does.
     zorv->htable64->clear();
-    zorv->hashpool->reset();
     zorv->storeHash(0.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);
-    EXPECT_EQ(zorv->htable64->get(cb.getHashKey()), &zorv->hashpool->pool[0]);
+    EXPECT_EQ(entry(), nullptr);
+    zorv->htable64->resetPool();
+    zorv->storeHash(0.0f, 0, nullptr, HashValue::ALPHANODE, nullptr);
+    EXPECT_NE(entry(), nullptr);
+    EXPECT_EQ(zorv->htable64->pooledEntries(), 1);
 }
 
 }  // namespace
@@ -160,7 +211,6 @@ TEST_F(TransTable, HashSizesAtTheEdges) {
         start(s);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(zorv->htable64->slots(), c.slots) << c.hashsize;
-        EXPECT_EQ(zorv->hashpool->size, c.slots) << c.hashsize;
         EXPECT_EQ(out, c.error ? "Error: hashsize=" + std::to_string(c.hashsize) +
                                      " is more than this machine can hold; using hashsize=300000\n"
                                : "")

@@ -31,7 +31,6 @@ public:
     using Zorv::evaluation;
     using Zorv::fixedMoveTime;
     using Zorv::halt;
-    using Zorv::hashpool;
     using Zorv::helpers;
     using Zorv::history;
     using Zorv::horizonNodes;
