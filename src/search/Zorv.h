@@ -1,9 +1,10 @@
 #pragma once
 // Zorv: the search. One object searches one board at a time: the driver's
 // iterative deepening, the alpha-beta and quiescence searches, the move
-// ordering and the thinking lines. The transposition table, its entry pool
-// and the opening book are the search's tables (SearchTables); an object owns
-// its own or works with tables it is handed, which several searches may share.
+// ordering and the thinking lines. The transposition table (with its count of
+// entries handed out) and the opening book are the search's tables
+// (SearchTables); an object owns its own or works with tables it is handed,
+// which several searches may share.
 
 #include <atomic>
 #include <functional>
