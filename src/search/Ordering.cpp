@@ -96,17 +96,145 @@ bool Zorv::tableMoveSortsFirst() const {
     return finite && most < 99.0f;
 }
 
+namespace {
+
+// What the scoring of one node's moves reads of the position, gathered once.
+struct ScoringView {
+    bool white;                            // the side to move
+    const Chessboard::Count (*own)[12];    // its attack counts
+    const Chessboard::Count (*enemy)[12];  // the other side's
+    const char16_t (*board)[12];
+    bool endgameKing;  // little material left: the king is scored by its centrality
+};
+
+// The steps of a move's score, in the order they are added (each adds to `s`
+// exactly as one function did: the float sum's order stays). `piece` is the
+// mover, `kind` its kind in Black's letter, `P` its value, `e` and `o` the
+// other side's and its own attacks on the target.
+
+// The exchange on the target: a capture by whether the target is defended, a
+// quiet move by the attacks it walks into; a pawn's capture threat.
+[[gnu::always_inline]] inline void targetTerm(float& s, const ScoringView& x, const Move& m, char16_t piece,
+                                              char16_t kind, float P, int e, int o) {
+    const int dr = m.drow, dc = m.dcol;
+    if (m.capture != EMPTY) {
+        const float C = V(m.capture);
+        if (e == 0)
+            s -= C + Zorv::sort[1];
+        else if (o > e)
+            s -= (C - P) + Zorv::sort[2];
+        else
+            s -= (C - P) + Zorv::sort[3];
+        return;
+    }
+    if (e > 0) {
+        if (o == 1) {
+            s += P;
+        } else if (e >= o) {
+            s += quotient(VALUES.by4, piece);
+        } else {
+            bool exposed = kind == BLACK_QUEEN || kind == BLACK_ROOK;
+            if (x.white)
+                exposed = exposed || x.board[dr + 1][dc - 1] == BLACK_PAWN || x.board[dr + 1][dc + 1] == BLACK_PAWN;
+            else
+                exposed = exposed || x.board[dr - 1][dc - 1] == WHITE_PAWN || x.board[dr - 1][dc + 1] == WHITE_PAWN;
+            if (kind == BLACK_PAWN || !exposed)
+                s += Zorv::sort[5];
+            else
+                s += quotient(VALUES.by6, piece);
+        }
+    }
+    if (e == 0 && kind == BLACK_PAWN) {
+        const int ahead = piece == WHITE_PAWN ? dr + 1 : dr - 1;
+        if (x.board[ahead][dc - 1] != EMPTY || x.board[ahead][dc + 1] != EMPTY) s -= Zorv::sort[7];
+    }
+}
+
+// Danger to the piece on its square, which the move takes it out of.
+[[gnu::always_inline]] inline void dangerTerm(float& s, const ScoringView& x, const Move& m, char16_t piece, float P) {
+    const int eo = x.enemy[m.orow][m.ocol];
+    if (eo <= 0) return;
+    const int oo = x.own[m.orow][m.ocol];
+    if (oo == 0)
+        s -= P + Zorv::sort[8];
+    else if (oo < eo)
+        s -= quotient(VALUES.by9, piece);
+    else if (oo == eo)
+        s -= quotient(VALUES.by10, piece);
+    else
+        s -= quotient(VALUES.by11, piece);
+}
+
+// The piece's own term: where it goes (centrality, a guarded square), castling,
+// a pawn push in the centre.
+[[gnu::always_inline]] inline void pieceTerm(float& s, const ScoringView& x, const Evaluation& ev, const Move& m,
+                                             char16_t piece, char16_t kind) {
+    const int orow = m.orow, ocol = m.ocol, dr = m.drow, dc = m.dcol;
+    switch (kind) {
+        case BLACK_ROOK: {
+            s += VALUES.rookCentre[dr][dc];
+            if (x.own[dr][dc] > 1) s -= ev.GUARDED_PIECE;
+            break;
+        }
+        case BLACK_QUEEN: {
+            const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
+            s += d / 32.0f;
+            break;
+        }
+        case BLACK_KNIGHT: {
+            const int tr = piece == BLACK_KNIGHT ? 11 - dr : dr, fr = piece == BLACK_KNIGHT ? 11 - orow : orow;
+            s -= ev.KNIGHTSC *
+                 static_cast<float>(Evaluation::knightsCentrality[tr][dc] - Evaluation::knightsCentrality[fr][ocol]);
+            if (x.own[dr][dc] > 1) s -= ev.GUARDED_PIECE;
+            break;
+        }
+        case BLACK_BISHOP: {
+            const int tr = piece == BLACK_BISHOP ? 11 - dr : dr, fr = piece == BLACK_BISHOP ? 11 - orow : orow;
+            s -= ev.BISHOPSC *
+                 static_cast<float>(Evaluation::bishopsCentrality[tr][dc] - Evaluation::bishopsCentrality[fr][ocol]);
+            if (x.own[dr][dc] > 1) s -= ev.GUARDED_PIECE;
+            break;
+        }
+        case BLACK_KING: {
+            if (m.castle) {
+                s -= 0.25f;
+            } else if (x.endgameKing) {
+                const int tr = piece == BLACK_KING ? 11 - dr : dr, fr = piece == BLACK_KING ? 11 - orow : orow;
+                s -= ev.KINGSC *
+                     static_cast<float>(Evaluation::kingsCentrality[tr][dc] - Evaluation::kingsCentrality[fr][ocol]);
+            } else {
+                s += 0.1f;
+            }
+            break;
+        }
+        case BLACK_PAWN:
+            if (dc > 3 && dc < 8) s -= ev.PAWNPUSH;
+            break;
+        default: break;
+    }
+}
+
+// A checking move, by how safe its target square is.
+[[gnu::always_inline]] inline void checkTerm(float& s, int e, int o) {
+    if (e == 0)
+        s -= Zorv::sort[12];
+    else if (o > e)
+        s -= Zorv::sort[13];
+    else if (e == 1)
+        s -= Zorv::sort[14];
+    else
+        s -= Zorv::sort[15];
+}
+
+}  // namespace
+
 void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks) {
     const bool white = cb->whiteToMove();
-    const Chessboard::Count(*own)[12] = white ? cb->whiteThreats() : cb->blackThreats();
-    const Chessboard::Count(*enemy)[12] = white ? cb->blackThreats() : cb->whiteThreats();
-    const char16_t(*board)[12] = cb->squares();
-
+    const ScoringView x{white, white ? cb->whiteThreats() : cb->blackThreats(),
+                        white ? cb->blackThreats() : cb->whiteThreats(), cb->squares(),
+                        cb->whiteMaterial() + cb->blackMaterial() < ev.ENDGAME};
     Move* killer = nullptr;
     if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
-    const bool endgameKing = cb->whiteMaterial() + cb->blackMaterial() < ev.ENDGAME;
-    const float s0 = sort[0], s1 = sort[1], s2 = sort[2], s3 = sort[3], s5 = sort[5], s7 = sort[7], s8 = sort[8],
-                s12 = sort[12], s13 = sort[13], s14 = sort[14], s15 = sort[15];
 
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
@@ -119,112 +247,16 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
             continue;
         }
         float s = 0.0f;
-        if (m == killer) s -= s0;
-
-        const int orow = m->orow, ocol = m->ocol, dr = m->drow, dc = m->dcol;
-        // The kind tests below read the mover in Black's letter, whichever side moves.
+        if (m == killer) s -= sort[0];
+        // The kind tests read the mover in Black's letter, whichever side moves.
         const char16_t piece = m->piece, kind = blackOf(piece);
         const float P = V(piece);
-        const int e = enemy[dr][dc], o = own[dr][dc];
-        if (m->capture != EMPTY) {
-            const float C = V(m->capture);
-            if (e == 0)
-                s -= C + s1;
-            else if (o > e)
-                s -= (C - P) + s2;
-            else
-                s -= (C - P) + s3;
-        } else {
-            if (e > 0) {
-                if (o == 1) {
-                    s += P;
-                } else if (e >= o) {
-                    s += quotient(VALUES.by4, piece);
-                } else {
-                    bool exposed = kind == BLACK_QUEEN || kind == BLACK_ROOK;
-                    if (white)
-                        exposed = exposed || board[dr + 1][dc - 1] == BLACK_PAWN || board[dr + 1][dc + 1] == BLACK_PAWN;
-                    else
-                        exposed = exposed || board[dr - 1][dc - 1] == WHITE_PAWN || board[dr - 1][dc + 1] == WHITE_PAWN;
-                    if (kind == BLACK_PAWN || !exposed)
-                        s += s5;
-                    else
-                        s += quotient(VALUES.by6, piece);
-                }
-            }
-            if (e == 0 && kind == BLACK_PAWN) {
-                const int ahead = piece == WHITE_PAWN ? dr + 1 : dr - 1;
-                if (board[ahead][dc - 1] != EMPTY || board[ahead][dc + 1] != EMPTY) s -= s7;
-            }
-        }
-        // Danger to the piece on its square.
-        const int eo = enemy[orow][ocol];
-        if (eo > 0) {
-            const int oo = own[orow][ocol];
-            if (oo == 0)
-                s -= P + s8;
-            else if (oo < eo)
-                s -= quotient(VALUES.by9, piece);
-            else if (oo == eo)
-                s -= quotient(VALUES.by10, piece);
-            else
-                s -= quotient(VALUES.by11, piece);
-        }
+        const int e = x.enemy[m->drow][m->dcol], o = x.own[m->drow][m->dcol];
+        targetTerm(s, x, *m, piece, kind, P, e, o);
+        dangerTerm(s, x, *m, piece, P);
         s = s * 1.5f;
-
-        const Chessboard::Count(*mine)[12] = white ? cb->whiteThreats() : cb->blackThreats();  // the mover's side
-        switch (kind) {
-            case BLACK_ROOK: {
-                s += VALUES.rookCentre[dr][dc];
-                if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
-                break;
-            }
-            case BLACK_QUEEN: {
-                const float d = std::fabs(static_cast<float>(dr) - 5.5f) + std::fabs(static_cast<float>(dc) - 5.5f);
-                s += d / 32.0f;
-                break;
-            }
-            case BLACK_KNIGHT: {
-                const int tr = piece == BLACK_KNIGHT ? 11 - dr : dr, fr = piece == BLACK_KNIGHT ? 11 - orow : orow;
-                s -= ev.KNIGHTSC * static_cast<float>(Evaluation::knightsCentrality[tr][dc] -
-                                                      Evaluation::knightsCentrality[fr][ocol]);
-                if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
-                break;
-            }
-            case BLACK_BISHOP: {
-                const int tr = piece == BLACK_BISHOP ? 11 - dr : dr, fr = piece == BLACK_BISHOP ? 11 - orow : orow;
-                s -= ev.BISHOPSC * static_cast<float>(Evaluation::bishopsCentrality[tr][dc] -
-                                                      Evaluation::bishopsCentrality[fr][ocol]);
-                if (mine[dr][dc] > 1) s -= ev.GUARDED_PIECE;
-                break;
-            }
-            case BLACK_KING: {
-                if (m->castle) {
-                    s -= 0.25f;
-                } else if (endgameKing) {
-                    const int tr = piece == BLACK_KING ? 11 - dr : dr, fr = piece == BLACK_KING ? 11 - orow : orow;
-                    s -= ev.KINGSC * static_cast<float>(Evaluation::kingsCentrality[tr][dc] -
-                                                        Evaluation::kingsCentrality[fr][ocol]);
-                } else {
-                    s += 0.1f;
-                }
-                break;
-            }
-            case BLACK_PAWN:
-                if (dc > 3 && dc < 8) s -= ev.PAWNPUSH;
-                break;
-            default: break;
-        }
-        if (checks ? checks[k] : m->check) {
-            if (e == 0)
-                s -= s12;
-            else if (o > e)
-                s -= s13;
-            else if (e == 1)
-                s -= s14;
-            else
-                s -= s15;
-        }
+        pieceTerm(s, x, ev, *m, piece, kind);
+        if (checks ? checks[k] : m->check) checkTerm(s, e, o);
         if (m->promote) s -= V(m->promotion) - 1.0f;
         s -= history.get(m, ply) * History::unit;
         m->score = scores[k] = s;
