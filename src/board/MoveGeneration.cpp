@@ -69,8 +69,7 @@ void Chessboard::generateEnPassant(Emit&& emit) {
 }
 
 template <class Emit>
-void Chessboard::generateAll(Emit&& emit) {
-    generateEnPassant([&](Move* m) { emit(m, false); });
+void Chessboard::generateCastling(Emit&& emit) {
     MoveTable& t = *movetable;
     if (wturn) {
         if (wcastleshort && board[2][7] == EMPTY && board[2][8] == EMPTY && bthreats[2][6] == 0 &&
@@ -87,9 +86,69 @@ void Chessboard::generateAll(Emit&& emit) {
             wthreats[9][6] == 0 && wthreats[9][5] == 0 && wthreats[9][4] == 0 && board[9][6] == BLACK_KING)
             emit(t.getCastle(false, false), false);
     }
+}
+
+template <bool WHITE, class Emit>
+void Chessboard::generatePawnMoves(int row, int col, bool safe, Emit&& emit) {
+    // White's pawns go up the rows and promote on row 9, Black's down to row 2.
+    constexpr int up = WHITE ? 1 : -1, lastRow = WHITE ? 9 : 2, startRow = WHITE ? 3 : 8;
+    constexpr Piece p = WHITE ? WHITE_PAWN : BLACK_PAWN;
+    const auto& promotions = WHITE ? WPROMOTIONS : BPROMOTIONS;
+    auto isEnemy = [](char16_t c) { return WHITE ? isBlackPiece(c) : isWhitePiece(c); };
+    MoveTable& t = *movetable;
+    if (row + up != lastRow) {
+        if (board[row + up][col] == EMPTY) {
+            emit(t.pawnStep(WHITE, row, col), safe);
+            if (row == startRow && board[row + 2 * up][col] == EMPTY) emit(t.doubleAdvance(WHITE, col), safe);
+        }
+        for (int c : {col - 1, col + 1})
+            if (isEnemy(board[row + up][c])) emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
+    } else {
+        if (board[lastRow][col] == EMPTY)
+            for (char16_t pr : promotions) emit(t.getPawnMove(row, col, lastRow, col, p, EMPTY, pr), safe);
+        for (int c : {col - 1, col + 1})
+            if (isEnemy(board[lastRow][c]))
+                for (char16_t pr : promotions)
+                    emit(t.getPawnMove(row, col, lastRow, c, p, board[lastRow][c], pr), safe);
+    }
+}
+
+template <class Emit>
+void Chessboard::generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t enemy, bool safe, Emit&& emit) {
+    // What the piece reaches, from the occupancy sets; nothing to do for a
+    // piece that can go nowhere. Then each ray: its empty squares from the
+    // nearest outwards, and the piece that ends it when that is an enemy (the
+    // order of stepping along it).
+    MoveTable& t = *movetable;
+    const uint64_t occupied = wpieces | bpieces;
+    const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+    const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
+    if (!(reached & ~own)) return;
+    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
+    for (int i = first; i < end; i++) {
+        const int dir = RAY_DIRECTIONS[i];
+        const uint64_t ray = reached & lines::LINES.mask[dir][sq];
+        uint64_t open = ray & ~occupied;
+        if (lines::runsUp(dir)) {
+            for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
+        } else {
+            for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
+                emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
+        }
+        if (const uint64_t hit = ray & enemy) {
+            const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
+            emit(t.pieceMove(rowOfSquare(sq), colOfSquare(sq), r, c, p, board[r][c]), safe);
+        }
+    }
+}
+
+template <class Emit>
+void Chessboard::generateAll(Emit&& emit) {
+    generateEnPassant([&](Move* m) { emit(m, false); });
+    generateCastling(emit);
+    MoveTable& t = *movetable;
     const Count(*opp)[12] = wturn ? bthreats : wthreats;
     const bool inCheck = isCheck();
-    const uint64_t occupied = wpieces | bpieces;
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
     const uint64_t pinned = inCheck ? 0 : pinnedPieces();
     for (uint64_t mine = own; mine; mine &= mine - 1) {
@@ -103,61 +162,11 @@ void Chessboard::generateAll(Emit&& emit) {
         // By kind, the commonest first: tests of the kind predict better
         // than one jump through a table of all the letters.
         if (p == WHITE_PAWN) {
-            if (row < 8) {
-                if (board[row + 1][col] == EMPTY) {
-                    emit(t.pawnStep(true, row, col), safe);
-                    if (row == 3 && board[5][col] == EMPTY) emit(t.doubleAdvance(true, col), safe);
-                }
-                for (int c : {col - 1, col + 1})
-                    if (isBlackPiece(board[row + 1][c]))
-                        emit(t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]), safe);
-            } else {
-                if (board[9][col] == EMPTY)
-                    for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, col, p, EMPTY, pr), safe);
-                for (int c : {col - 1, col + 1})
-                    if (isBlackPiece(board[9][c]))
-                        for (char16_t pr : WPROMOTIONS) emit(t.getPawnMove(row, col, 9, c, p, board[9][c], pr), safe);
-            }
+            generatePawnMoves<true>(row, col, safe, emit);
         } else if (p == BLACK_PAWN) {
-            if (row > 3) {
-                if (board[row - 1][col] == EMPTY) {
-                    emit(t.pawnStep(false, row, col), safe);
-                    if (row == 8 && board[6][col] == EMPTY) emit(t.doubleAdvance(false, col), safe);
-                }
-                for (int c : {col - 1, col + 1})
-                    if (isWhitePiece(board[row - 1][c]))
-                        emit(t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]), safe);
-            } else {
-                if (board[2][col] == EMPTY)
-                    for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, col, p, EMPTY, pr), safe);
-                for (int c : {col - 1, col + 1})
-                    if (isWhitePiece(board[2][c]))
-                        for (char16_t pr : BPROMOTIONS) emit(t.getPawnMove(row, col, 2, c, p, board[2][c], pr), safe);
-            }
+            generatePawnMoves<false>(row, col, safe, emit);
         } else if (((straight | diagonal) >> sq) & 1) {
-            // What the piece reaches, from the occupancy sets; nothing to
-            // do for a piece that can go nowhere. Then each ray: its empty
-            // squares from the nearest outwards, and the piece that ends it
-            // when that is an enemy (the order of stepping along it).
-            const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
-            const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
-            const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
-            if (reached & ~own)
-                for (int i = first; i < end; i++) {
-                    const int dir = RAY_DIRECTIONS[i];
-                    const uint64_t ray = reached & lines::LINES.mask[dir][sq];
-                    uint64_t open = ray & ~occupied;
-                    if (lines::runsUp(dir)) {
-                        for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
-                    } else {
-                        for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
-                            emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
-                    }
-                    if (const uint64_t hit = ray & enemy) {
-                        const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
-                        emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
-                    }
-                }
+            generateSliderMoves(sq, p, own, enemy, safe, emit);
         } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
             for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                 const int to = KNIGHT_STEPS.to[sq][k];
