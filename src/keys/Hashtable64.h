@@ -87,17 +87,6 @@ public:
         return static_cast<int>(r);
 #endif
     }
-    // Asks the processor to fetch the key's bucket ahead of a lookup.
-    void prefetch(int64_t key) const {
-        const int h = hashFunction(key);
-        if (written(h)) __builtin_prefetch(&data[h]);
-    }
-    // The same for bucket `h` and its written-bits, written or not: it reads
-    // nothing of the table, so it serves a table that other threads write.
-    void prefetchBucket(int h) const {
-        __builtin_prefetch(&writtenBits[static_cast<unsigned>(h) >> 6]);
-        __builtin_prefetch(&data[h]);
-    }
     int slots() const { return mod; }  // the bucket count
     // Entries taken from the overflow store since the last clear.
     int overflowEntries() const { return overflowUsed; }
