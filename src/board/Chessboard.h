@@ -218,6 +218,9 @@ private:
     void generatePawnMoves(int row, int col, bool safe, Emit&& emit);
     template <class Emit>
     void generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t enemy, bool safe, Emit&& emit);
+    // goodCaptures' step for one pawn.
+    template <bool WHITE>
+    void goodPawnCaptures(Move* moves[], int row, int col);
 
     bool checkAfterCastling(Move* m);  // checkAfterMove's test for a castling move
     void tryMove(const Move* m);

@@ -225,6 +225,25 @@ bool Chessboard::lesserValue(char16_t a, char16_t b) {
     }
 }
 
+template <bool WHITE>
+void Chessboard::goodPawnCaptures(Move* moves[], int row, int col) {
+    // As generatePawnMoves, with a promotion to a queen only, and no quiet step.
+    constexpr int up = WHITE ? 1 : -1, lastRow = WHITE ? 9 : 2;
+    constexpr Piece p = WHITE ? WHITE_PAWN : BLACK_PAWN, queen = WHITE ? WHITE_QUEEN : BLACK_QUEEN;
+    auto isEnemy = [](char16_t c) { return WHITE ? isBlackPiece(c) : isWhitePiece(c); };
+    MoveTable& t = *movetable;
+    if (row + up != lastRow) {
+        for (int c : {col - 1, col + 1})
+            if (isEnemy(board[row + up][c]))
+                addMove(moves, t.pawnCapture(row, col, row + up, c, p, board[row + up][c]));
+    } else {
+        if (board[lastRow][col] == EMPTY) addMove(moves, t.getPawnMove(row, col, lastRow, col, p, EMPTY, queen));
+        for (int c : {col - 1, col + 1})
+            if (isEnemy(board[lastRow][c]))
+                addMove(moves, t.getPawnMove(row, col, lastRow, c, p, board[lastRow][c], queen));
+    }
+}
+
 int Chessboard::goodCaptures(Move* moves[]) {
     movecount = 0;
     generateEnPassant([&](Move* m) { addMove(moves, m); });
@@ -238,30 +257,8 @@ int Chessboard::goodCaptures(Move* moves[]) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
         switch (p) {
-            case WHITE_PAWN:
-                if (row < 8) {
-                    for (int c : {col - 1, col + 1})
-                        if (isBlackPiece(board[row + 1][c]))
-                            addMove(moves, t.pawnCapture(row, col, row + 1, c, p, board[row + 1][c]));
-                } else {
-                    if (board[9][col] == EMPTY) addMove(moves, t.getPawnMove(row, col, 9, col, p, EMPTY, WHITE_QUEEN));
-                    for (int c : {col - 1, col + 1})
-                        if (isBlackPiece(board[9][c]))
-                            addMove(moves, t.getPawnMove(row, col, 9, c, p, board[9][c], WHITE_QUEEN));
-                }
-                break;
-            case BLACK_PAWN:
-                if (row > 3) {
-                    for (int c : {col - 1, col + 1})
-                        if (isWhitePiece(board[row - 1][c]))
-                            addMove(moves, t.pawnCapture(row, col, row - 1, c, p, board[row - 1][c]));
-                } else {
-                    if (board[2][col] == EMPTY) addMove(moves, t.getPawnMove(row, col, 2, col, p, EMPTY, BLACK_QUEEN));
-                    for (int c : {col - 1, col + 1})
-                        if (isWhitePiece(board[2][c]))
-                            addMove(moves, t.getPawnMove(row, col, 2, c, p, board[2][c], BLACK_QUEEN));
-                }
-                break;
+            case WHITE_PAWN: goodPawnCaptures<true>(moves, row, col); break;
+            case BLACK_PAWN: goodPawnCaptures<false>(moves, row, col); break;
             case WHITE_KNIGHT:
             case BLACK_KNIGHT:
                 for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
