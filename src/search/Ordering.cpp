@@ -165,11 +165,19 @@ struct ScoringView {
         s -= quotient(VALUES.by11, piece);
 }
 
+// The gain in centrality of a move by the weight of the piece's table, read
+// from White's side (a Black piece's rows mirrored).
+[[gnu::always_inline]] inline void centralityTerm(float& s, const Move& m, bool black, float weight,
+                                                  const int (&table)[12][12]) {
+    const int tr = black ? 11 - m.drow : m.drow, fr = black ? 11 - m.orow : m.orow;
+    s -= weight * static_cast<float>(table[tr][m.dcol] - table[fr][m.ocol]);
+}
+
 // The piece's own term: where it goes (centrality, a guarded square), castling,
 // a pawn push in the centre.
 [[gnu::always_inline]] inline void pieceTerm(float& s, const ScoringView& x, const Evaluation& ev, const Move& m,
                                              char16_t piece, char16_t kind) {
-    const int orow = m.orow, ocol = m.ocol, dr = m.drow, dc = m.dcol;
+    const int dr = m.drow, dc = m.dcol;
     switch (kind) {
         case BLACK_ROOK: {
             s += VALUES.rookCentre[dr][dc];
@@ -181,27 +189,19 @@ struct ScoringView {
             s += d / 32.0f;
             break;
         }
-        case BLACK_KNIGHT: {
-            const int tr = piece == BLACK_KNIGHT ? 11 - dr : dr, fr = piece == BLACK_KNIGHT ? 11 - orow : orow;
-            s -= ev.KNIGHTSC *
-                 static_cast<float>(Evaluation::knightsCentrality[tr][dc] - Evaluation::knightsCentrality[fr][ocol]);
+        case BLACK_KNIGHT:
+            centralityTerm(s, m, piece == BLACK_KNIGHT, ev.KNIGHTSC, Evaluation::knightsCentrality);
             if (x.own[dr][dc] > 1) s -= ev.GUARDED_PIECE;
             break;
-        }
-        case BLACK_BISHOP: {
-            const int tr = piece == BLACK_BISHOP ? 11 - dr : dr, fr = piece == BLACK_BISHOP ? 11 - orow : orow;
-            s -= ev.BISHOPSC *
-                 static_cast<float>(Evaluation::bishopsCentrality[tr][dc] - Evaluation::bishopsCentrality[fr][ocol]);
+        case BLACK_BISHOP:
+            centralityTerm(s, m, piece == BLACK_BISHOP, ev.BISHOPSC, Evaluation::bishopsCentrality);
             if (x.own[dr][dc] > 1) s -= ev.GUARDED_PIECE;
             break;
-        }
         case BLACK_KING: {
             if (m.castle) {
                 s -= 0.25f;
             } else if (x.endgameKing) {
-                const int tr = piece == BLACK_KING ? 11 - dr : dr, fr = piece == BLACK_KING ? 11 - orow : orow;
-                s -= ev.KINGSC *
-                     static_cast<float>(Evaluation::kingsCentrality[tr][dc] - Evaluation::kingsCentrality[fr][ocol]);
+                centralityTerm(s, m, piece == BLACK_KING, ev.KINGSC, Evaluation::kingsCentrality);
             } else {
                 s += 0.1f;
             }
