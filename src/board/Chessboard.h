@@ -126,6 +126,16 @@ public:
     bool isTwoFoldRepetition() const { return repetitions() >= 1; }
     bool isDrawByFiftyMoves() const;
     bool isDrawByInsufMat() const;
+    // The knights and bishops of each side when neither side has a pawn, a
+    // rook or a queen (onlyMinorPieces is false otherwise), and the colour of
+    // each side's last bishop's square in the scan order ((row + col) % 2, -1
+    // without one): what the draw rules of the search and of the game's end
+    // count.
+    struct MinorPieces {
+        int whiteKnights = 0, whiteBishops = 0, blackKnights = 0, blackBishops = 0;
+        int whiteBishopColour = -1, blackBishopColour = -1;
+    };
+    bool onlyMinorPieces(MinorPieces& minors) const;
 
     // Squares of each side's pieces, lowest square index first.
     uint64_t whitePieces() const { return wpieces; }

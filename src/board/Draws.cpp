@@ -23,25 +23,38 @@ bool Chessboard::isDrawByFiftyMoves() const {
     return true;
 }
 
-bool Chessboard::isDrawByInsufMat() const {
-    int n = 0, b = 0, N = 0, B = 0;
+bool Chessboard::onlyMinorPieces(MinorPieces& minors) const {
+    minors = MinorPieces{};
     // The pieces in the squares' scan order; empty squares are skipped.
     for (uint64_t s = wpieces | bpieces; s; s &= s - 1) {
-        const int sq = std::countr_zero(s);
-        switch (board[rowOfSquare(sq)][colOfSquare(sq)]) {
+        const int sq = std::countr_zero(s), row = rowOfSquare(sq), col = colOfSquare(sq);
+        switch (board[row][col]) {
             case WHITE_PAWN:
             case BLACK_PAWN:
             case WHITE_ROOK:
             case BLACK_ROOK:
             case WHITE_QUEEN:
             case BLACK_QUEEN: return false;
-            case WHITE_KNIGHT: n++; break;
-            case WHITE_BISHOP: b++; break;
-            case BLACK_KNIGHT: N++; break;
-            case BLACK_BISHOP: B++; break;
+            case WHITE_KNIGHT: minors.whiteKnights++; break;
+            case WHITE_BISHOP:
+                minors.whiteBishops++;
+                minors.whiteBishopColour = (row + col) % 2;
+                break;
+            case BLACK_KNIGHT: minors.blackKnights++; break;
+            case BLACK_BISHOP:
+                minors.blackBishops++;
+                minors.blackBishopColour = (row + col) % 2;
+                break;
             default: break;
         }
     }
+    return true;
+}
+
+bool Chessboard::isDrawByInsufMat() const {
+    MinorPieces minors;
+    if (!onlyMinorPieces(minors)) return false;
+    const int n = minors.whiteKnights, b = minors.whiteBishops, N = minors.blackKnights, B = minors.blackBishops;
     if (b >= 2 || B >= 2) return false;
     if (b == 0 && B == 0) return true;
     if (b + n <= 1 && B + N <= 1) return true;

@@ -60,31 +60,13 @@ int WBZorv::occurrences() {
 }
 
 bool WBZorv::deadPosition() const {
-    int wn = 0, wb = 0, bn = 0, bb = 0, wbColour = -1, bbColour = -1;
-    for (int row = FIRST; row <= LAST; row++)
-        for (int col = FIRST; col <= LAST; col++) switch (cb.at(row, col)) {
-                case WHITE_PAWN:
-                case BLACK_PAWN:
-                case WHITE_ROOK:
-                case BLACK_ROOK:
-                case WHITE_QUEEN:
-                case BLACK_QUEEN: return false;
-                case WHITE_KNIGHT: wn++; break;
-                case BLACK_KNIGHT: bn++; break;
-                case WHITE_BISHOP:
-                    wb++;
-                    wbColour = (row + col) % 2;
-                    break;
-                case BLACK_BISHOP:
-                    bb++;
-                    bbColour = (row + col) % 2;
-                    break;
-                default: break;
-            }
-    const int white = wn + wb, black = bn + bb;
+    Chessboard::MinorPieces m;
+    if (!cb.onlyMinorPieces(m)) return false;
+    const int white = m.whiteKnights + m.whiteBishops, black = m.blackKnights + m.blackBishops;
     if (white + black <= 1) return true;  // K v K, K+minor v K
     // K+B v K+B, the bishops on squares of one colour.
-    return wb == 1 && bb == 1 && wn == 0 && bn == 0 && wbColour == bbColour;
+    return m.whiteBishops == 1 && m.blackBishops == 1 && m.whiteKnights == 0 && m.blackKnights == 0 &&
+           m.whiteBishopColour == m.blackBishopColour;
 }
 
 bool WBZorv::gameOver() {
