@@ -56,6 +56,7 @@ TEST_F(GameEnd, ResultLinesResignationAndTheirOrder) {
         {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false,
          "1/2-1/2 {Draw. Insufficient material}\n"},  // bishops on dark squares both
         // a mate can still be set up: no claim
+        {"4k1b1/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, ""},  // bishops on squares of both colours
         {"4k1n1/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, ""},
         {"4k1n1/8/8/8/8/8/8/1N2K3 w - - 0 1", FORCE, -1, false, ""},
         {"4k1b1/8/8/8/8/8/8/2B1K3 w - - 0 1", FORCE, -1, false, ""},  // opposite colours
