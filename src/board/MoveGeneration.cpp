@@ -226,7 +226,7 @@ bool Chessboard::lesserValue(char16_t a, char16_t b) {
 }
 
 template <bool WHITE>
-void Chessboard::goodPawnCaptures(Move* moves[], int row, int col) {
+[[gnu::always_inline]] inline void Chessboard::goodPawnCaptures(Move* moves[], int row, int col) {
     // As generatePawnMoves, with a promotion to a queen only, and no quiet step.
     constexpr int up = WHITE ? 1 : -1, lastRow = WHITE ? 9 : 2;
     constexpr Piece p = WHITE ? WHITE_PAWN : BLACK_PAWN, queen = WHITE ? WHITE_QUEEN : BLACK_QUEEN;
