@@ -47,7 +47,7 @@ struct Zorv::AbeNode {
     Move* H = nullptr;
     Move* H2 = nullptr;
     int first = -1;
-    bool scored = false;
+    bool scored = false, partlyScored = false;
     MoveOrder order;
     // The best move and its runner-up (the table keeps both), whether alpha
     // was raised, whether the castling score was charged for lost rights, and
@@ -203,16 +203,34 @@ inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
         for (int k = 0; k < n; k++)
             if (moves[k] == node.H) node.first = k;
     if (node.first < 0) {
-        scoreNodeMoves(node);
         // The first move without the sort when its score is the single
-        // lowest (search/FirstInOrder.h); the sort runs only once a second
-        // move is wanted.
-        node.first = n > 1 ? soleLowest(moveScores[node.ply], n) : -1;
+        // lowest (search/FirstInOrder.h), found from the scores of the few
+        // moves that may reach it; the rest are scored, and the sort runs,
+        // only once a second move is wanted.
+        MovesScored row = scoredRow(node.ply);
+        node.first = scoreLowest(moves, node.ply, n, row, node.H, node.H2, checking);
+        if (node.first >= 0)
+            node.partlyScored = true;
+        else
+            startOrder(node);
     }
 }
 
+inline Zorv::MovesScored Zorv::scoredRow(int ply) {
+    return MovesScored{moveScores[ply], moveHistories[ply]};
+}
+
 inline void Zorv::scoreNodeMoves(AbeNode& node) {
-    scoreMovesWith(node.moves, node.ply, node.n, moveScores[node.ply], node.H, node.H2, node.checking);
+    if (node.partlyScored) {
+        MovesScored row = scoredRow(node.ply);
+        scoreRest(node.moves, node.ply, node.n, row, node.H, node.H2, node.checking);
+    } else {
+        scoreMovesWith(node.moves, node.ply, node.n, moveScores[node.ply], node.H, node.H2, node.checking);
+    }
+    startOrder(node);
+}
+
+inline void Zorv::startOrder(AbeNode& node) {
     node.order.start(node.moves, moveScores[node.ply], node.checking, node.n, orderRanges[node.ply]);
     node.scored = true;
 }

@@ -7,6 +7,7 @@
 
 #include "ChessboardInternals.h"
 #include "SearchSupport.h"
+#include "search/FirstInOrder.h"
 
 namespace {
 
@@ -146,6 +147,71 @@ TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
     EXPECT_FALSE(zorv->tableMoveSortsFirst());
     zorv->ev.KINGSC = std::nanf("");
     EXPECT_FALSE(zorv->tableMoveSortsFirst());
+}
+
+// The search finds its first move from the scores of only the moves whose
+// lower bound does not clear the lowest score: against the scoring of every
+// move, in positions full of captures, threats, checks and promotions, with
+// histories drawn at random, the killer and the table's moves in turn, it
+// finds the same single lowest (or none when it is shared), and the moves it
+// left scored afterwards give the same scores bit for bit.
+TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
+    const char* positions[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "5n2/1P6/4k3/8/2K5/8/8/q6Q w - - 0 1",
+        "4k3/8/8/8/8/8/1p6/R3K2R b KQ - 0 1",
+        "startpos",
+        "8/8/3k4/8/8/3K4/8/8 w - - 0 1",  // an endgame king: every score shared in pairs
+    };
+    std::mt19937 rng(11);
+    float* h = &zorv->history.history[0][0][0][0];
+    int rows = 0, shared = 0;
+    for (const char* text : positions) {
+        position(text);
+        n = cb.legalMoves(row);
+        bool checks[Zorv::ROW_MOVES + 1];
+        for (int k = 0; k < n; k++) checks[k] = row[k]->check;
+        for (int round = 0; round < 40; round++) {
+            // Few distinct history values now and then, so that scores tie.
+            const int levels = round % 4 == 0 ? 2 : 1000;
+            for (int i = 0; i < 2 * History::PLIES * 64 * 64; i++)
+                h[i] = History::max * static_cast<float>(rng() % levels) / static_cast<float>(levels);
+            zorv->killermoves.clear();
+            if (round % 3 == 1)
+                for (int k = 0; k < 3; k++) zorv->killermoves.add(row[rng() % n], 2);
+            Move* H = round % 5 == 2 ? row[rng() % n] : nullptr;
+            Move* H2 = round % 5 == 2 ? row[rng() % n] : nullptr;
+
+            float all[Zorv::ROW_MOVES + 1];
+            zorv->scoreMovesWith(row, 2, n, all, H, H2, checks);
+            const int expected = soleLowest(all, n);
+
+            float scores[Zorv::ROW_MOVES + 1], histories[Zorv::ROW_MOVES + 1];
+            std::fill(scores, scores + n, std::nanf(""));
+            Zorv::MovesScored scored{scores, histories};
+            const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, checks);
+            ASSERT_EQ(first, expected) << text << " " << round;
+            rows++;
+            shared += first < 0;
+            if (first >= 0) {
+                // The history the first move's search would change is read no more.
+                const float kept = zorv->history.get(row[first], 2);
+                zorv->history.add(row[first], History::max, 2);
+                zorv->scoreRest(row, 2, n, scored, H, H2, checks);
+                zorv->history.history[History::colour(row[first]->piece)][2][squareIndex(row[first]->orow, row[first]->ocol)]
+                                     [squareIndex(row[first]->drow, row[first]->dcol)] = kept;
+            }
+            for (int k = 0; k < n; k++) {
+                ASSERT_EQ(scores[k], all[k]) << text << " " << round << " " << k;
+                ASSERT_EQ(row[k]->score, all[k]);
+            }
+        }
+    }
+    // The shared case came up, and so did the single lowest.
+    EXPECT_GT(shared, 0);
+    EXPECT_LT(shared, rows);
 }
 
 TEST_F(Ordering, SingleMoveIsScoredNotSorted) {
