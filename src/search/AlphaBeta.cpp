@@ -184,7 +184,6 @@ inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     const int n = node.n;
     bool* const checking = checkingMove[node.ply];
     node.checking = checking;
-    for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
     node.H = node.entry ? node.entry->move : nullptr;
     node.H2 = node.entry ? node.entry->nextBestMove : nullptr;
     if (shared) {
@@ -196,12 +195,15 @@ inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     // other score can reach its own: the moves are then scored only when a
     // second one is wanted. The scoring reads nothing the first move's search
     // changes (the history and killers of this ply, this position's attack
-    // counts; the check flags as they were copied here), so the order is
-    // the same as if they were scored now.
+    // counts; the check flags as they are copied now, by the loop that
+    // finds the table's move or by scoreLowest), so the order is the same as
+    // if they were scored now.
     node.first = -1;
     if (node.H && n > 1 && tableMoveSortsFirst())
-        for (int k = 0; k < n; k++)
+        for (int k = 0; k < n; k++) {
+            checking[k] = moves[k]->check;
             if (moves[k] == node.H) node.first = k;
+        }
     if (node.first < 0) {
         // The first move without the sort when its score is the single
         // lowest (search/FirstInOrder.h), found from the scores of the few

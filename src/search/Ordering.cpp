@@ -338,10 +338,13 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
     }
 }
 
-int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks) {
+int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, bool* checks) {
     if (n < 2 || !orderingWeightsFinite()) {
         // One move needs no order; a weight that is not a number leaves no bound.
-        for (int k = 0; k < n; k++) row.histories[k] = history.get(moves[k], ply);
+        for (int k = 0; k < n; k++) {
+            checks[k] = moves[k]->check;
+            row.histories[k] = history.get(moves[k], ply);
+        }
         scoreRest(moves, ply, n, row, H, H2, checks);
         return n > 1 ? soleLowest(row.scores, n) : -1;
     }
@@ -357,8 +360,9 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     for (int k = 0; k < n; k++) {
         Move* const m = moves[k];
         const float h = row.histories[k] = history.get(m, ply);
+        const bool check = checks[k] = m->check;
         const float b = m == H || m == H2 ? (m == H ? -100.0f : -90.0f)
-                                          : scoreBelow(x, floor, *m, m == killer, checks[k], h);
+                                          : scoreBelow(x, floor, *m, m == killer, check, h);
         below[k] = b;
         if (b < leastBelow) {
             least = k;

@@ -240,13 +240,14 @@ public:
         float* scores;
         float* histories;
     };
-    // The first move in order of a row that scoreMovesWith would score with
-    // check flags `checks`, found by scoring only the moves whose score may
-    // lie as low as the lowest (the others have a lower bound above it): its
-    // index, with the histories kept in `row` and the scores left to
-    // scoreRest. -1 when the lowest score is shared (or there is one move),
-    // after scoring them all into `row`.
-    int scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks);
+    // The first move in order of a row, as scoreMovesWith would score it,
+    // found by scoring only the moves whose score may lie as low as the
+    // lowest (the others have a lower bound above it): its index, with the
+    // histories kept in `row` and the scores left to scoreRest. -1 when the
+    // lowest score is shared (or there is one move), after scoring them all
+    // into `row`. The moves' check flags are copied into `checks` as they
+    // stand now, and the scores read them from there.
+    int scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, bool* checks);
     // Every score of the row as scoreMovesWith makes it, from the histories
     // kept in `row`.
     void scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks);

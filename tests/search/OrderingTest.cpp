@@ -191,15 +191,20 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
             float scores[Zorv::ROW_MOVES + 1], histories[Zorv::ROW_MOVES + 1];
             std::fill(scores, scores + n, std::nanf(""));
             Zorv::MovesScored scored{scores, histories};
-            const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, checks);
+            bool copied[Zorv::ROW_MOVES + 1];
+            const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, copied);
+            ASSERT_TRUE(std::equal(checks, checks + n, copied));
             ASSERT_EQ(first, expected) << text << " " << round;
             rows++;
             shared += first < 0;
             if (first >= 0) {
-                // The history the first move's search would change is read no more.
+                // The history the first move's search would change, and the
+                // moves' own check flags the deeper nodes set, are read no more.
                 const float kept = zorv->history.get(row[first], 2);
                 zorv->history.add(row[first], History::max, 2);
-                zorv->scoreRest(row, 2, n, scored, H, H2, checks);
+                for (int k = 0; k < n; k++) row[k]->check = !checks[k];
+                zorv->scoreRest(row, 2, n, scored, H, H2, copied);
+                for (int k = 0; k < n; k++) row[k]->check = checks[k];
                 zorv->history.history[History::colour(row[first]->piece)][2][squareIndex(row[first]->orow, row[first]->ocol)]
                                      [squareIndex(row[first]->drow, row[first]->dcol)] = kept;
             }
