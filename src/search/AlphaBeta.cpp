@@ -233,7 +233,7 @@ inline void Zorv::scoreNodeMoves(AbeNode& node) {
 }
 
 inline void Zorv::startOrder(AbeNode& node) {
-    node.order.start(node.moves, moveScores[node.ply], node.checking, node.n, orderRanges[node.ply]);
+    node.order.start(moveScores[node.ply], node.n, orderEntries[node.ply], orderRanges[node.ply]);
     node.scored = true;
 }
 
@@ -272,17 +272,14 @@ inline int Zorv::nextInOrder(AbeNode& node, int i) {
         if (i == 0) return node.first;
         if (i == 1) {
             if (!node.scored) scoreNodeMoves(node);
+            node.order.settle(0);
 #ifdef ZORV_CHECK_FIRST
-            Move* const picked = node.moves[node.first];
-            node.order.settle(0);
-            if (node.moves[0] != picked) __builtin_trap();
-#else
-            node.order.settle(0);
+            if (node.order.at(0) != node.first) __builtin_trap();
 #endif
         }
     }
     node.order.settle(i);
-    return i;
+    return node.order.at(i);
 }
 
 // Futility at the last ply: a quiet move that cannot bring the score up to

@@ -52,10 +52,12 @@ void Zorv::templistSort(Move* moves[], int ply, int n) {
     HashValue copy;
     scoreMoves(moves, ply, n, scores, shared ? copyOfEntry(copy) : entryOfPosition());
     if (n == 1) return;
+    MoveOrder::Entry entries[ROW_MOVES + 1];
     MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
+    Move* spare[ROW_MOVES + 1];
     MoveOrder order;
-    order.start(moves, scores, nullptr, n, ranges);
-    order.settleAll(n);
+    order.start(scores, n, entries, ranges);
+    order.settleAll(moves, n, spare);
 }
 
 void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry) {
@@ -414,8 +416,10 @@ void Zorv::QuickSort(Move* a[], int lo, int hi) {
     const int n = hi - lo + 1;
     std::vector<float> s(n);
     for (int k = 0; k < n; k++) s[k] = a[lo + k]->score;
+    std::vector<MoveOrder::Entry> entries(n);
     std::vector<MoveOrder::Range> ranges((n + 1) / 2);
+    std::vector<Move*> spare(n);
     MoveOrder order;
-    order.start(a + lo, s.data(), nullptr, n, ranges.data());
-    order.settleAll(n);
+    order.start(s.data(), n, entries.data(), ranges.data());
+    order.settleAll(a + lo, n, spare.data());
 }

@@ -300,7 +300,7 @@ void referenceQuickSort(std::vector<Move*>& a, int lo, int hi) {
 
 // The search puts its moves in order one position at a time; every position
 // gets the move the whole sort gives it, with many equal scores too, and the
-// check flags travel with their moves.
+// row of moves stays as it was.
 TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; round++) {
@@ -314,21 +314,20 @@ TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
 
         std::vector<Move*> a;
         std::vector<float> s;
-        bool flags[Zorv::ROW_MOVES + 1];
         for (int i = 0; i < n; i++) {
             a.push_back(&moves[i]);
             s.push_back(moves[i].score);
-            flags[i] = i % 3 == 0;
         }
+        const std::vector<Move*> row = a;
+        MoveOrder::Entry entries[Zorv::ROW_MOVES + 1];
         MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
         MoveOrder order;
-        order.start(a.data(), s.data(), flags, n, ranges);
+        order.start(s.data(), n, entries, ranges);
         for (int p = 0; p < n; p++) {
             order.settle(p);
-            ASSERT_EQ(a[p], expected[p]) << round << " " << p;
-            ASSERT_EQ(flags[p], (a[p] - &moves[0]) % 3 == 0);
-            ASSERT_EQ(s[p], a[p]->score);
+            ASSERT_EQ(a[order.at(p)], expected[p]) << round << " " << p;
         }
+        EXPECT_EQ(a, row);
         std::vector<Move*> whole;
         for (Move& m : moves) whole.push_back(&m);
         Zorv::QuickSort(whole.data(), 0, n - 1);
