@@ -356,12 +356,14 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     // The bound of every move, and the least of them; the histories as they
     // are now, for the scores made later (the first move's search changes
     // its own entry, which an under-promotion shares).
+    // The moves are all of the side to move: their entries lie in one row.
+    const float* const entries = history.entries(x.white, ply);
     float below[ROW_MOVES + 1];
     int least = 0;
     float leastBelow = INFINITY;
     for (int k = 0; k < n; k++) {
         Move* const m = moves[k];
-        const float h = row.histories[k] = history.get(m, ply);
+        const float h = row.histories[k] = entries ? entries[History::entryOf(m)] : 0.0f;
         const bool check = checks[k] = m->check;
         const float b = m == H || m == H2 ? (m == H ? -100.0f : -90.0f)
                                           : scoreBelow(x, floor, *m, m == killer, check, h);
