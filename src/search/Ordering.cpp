@@ -104,12 +104,9 @@ bool Zorv::tableMoveSortsFirst() const {
     const float checkTerm = std::max({sort[12], sort[13], sort[14], sort[15]});
     const float most = 1.5f * (sort[0] + 9.0f + std::max({sort[1], sort[2], sort[3]}) + 9.0f + sort[8]) + piece +
                        checkTerm + 8.0f + (History::max + 0.01f) * History::unit;
-    return orderingWeightsFinite() && most < 99.0f;
-}
-
-bool Zorv::orderingWeightsFinite() const {
-    return std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) && std::isfinite(ev.KNIGHTSC) &&
-           std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
+    const bool finite = std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) && std::isfinite(ev.KNIGHTSC) &&
+                        std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
+    return finite && most < 99.0f;
 }
 
 namespace {
@@ -263,8 +260,9 @@ struct ScoringView {
 
 // The least each piece's own term can add (pieceTerm) under the present
 // weights, by the piece's letter: the low five bits of a letter tell the
-// kinds apart and are the same for both colours. The piece's danger term
-// at its most, and the most a check takes off, beside them.
+// kinds apart and are the same for both colours (a queen's term and a
+// letter of no kind add nothing less than 0). Beside them, the most a
+// check takes off.
 struct ScoreFloor {
     float piece[32] = {};
     float check;
@@ -281,9 +279,17 @@ struct ScoreFloor {
         check = std::max({Zorv::sort[12], Zorv::sort[13], Zorv::sort[14], Zorv::sort[15]});
     }
 };
-static_assert((WHITE_ROOK & 31) == (BLACK_ROOK & 31) && (WHITE_KING & 31) == (BLACK_KING & 31) &&
-              (WHITE_PAWN & 31) == (BLACK_PAWN & 31) && (BLACK_KING & 31) != (BLACK_KNIGHT & 31) &&
-              (BLACK_ROOK & 31) != (BLACK_QUEEN & 31) && (BLACK_BISHOP & 31) != (BLACK_PAWN & 31));
+constexpr bool lowBitsTellKindsApart() {
+    const Piece white[] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, WHITE_KING};
+    const Piece black[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
+    for (int i = 0; i < 6; i++) {
+        if ((white[i] & 31) != (black[i] & 31)) return false;
+        for (int j = 0; j < i; j++)
+            if ((black[i] & 31) == (black[j] & 31)) return false;
+    }
+    return true;
+}
+static_assert(lowBitsTellKindsApart());
 
 // A value the move's score (moveScore) is certain to lie above, read from
 // the few fields that decide most of it: the killer, what a capture takes
@@ -341,8 +347,10 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
 }
 
 int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, bool* checks) {
-    if (n < 2 || !orderingWeightsFinite()) {
-        // One move needs no order; a weight that is not a number leaves no bound.
+    if (n < 2 || !tableMoveSortsFirst()) {
+        // One move needs no order. The bound needs weights under which every
+        // score stays small, so that the roundings stay far inside its margin:
+        // the table's move's test asks the same of them.
         for (int k = 0; k < n; k++) {
             checks[k] = moves[k]->check;
             row.histories[k] = history.get(moves[k], ply);
@@ -355,8 +363,8 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     Move* const killer = killerOf(ply);
     // The bound of every move, and the least of them; the histories as they
     // are now, for the scores made later (the first move's search changes
-    // its own entry, which an under-promotion shares).
-    // The moves are all of the side to move: their entries lie in one row.
+    // its own entry, which an under-promotion shares), read from the side to
+    // move's row of the ply, as all the moves are that side's.
     const float* const entries = history.entries(x.white, ply);
     float below[ROW_MOVES + 1];
     int least = 0;

@@ -233,8 +233,7 @@ public:
     // (-100 against more than -100) under the present weights: then it is the
     // first in order without the others being scored.
     bool tableMoveSortsFirst() const;
-    bool orderingWeightsFinite() const;  // the piece terms' weights: no bound holds without
-    Move* killerOf(int ply) const;       // the killer the ordering favours at the ply, or null
+    Move* killerOf(int ply) const;  // the killer the ordering favours at the ply, or null
     // A node's row of scores, and the histories they read.
     struct MovesScored {
         float* scores;
