@@ -89,7 +89,7 @@ public:
     // Asks the processor to fetch the key's bucket ahead of a lookup.
     void prefetch(int64_t key) const {
         const int h = hashFunction(key);
-        if (bit(writtenBits, h) && (keyClasses[h] & keyClass(key))) __builtin_prefetch(&data[h]);
+        if (bit(writtenBits, h) && (loadShared(keyClasses[h]) & keyClass(key))) __builtin_prefetch(&data[h]);
     }
     // The same for bucket `h` and its written-bits, written or not: it reads
     // nothing of the table, so it serves a table that other threads write.
@@ -124,8 +124,8 @@ private:
     int mod;
     std::unique_ptr<uint64_t[]> writtenBits, chainedBits;
     // For each bucket, the classes of the keys it holds since the last clear
-    // (a byte a bucket, cleared with the written-bits and valid only with its
-    // written-bit). Most lookups in a search are of positions the table does
+    // (a byte a bucket, read only when its written-bit is set: the bucket's
+    // first entry after a clear writes it anew). Most lookups in a search are of positions the table does
     // not have: seven in eight of those that come to a bucket holding one
     // entry end here, without the bucket's memory access (or its chain's).
     std::unique_ptr<uint8_t[]> keyClasses;
