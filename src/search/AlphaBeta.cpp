@@ -176,8 +176,9 @@ inline std::optional<float> Zorv::generateMoves(AbeNode& node) {
     return std::nullopt;
 }
 
-// Ordering, and the check flags as they stand now (they travel with their
-// moves while the order is made, position by position, in the loop).
+// Ordering, and the check flags as they stand now (the order is made of the
+// row's indices, position by position, in the loop: the loop reads each move
+// and its flag through it).
 inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     if (tableWrites != node.writes) node.entry = nodeEntry(copy);
     Move** const moves = node.moves;
@@ -218,9 +219,7 @@ inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     }
 }
 
-inline Zorv::MovesScored Zorv::scoredRow(int ply) {
-    return MovesScored{moveScores[ply], moveHistories[ply]};
-}
+inline Zorv::MovesScored Zorv::scoredRow(int ply) { return MovesScored{moveScores[ply], moveHistories[ply]}; }
 
 inline void Zorv::scoreNodeMoves(AbeNode& node) {
     if (node.partlyScored) {

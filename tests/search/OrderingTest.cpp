@@ -205,8 +205,8 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
                 for (int k = 0; k < n; k++) row[k]->check = !checks[k];
                 zorv->scoreRest(row, 2, n, scored, H, H2, copied);
                 for (int k = 0; k < n; k++) row[k]->check = checks[k];
-                zorv->history.history[History::colour(row[first]->piece)][2][squareIndex(row[first]->orow, row[first]->ocol)]
-                                     [squareIndex(row[first]->drow, row[first]->dcol)] = kept;
+                zorv->history.history[History::colour(row[first]->piece)][2][squareIndex(
+                    row[first]->orow, row[first]->ocol)][squareIndex(row[first]->drow, row[first]->dcol)] = kept;
             }
             for (int k = 0; k < n; k++) {
                 ASSERT_EQ(scores[k], all[k]) << text << " " << round << " " << k;
