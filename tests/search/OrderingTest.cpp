@@ -198,15 +198,13 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
             rows++;
             shared += first < 0;
             if (first >= 0) {
-                // The history the first move's search would change, and the
-                // moves' own check flags the deeper nodes set, are read no more.
-                const float kept = zorv->history.get(row[first], 2);
+                // The history the first move's search would change (the next
+                // round draws all of it anew), and the moves' own check flags
+                // the deeper nodes set, are read no more.
                 zorv->history.add(row[first], History::max, 2);
                 for (int k = 0; k < n; k++) row[k]->check = !checks[k];
                 zorv->scoreRest(row, 2, n, scored, H, H2, copied);
                 for (int k = 0; k < n; k++) row[k]->check = checks[k];
-                zorv->history.history[History::colour(row[first]->piece)][2][squareIndex(
-                    row[first]->orow, row[first]->ocol)][squareIndex(row[first]->drow, row[first]->dcol)] = kept;
             }
             for (int k = 0; k < n; k++) {
                 ASSERT_EQ(scores[k], all[k]) << text << " " << round << " " << k;
