@@ -50,6 +50,7 @@ void Chessboard::reserve(int positions) {
     }
     const int n = oldwthreats.size();
     hashKey.resize(n, 0);
+    occupancyOf.resize(n);
     movelist.reserve(n);
     castleStatus.reserve(n);
     // The planes did not move, but re-selecting keeps the current ones exact.

@@ -175,6 +175,12 @@ public:
 private:
     friend struct ChessboardInternals;  // tests
 
+    // The occupancy sets (at the end) as one value: doMove keeps those of the
+    // position it leaves, so that undoMove puts them back at once.
+    struct Occupancy {
+        uint64_t wpieces, bpieces, wpawns, bpawns, straight, diagonal;
+    };
+
     char16_t board[12][12];
     bool wturn;
     int movenr = 0;  // 1 at the start position, one more per move made
@@ -201,6 +207,7 @@ private:
     };
     PlaneHistory oldwthreats, oldbthreats;
     std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
+    std::vector<Occupancy> occupancyOf;             // of position movenr while a later one is current
     bool hash;                                      // false only inside the slow legality test
     std::vector<Move*> movelist;                    // moves made since the start, oldest first
     std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
@@ -236,6 +243,8 @@ private:
     void tryMove(const Move* m);
     void unTryMove(const Move* m);
     void changeSquares(const Move* m);
+    // The letters of the squares a move changed, as before it; the occupancy
+    // sets are put back apart (restoreOccupancy), not square by square.
     void restoreSquares(const Move* m, bool whiteMoved);
     void addThreats2(int row, int col, Count threats[][12], int drow, int dcol);
     // Incremental attack counts (flat indexes row * 12 + col).
@@ -274,6 +283,16 @@ private:
         if (queen || c == WHITE_BISHOP || c == BLACK_BISHOP) diagonal |= bit;
     }
     void computeOccupancy();
+
+    Occupancy occupancy() const { return {wpieces, bpieces, wpawns, bpawns, straight, diagonal}; }
+    void restoreOccupancy(const Occupancy& o) {
+        wpieces = o.wpieces;
+        bpieces = o.bpieces;
+        wpawns = o.wpawns;
+        bpawns = o.bpawns;
+        straight = o.straight;
+        diagonal = o.diagonal;
+    }
 
     // Squares (bit = square index) holding White and Black pieces. Visiting the
     // set bits from the lowest is the board's row-by-row scan order.

@@ -27,35 +27,43 @@ void Chessboard::changeSquares(const Move* m) {
 }
 
 void Chessboard::restoreSquares(const Move* m, bool whiteMoved) {
-    put(m->orow, m->ocol, m->piece);
+    board[m->orow][m->ocol] = m->piece;
     if (m->castle) {
-        put(m->drow, m->dcol, EMPTY);
+        board[m->drow][m->dcol] = EMPTY;
         const char16_t rook = whiteMoved ? WHITE_ROOK : BLACK_ROOK;
         if (m->dcol != 4) {
-            put(m->drow, 9, rook);
-            put(m->drow, 7, EMPTY);
+            board[m->drow][9] = rook;
+            board[m->drow][7] = EMPTY;
         } else {
-            put(m->drow, 2, rook);
-            put(m->drow, 5, EMPTY);
+            board[m->drow][2] = rook;
+            board[m->drow][5] = EMPTY;
         }
     } else if (m->enpassant) {
-        put(m->drow, m->dcol, EMPTY);
-        put(m->orow, m->dcol, m->capture);
+        board[m->drow][m->dcol] = EMPTY;
+        board[m->orow][m->dcol] = m->capture;
     } else {
-        put(m->drow, m->dcol, m->capture);
+        board[m->drow][m->dcol] = m->capture;
     }
 }
 
-void Chessboard::tryMove(const Move* m) { changeSquares(m); }
+void Chessboard::tryMove(const Move* m) {
+    occupancyOf[movenr] = occupancy();
+    changeSquares(m);
+}
 
-void Chessboard::unTryMove(const Move* m) { restoreSquares(m, wturn); }
+void Chessboard::unTryMove(const Move* m) {
+    restoreSquares(m, wturn);
+    restoreOccupancy(occupancyOf[movenr]);
+}
 
 void Chessboard::doMove(Move* m) {
     // Room for the new position number; growing happens once per few hundred plies.
     if (movenr + 1 >= oldwthreats.size()) reserve(oldwthreats.size() + MAX_GAME_LENGTH);
 
     // The squares, and the attack counts of the new position number: the
-    // counts before the move, updated by what the move changes.
+    // counts before the move, updated by what the move changes. The occupancy
+    // sets of the position left are kept for undoMove.
+    occupancyOf[movenr] = occupancy();
     changeSquaresAndThreats(m);
     // Castling rights, judged against the rights before the move.
     const CastleStatus* s = castleStatus.back();
@@ -101,6 +109,7 @@ void Chessboard::undoMove() {
     restoreSquares(m, !wturn);
     wturn = !wturn;
     movenr--;
+    restoreOccupancy(occupancyOf[movenr]);
     wthreats = oldwthreats[movenr];
     bthreats = oldbthreats[movenr];
     updateMaterial(m, -1);
