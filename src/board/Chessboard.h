@@ -208,6 +208,10 @@ private:
     PlaneHistory oldwthreats, oldbthreats;
     std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
     std::vector<Occupancy> occupancyOf;             // of position movenr while a later one is current
+    // Per position number: the key index of the oldest position that may be the
+    // same one, the position after the last capture or pawn move (0 when none
+    // was made). Positions before such a move never come back.
+    std::vector<int> firstRepeatable;
     bool hash;                                      // false only inside the slow legality test
     std::vector<Move*> movelist;                    // moves made since the start, oldest first
     std::vector<const CastleStatus*> castleStatus;  // one snapshot per position

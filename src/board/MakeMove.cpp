@@ -89,6 +89,9 @@ void Chessboard::doMove(Move* m) {
     wturn = !wturn;
     movenr++;
     movelist.push_back(m);
+    // The oldest position the new one may repeat.
+    const bool irreversible = !isEmpty(cap) || p == WHITE_PAWN || p == BLACK_PAWN;
+    firstRepeatable[movenr] = irreversible ? movenr - 1 : firstRepeatable[movenr - 1];
     // The new position's key, from the last one and the move.
     if (hash) hashKey[movenr - 1] = Zobrist::hashKey(board, wturn, *m, hashKey[movenr - 2]);
     // The material after a capture or promotion.
