@@ -124,16 +124,18 @@ void Chessboard::generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t 
     const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
     const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
     if (!(reached & ~own)) return;
+    Move* const* quiet = t.quietRow(p, sq);
+    auto quietTo = [&](int to) { return quiet ? quiet[to] : t.quietMoveAt(p, sq, to); };
     const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
     for (int i = first; i < end; i++) {
         const int dir = RAY_DIRECTIONS[i];
         const uint64_t ray = reached & lines::LINES.mask[dir][sq];
         uint64_t open = ray & ~occupied;
         if (lines::runsUp(dir)) {
-            for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
+            for (; open; open &= open - 1) emit(quietTo(std::countr_zero(open)), safe);
         } else {
             for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
-                emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
+                emit(quietTo(63 - std::countl_zero(open)), safe);
         }
         if (const uint64_t hit = ray & enemy) {
             const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
@@ -168,6 +170,7 @@ void Chessboard::generateAll(Emit&& emit) {
         } else if (((straight | diagonal) >> sq) & 1) {
             generateSliderMoves(sq, p, own, enemy, safe, emit);
         } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
+            Move* const* quiet = t.quietRow(p, sq);
             for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                 const int to = KNIGHT_STEPS.to[sq][k];
                 if ((own >> to) & 1) continue;
@@ -175,17 +178,18 @@ void Chessboard::generateAll(Emit&& emit) {
                     const int r = rowOfSquare(to), c = colOfSquare(to);
                     emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                 } else {
-                    emit(t.quietMoveAt(p, sq, to), safe);
+                    emit(quiet ? quiet[to] : t.quietMoveAt(p, sq, to), safe);
                 }
             }
         } else if (p == WHITE_KING || p == BLACK_KING) {
+            Move* const* quiet = t.quietRow(p, sq);
             for (int k = 0; k < KING_STEPS.count[sq]; k++) {
                 const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
                 if (((own >> to) & 1) || opp[r][c] != 0) continue;
                 if ((enemy >> to) & 1)
                     emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                 else
-                    emit(t.quietMoveAt(p, sq, to), safe);
+                    emit(quiet ? quiet[to] : t.quietMoveAt(p, sq, to), safe);
             }
         }
     }
