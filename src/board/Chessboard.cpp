@@ -51,7 +51,7 @@ void Chessboard::reserve(int positions) {
     }
     const int n = oldwthreats.size();
     hashKey.resize(n, 0);
-    occupancyOf.resize(n);
+    restorableOf.resize(n);
     firstRepeatable.resize(n, 0);
     movelist.reserve(n);
     castleStatus.reserve(n);

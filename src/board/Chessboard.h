@@ -175,10 +175,14 @@ public:
 private:
     friend struct ChessboardInternals;  // tests
 
-    // The occupancy sets (at the end) as one value: doMove keeps those of the
-    // position it leaves, so that undoMove puts them back at once.
-    struct Occupancy {
+    // What undoMove puts back as it was, besides the squares and the attack
+    // planes: the occupancy sets (at the end), the king squares, the castling
+    // rights and the material. doMove keeps it for the position it leaves.
+    struct Restorable {
         uint64_t wpieces, bpieces, wpawns, bpawns, straight, diagonal;
+        int wkingrow, wkingcol, bkingrow, bkingcol;
+        float wmaterial, bmaterial;
+        bool wcastleshort, wcastlelong, bcastleshort, bcastlelong;
     };
 
     char16_t board[12][12];
@@ -207,7 +211,7 @@ private:
     };
     PlaneHistory oldwthreats, oldbthreats;
     std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
-    std::vector<Occupancy> occupancyOf;             // of position movenr while a later one is current
+    std::vector<Restorable> restorableOf;           // of position movenr while a later one is current
     // Per position number: the key index of the oldest position that may be the
     // same one, the position after the last capture or pawn move (0 when none
     // was made). Positions before such a move never come back.
@@ -248,7 +252,7 @@ private:
     void unTryMove(const Move* m);
     void changeSquares(const Move* m);
     // The letters of the squares a move changed, as before it; the occupancy
-    // sets are put back apart (restoreOccupancy), not square by square.
+    // sets are put back apart (restore), not square by square.
     void restoreSquares(const Move* m, bool whiteMoved);
     void addThreats2(int row, int col, Count threats[][12], int drow, int dcol);
     // Incremental attack counts (flat indexes row * 12 + col).
@@ -260,8 +264,8 @@ private:
     void addPieceThreats(int row, int col, char16_t c);
     void layOutStartPosition();
     void computeMaterial();
-    // The material sums after making (sign +1) or taking back (-1) a move.
-    void updateMaterial(const Move* m, int sign);
+    // The material sums after making a move (taking back restores them).
+    void updateMaterial(const Move* m);
     int repetitions() const;
 
     // Squares change through put() only, so the occupancy sets stay exact.
@@ -288,14 +292,17 @@ private:
     }
     void computeOccupancy();
 
-    Occupancy occupancy() const { return {wpieces, bpieces, wpawns, bpawns, straight, diagonal}; }
-    void restoreOccupancy(const Occupancy& o) {
-        wpieces = o.wpieces;
-        bpieces = o.bpieces;
-        wpawns = o.wpawns;
-        bpawns = o.bpawns;
-        straight = o.straight;
-        diagonal = o.diagonal;
+    Restorable restorable() const {
+        return {wpieces,  bpieces,  wpawns,    bpawns,    straight,     diagonal,    wkingrow,     wkingcol,
+                bkingrow, bkingcol, wmaterial, bmaterial, wcastleshort, wcastlelong, bcastleshort, bcastlelong};
+    }
+    void restore(const Restorable& r) {
+        wpieces = r.wpieces, bpieces = r.bpieces, wpawns = r.wpawns, bpawns = r.bpawns;
+        straight = r.straight, diagonal = r.diagonal;
+        wkingrow = r.wkingrow, wkingcol = r.wkingcol, bkingrow = r.bkingrow, bkingcol = r.bkingcol;
+        wmaterial = r.wmaterial, bmaterial = r.bmaterial;
+        wcastleshort = r.wcastleshort, wcastlelong = r.wcastlelong;
+        bcastleshort = r.bcastleshort, bcastlelong = r.bcastlelong;
     }
 
     // Squares (bit = square index) holding White and Black pieces. Visiting the

@@ -47,13 +47,13 @@ void Chessboard::restoreSquares(const Move* m, bool whiteMoved) {
 }
 
 void Chessboard::tryMove(const Move* m) {
-    occupancyOf[movenr] = occupancy();
+    restorableOf[movenr] = restorable();
     changeSquares(m);
 }
 
 void Chessboard::unTryMove(const Move* m) {
     restoreSquares(m, wturn);
-    restoreOccupancy(occupancyOf[movenr]);
+    restore(restorableOf[movenr]);
 }
 
 void Chessboard::doMove(Move* m) {
@@ -61,9 +61,9 @@ void Chessboard::doMove(Move* m) {
     if (movenr + 1 >= oldwthreats.size()) reserve(oldwthreats.size() + MAX_GAME_LENGTH);
 
     // The squares, and the attack counts of the new position number: the
-    // counts before the move, updated by what the move changes. The occupancy
-    // sets of the position left are kept for undoMove.
-    occupancyOf[movenr] = occupancy();
+    // counts before the move, updated by what the move changes. What undoMove
+    // puts back is kept first.
+    restorableOf[movenr] = restorable();
     changeSquaresAndThreats(m);
     // Castling rights, judged against the rights before the move.
     const CastleStatus* s = castleStatus.back();
@@ -95,35 +95,27 @@ void Chessboard::doMove(Move* m) {
     // The new position's key, from the last one and the move.
     if (hash) hashKey[movenr - 1] = Zobrist::hashKey(board, wturn, *m, hashKey[movenr - 2]);
     // The material after a capture or promotion.
-    updateMaterial(m, +1);
+    updateMaterial(m);
 }
 
 void Chessboard::undoMove() {
-    Move* m = movelist.back();
+    const Move* m = movelist.back();
     movelist.pop_back();
-    const CastleStatus* s = castleStatus[castleStatus.size() - 2];
-    wcastleshort = s->wsc == 1;
-    wcastlelong = s->wlc == 1;
-    bcastleshort = s->bsc == 1;
-    bcastlelong = s->blc == 1;
     castleStatus.pop_back();
-    if (m->piece == WHITE_KING) wkingrow = m->orow, wkingcol = m->ocol;
-    if (m->piece == BLACK_KING) bkingrow = m->orow, bkingcol = m->ocol;
     restoreSquares(m, !wturn);
     wturn = !wturn;
     movenr--;
-    restoreOccupancy(occupancyOf[movenr]);
+    restore(restorableOf[movenr]);
     wthreats = oldwthreats[movenr];
     bthreats = oldbthreats[movenr];
-    updateMaterial(m, -1);
 }
 
-void Chessboard::updateMaterial(const Move* m, int sign) {
+void Chessboard::updateMaterial(const Move* m) {
     if (m->capture == EMPTY && !m->promote) return;
     float& own = isWhitePiece(m->piece) ? wmaterial : bmaterial;
     float& other = isWhitePiece(m->piece) ? bmaterial : wmaterial;
-    if (m->promote) own += sign * (pieceVal(m->promotion) - pieceVal(m->piece));
-    if (m->capture != EMPTY) other -= sign * pieceVal(m->capture);
+    if (m->promote) own += pieceVal(m->promotion) - pieceVal(m->piece);
+    if (m->capture != EMPTY) other -= pieceVal(m->capture);
 }
 
 void Chessboard::doNullMove() {
