@@ -93,7 +93,7 @@ void Chessboard::doMove(Move* m) {
     const bool irreversible = !isEmpty(cap) || p == WHITE_PAWN || p == BLACK_PAWN;
     firstRepeatable[movenr] = irreversible ? movenr - 1 : firstRepeatable[movenr - 1];
     // The new position's key, from the last one and the move.
-    if (hash) hashKey[movenr - 1] = Zobrist::hashKey(board, wturn, *m, hashKey[movenr - 2]);
+    if (hash) hashKey[movenr - 1] = Zobrist::keyAfterMove(*m, hashKey[movenr - 2]);
     // The material after a capture or promotion.
     updateMaterial(m);
 }
