@@ -215,7 +215,15 @@ std::vector<Move*> Chessboard::legalMoves() {
     return list;
 }
 
-bool Chessboard::lesserValue(char16_t a, char16_t b) {
+namespace {
+// lesserValue's report of a mover that is no piece; out of the generator's way.
+[[gnu::cold, gnu::noinline]] bool noPieceMoving(char16_t x) {
+    std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl;
+    return true;
+}
+}  // namespace
+
+inline bool Chessboard::lesserValue(char16_t a, char16_t b) {
     // Both read in Black's letters, whatever their colours.
     const char16_t x = blackOf(a), y = blackOf(b);
     switch (x) {
@@ -225,7 +233,7 @@ bool Chessboard::lesserValue(char16_t a, char16_t b) {
         case BLACK_QUEEN: return y != BLACK_QUEEN;
         case BLACK_PAWN:
         case BLACK_KING: return false;
-        default: std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl; return true;
+        default: return noPieceMoving(x);
     }
 }
 
