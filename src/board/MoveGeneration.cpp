@@ -21,15 +21,20 @@ constexpr char16_t WPROMOTIONS[4] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHIT
 constexpr char16_t BPROMOTIONS[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP};
 
 // The squares a knight, or a king, reaches from each square, in the order of
-// its steps (core/Coordinates.h), without those off the board.
+// its steps (core/Coordinates.h), without those off the board; and the same
+// squares as a set (bit = square index).
 struct Steps {
     int8_t count[64] = {};
     int8_t to[64][8] = {};
+    uint64_t reached[64] = {};
     constexpr explicit Steps(const int (&steps)[8][2]) {
         for (int sq = 0; sq < 64; sq++)
             for (const auto& d : steps) {
                 const int r = sq / 8 + d[0], c = sq % 8 + d[1];
-                if (r >= 0 && r < 8 && c >= 0 && c < 8) to[sq][count[sq]++] = static_cast<int8_t>(r * 8 + c);
+                if (r >= 0 && r < 8 && c >= 0 && c < 8) {
+                    to[sq][count[sq]++] = static_cast<int8_t>(r * 8 + c);
+                    reached[sq] |= uint64_t{1} << (r * 8 + c);
+                }
             }
     }
 };
@@ -265,6 +270,8 @@ int Chessboard::goodCaptures(Move* moves[]) {
     auto acceptable = [&](char16_t x, char16_t v, int r, int c) { return !lesserValue(x, v) || opp[r][c] < own[r][c]; };
     const uint64_t occupied = wpieces | bpieces;
     const uint64_t enemy = wturn ? bpieces : wpieces;
+    // A knight, king or slider with no enemy on its steps or lines takes
+    // nothing: it is passed over before its steps or rays are looked at.
     for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
@@ -273,6 +280,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
             case BLACK_PAWN: goodPawnCaptures<false>(moves, row, col); break;
             case WHITE_KNIGHT:
             case BLACK_KNIGHT:
+                if (!(KNIGHT_STEPS.reached[sq] & enemy)) break;
                 for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                     const int to = KNIGHT_STEPS.to[sq][k];
                     if (!((enemy >> to) & 1)) continue;
@@ -283,6 +291,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
                 break;
             case WHITE_KING:
             case BLACK_KING:
+                if (!(KING_STEPS.reached[sq] & enemy)) break;
                 for (int k = 0; k < KING_STEPS.count[sq]; k++) {
                     const int to = KING_STEPS.to[sq][k];
                     if (!((enemy >> to) & 1)) continue;
@@ -293,6 +302,9 @@ int Chessboard::goodCaptures(Move* moves[]) {
             default: {
                 // The enemies that end the piece's rays, in the order of its rays.
                 const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                const uint64_t lined = (alongLines ? lines::CROSSINGS.straight[sq] : 0) |
+                                       (alongDiagonals ? lines::CROSSINGS.diagonal[sq] : 0);
+                if (!(lined & enemy)) break;
                 const uint64_t targets = lines::sliderReach(occupied, sq, alongLines, alongDiagonals) & enemy;
                 if (!targets) break;
                 const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
