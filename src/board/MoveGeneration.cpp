@@ -39,6 +39,17 @@ struct Steps {
     }
 };
 constexpr Steps KNIGHT_STEPS(KNIGHT_OFFSETS), KING_STEPS(KING_OFFSETS);
+
+// The pawns of a side (bit = square index) that attack a square of `targets`.
+constexpr uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = 0x8080808080808080ULL;
+constexpr uint64_t whitePawnsAttacking(uint64_t pawns, uint64_t targets) {
+    return pawns & (((targets >> 7) & ~FILE_A) | ((targets >> 9) & ~FILE_H));
+}
+constexpr uint64_t blackPawnsAttacking(uint64_t pawns, uint64_t targets) {
+    return pawns & (((targets << 9) & ~FILE_A) | ((targets << 7) & ~FILE_H));
+}
+// The rank from which each side's pawns promote.
+constexpr uint64_t WHITE_SEVENTH = 0xFFULL << 48, BLACK_SECOND = 0xFFULL << 8;
 }  // namespace
 
 uint64_t Chessboard::pinnedPieces() const {
@@ -270,9 +281,13 @@ int Chessboard::goodCaptures(Move* moves[]) {
     auto acceptable = [&](char16_t x, char16_t v, int r, int c) { return !lesserValue(x, v) || opp[r][c] < own[r][c]; };
     const uint64_t occupied = wpieces | bpieces;
     const uint64_t enemy = wturn ? bpieces : wpieces;
-    // A knight, king or slider with no enemy on its steps or lines takes
-    // nothing: it is passed over before its steps or rays are looked at.
-    for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
+    // A pawn that neither takes nor promotes has nothing here: it is left out
+    // of the visit. A knight, king or slider with no enemy on its steps or
+    // lines takes nothing: it is passed over before its steps or rays are
+    // looked at.
+    const uint64_t idlePawns = wturn ? wpawns & ~WHITE_SEVENTH & ~whitePawnsAttacking(wpawns, enemy)
+                                     : bpawns & ~BLACK_SECOND & ~blackPawnsAttacking(bpawns, enemy);
+    for (uint64_t mine = (wturn ? wpieces : bpieces) & ~idlePawns; mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
         switch (p) {
