@@ -236,11 +236,12 @@ private:
     void generateEnPassant(Emit&& emit);
     template <class Emit>
     void generateAll(Emit&& emit);
-    // generateAll's steps: castling, one pawn's moves, one slider's moves.
+    // generateAll's steps: castling, one pawn's moves (`takes`: whether it
+    // attacks an enemy piece), one slider's moves.
     template <class Emit>
     void generateCastling(Emit&& emit);
     template <bool WHITE, class Emit>
-    void generatePawnMoves(int row, int col, bool safe, Emit&& emit);
+    void generatePawnMoves(int row, int col, bool safe, bool takes, Emit&& emit);
     template <class Emit>
     void generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t enemy, bool safe, Emit&& emit);
     // goodCaptures' step for one pawn.

@@ -105,7 +105,7 @@ void Chessboard::generateCastling(Emit&& emit) {
 }
 
 template <bool WHITE, class Emit>
-void Chessboard::generatePawnMoves(int row, int col, bool safe, Emit&& emit) {
+void Chessboard::generatePawnMoves(int row, int col, bool safe, bool takes, Emit&& emit) {
     // White's pawns go up the rows and promote on row 9, Black's down to row 2.
     constexpr int up = WHITE ? 1 : -1, lastRow = WHITE ? 9 : 2, startRow = WHITE ? 3 : 8;
     constexpr Piece p = WHITE ? WHITE_PAWN : BLACK_PAWN;
@@ -117,8 +117,9 @@ void Chessboard::generatePawnMoves(int row, int col, bool safe, Emit&& emit) {
             emit(t.pawnStep(WHITE, row, col), safe);
             if (row == startRow && board[row + 2 * up][col] == EMPTY) emit(t.doubleAdvance(WHITE, col), safe);
         }
-        for (int c : {col - 1, col + 1})
-            if (isEnemy(board[row + up][c])) emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
+        if (takes)
+            for (int c : {col - 1, col + 1})
+                if (isEnemy(board[row + up][c])) emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
     } else {
         if (board[lastRow][col] == EMPTY)
             for (char16_t pr : promotions) emit(t.getPawnMove(row, col, lastRow, col, p, EMPTY, pr), safe);
@@ -169,6 +170,8 @@ void Chessboard::generateAll(Emit&& emit) {
     const bool inCheck = isCheck();
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
     const uint64_t pinned = inCheck ? 0 : pinnedPieces();
+    // The pawns with a capture, found for all of them at once.
+    const uint64_t takers = wturn ? whitePawnsAttacking(wpawns, enemy) : blackPawnsAttacking(bpawns, enemy);
     for (uint64_t mine = own; mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
@@ -180,9 +183,9 @@ void Chessboard::generateAll(Emit&& emit) {
         // By kind, the commonest first: tests of the kind predict better
         // than one jump through a table of all the letters.
         if (p == WHITE_PAWN) {
-            generatePawnMoves<true>(row, col, safe, emit);
+            generatePawnMoves<true>(row, col, safe, (takers >> sq) & 1, emit);
         } else if (p == BLACK_PAWN) {
-            generatePawnMoves<false>(row, col, safe, emit);
+            generatePawnMoves<false>(row, col, safe, (takers >> sq) & 1, emit);
         } else if (((straight | diagonal) >> sq) & 1) {
             generateSliderMoves(sq, p, own, enemy, safe, emit);
         } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
