@@ -110,7 +110,21 @@ public:
     // ---- attack counts and checks ----
     void findThreats(int mode);
     bool isCheck() const { return wthreats[bkingrow][bkingcol] > 0 || bthreats[wkingrow][wkingcol] > 0; }
-    bool potentialCheckAfterMove(const Move* m);
+    // Whether the move may leave the own king attacked (false: it cannot).
+    // Inline: the generators ask it of nearly every move they find.
+    bool potentialCheckAfterMove(const Move* m) {
+        if (!m) reportMissingMove();
+        if (isCheck()) return true;
+        const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
+        const Count(*opp)[12] = wturn ? bthreats : wthreats;
+        if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
+        auto onKingLine = [&](int row, int col) {
+            return col == kc || row == kr || row - col == kr - kc || row + col == kr + kc;
+        };
+        // En passant also empties the captured pawn's square (origin row, destination
+        // column), which can open a diagonal or file onto the king on its own.
+        return onKingLine(m->orow, m->ocol) || (m->enpassant && onKingLine(m->orow, m->dcol));
+    }
     bool checkAfterMove(Move* m);
     // For a side in check: whether the move leaves its king attacked; when it
     // does not, the move's check flag is set to whether it attacks the other
@@ -227,6 +241,8 @@ private:
         if (potentialCheckAfterMove(m) && checkAfterMove(m)) return;
         moves[movecount++] = m;
     }
+    // addMove out of line, for legalMoves' few moves that need the test.
+    [[gnu::noinline]] void addTestedMove(Move* moves[], Move* m) { addMove(moves, m); }
     static bool lesserValue(char16_t a, char16_t b);
     // The side to move's pinned pieces (for a side that is not in check).
     uint64_t pinnedPieces() const;
@@ -248,6 +264,9 @@ private:
     template <bool WHITE>
     void goodPawnCaptures(Move* moves[], int row, int col);
 
+    // A generator met a move missing from the move tables: the moves made and
+    // the board on standard output, then BoardError.
+    [[noreturn, gnu::cold]] void reportMissingMove() const;
     bool checkAfterCastling(Move* m);  // checkAfterMove's test for a castling move
     void tryMove(const Move* m);
     void unTryMove(const Move* m);

@@ -220,7 +220,7 @@ int Chessboard::legalMoves(Move* moves[]) {
         if (safe && m)
             moves[movecount++] = m;
         else
-            addMove(moves, m);
+            addTestedMove(moves, m);
     });
     moves[movecount] = nullptr;
     return movecount;
