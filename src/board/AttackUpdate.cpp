@@ -77,7 +77,7 @@ void addOnSquares(Chessboard::Count* t, uint64_t squares, int sign) {
 }
 }  // namespace
 
-void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
+void Chessboard::putAt(int at, char16_t c) { place(at, SQUARE.of[at], c); }
 
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
     Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];

@@ -289,9 +289,11 @@ private:
     int repetitions() const;
 
     // Squares change through put() only, so the occupancy sets stay exact.
-    void put(int row, int col, char16_t c) {
-        board[row][col] = c;
-        const uint64_t bit = uint64_t{1} << squareIndex(row, col);
+    void put(int row, int col, char16_t c) { place(row * 12 + col, squareIndex(row, col), c); }
+    // put() by the square's flat index (row * 12 + col) and square index.
+    void place(int at, int sq, char16_t c) {
+        (&board[0][0])[at] = c;
+        const uint64_t bit = uint64_t{1} << sq;
         wpieces &= ~bit;
         bpieces &= ~bit;
         wpawns &= ~bit;
