@@ -224,8 +224,8 @@ private:
         std::vector<std::unique_ptr<Plane[]>> blocks;
     };
     PlaneHistory oldwthreats, oldbthreats;
-    std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
-    std::vector<Restorable> restorableOf;           // of position movenr while a later one is current
+    std::vector<int64_t> hashKey;          // hashKey[movenr - 1] is the current key
+    std::vector<Restorable> restorableOf;  // of position movenr while a later one is current
     // Per position number: the key index of the oldest position that may be the
     // same one, the position after the last capture or pawn move (0 when none
     // was made). Positions before such a move never come back.

@@ -119,7 +119,8 @@ void Chessboard::generatePawnMoves(int row, int col, bool safe, bool takes, Emit
         }
         if (takes)
             for (int c : {col - 1, col + 1})
-                if (isEnemy(board[row + up][c])) emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
+                if (isEnemy(board[row + up][c]))
+                    emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
     } else {
         if (board[lastRow][col] == EMPTY)
             for (char16_t pr : promotions) emit(t.getPawnMove(row, col, lastRow, col, p, EMPTY, pr), safe);
