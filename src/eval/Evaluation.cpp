@@ -419,13 +419,19 @@ float Evaluation::blackPassedPawn(float T, int f, const Phase& ph) const {
     return T;
 }
 
-// The pawn files a to h, White's terms then Black's on each.
+// The pawn files a to h, White's terms then Black's on each. Only the files
+// of the summary's termFiles, in its bit order: the others add nothing.
 float Evaluation::pawnFiles(float T, const Phase& ph, EvalTrace* trace) const {
-    for (int f = 0; f < 8; f++) {
-        T = whitePawnFile(T, f, ph.F);
-        if (ps.wpassedpawns[f]) T = whitePassedPawn(T, f, ph);
-        T = blackPawnFile(T, f, ph.F);
-        if (ps.bpassedpawns[f]) T = blackPassedPawn(T, f, ph);
+    for (unsigned files = ps.termFiles; files; files &= files - 1) {
+        const int bit = std::countr_zero(files);
+        const int f = bit / 2;
+        if (bit % 2 == 0) {
+            T = whitePawnFile(T, f, ph.F);
+            if (ps.wpassedpawns[f]) T = whitePassedPawn(T, f, ph);
+        } else {
+            T = blackPawnFile(T, f, ph.F);
+            if (ps.bpassedpawns[f]) T = blackPassedPawn(T, f, ph);
+        }
     }
     if (trace) trace->T9 = T;
     return T;

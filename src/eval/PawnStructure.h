@@ -1,6 +1,7 @@
 #pragma once
 // The pawns of a position, file by file: how many each side has on a file,
-// where its most advanced pawn stands, and which files hold a passed pawn.
+// where its most advanced pawn stands, which files hold a passed pawn, and
+// which files add a pawn term at all.
 // An update rewrites all of it from the pawn sets, or copies it from a
 // summary kept of the same sets.
 
@@ -20,6 +21,12 @@ struct PawnFiles {
     int8_t bpawnsrow[8] = {};   // row of the most advanced Black pawn, 9 if none
     bool wpassedpawns[8] = {};  // the file's White pawns are passed
     bool bpassedpawns[8] = {};  // the file's Black pawns are passed
+
+    // The files that may add a pawn term (doubled, isolated, backward or
+    // passed), bit 2f for White's pawns on file f and 2f + 1 for Black's, so
+    // that the bits in order are the order in which the evaluation adds them.
+    // A file without its bit adds none of them.
+    uint16_t termFiles = 0;
 };
 
 class PawnStructure : public PawnFiles {
@@ -49,4 +56,5 @@ private:
     void compute(uint64_t white, uint64_t black);
     bool whitePassed(int f) const;
     bool blackPassed(int f) const;
+    bool hasFileTerm(const int8_t pawns[8], const bool passed[8], int f) const;
 };
