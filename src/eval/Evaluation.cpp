@@ -509,9 +509,28 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
 // FIRST..LAST, and it counts by that test, not by a branch.
 int Evaluation::ringAttacks(const Chessboard::Count (*t)[12], int row, int col) {
     const int up = row + 1 <= LAST, down = row - 1 >= FIRST, right = col + 1 <= LAST, left = col - 1 >= FIRST;
+#if defined(__SSE2__)
+    // The three rows of the ring as four counts each from column col - 1 (the
+    // fourth byte and the king's own square masked off, and the border's
+    // squares), their bytes summed at once. Counts are never negative, so the
+    // unsigned byte sum is the count.
+    auto counts = [&](int r) {
+        uint32_t c;
+        std::memcpy(&c, &t[r][col - 1], 4);
+        return c;
+    };
+    const uint32_t cols = (left ? 0xFFu : 0u) | 0xFF00u | (right ? 0xFF0000u : 0u);
+    const uint64_t belowAndBeside =
+        (down ? counts(row - 1) & cols : 0u) | uint64_t{counts(row) & cols & ~0xFF00u} << 32;
+    const uint64_t above = up ? counts(row + 1) & cols : 0u;
+    const __m128i sums = _mm_sad_epu8(_mm_set_epi64x(static_cast<int64_t>(above), static_cast<int64_t>(belowAndBeside)),
+                                      _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+#else
     return (t[row + 1][col] * up + t[row + 1][col + 1] * (up & right) + t[row + 1][col - 1] * (up & left)) +
            (t[row][col + 1] * right + t[row][col - 1] * left) +
            (t[row - 1][col] * down + t[row - 1][col - 1] * (down & left) + t[row - 1][col + 1] * (down & right));
+#endif
 }
 
 float Evaluation::kingAttacks(float T, EvalTrace* trace) const {
