@@ -30,6 +30,9 @@ bool PawnStructure::hasFileTerm(const int8_t pawns[8], const bool passed[8], int
 
 void PawnStructure::update(const Chessboard& cb) {
     const uint64_t white = cb.whitePawns(), black = cb.blackPawns();
+    if (white == currentWhite && black == currentBlack) return;
+    currentWhite = white;
+    currentBlack = black;
     Summary& kept = summaries[summaryIndex(white, black)];
     if (kept.white != white || kept.black != black) {
         compute(white, black);

@@ -2,8 +2,9 @@
 // The pawns of a position, file by file: how many each side has on a file,
 // where its most advanced pawn stands, which files hold a passed pawn, and
 // which files add a pawn term at all.
-// An update rewrites all of it from the pawn sets, or copies it from a
-// summary kept of the same sets.
+// An update keeps it when the pawn sets are those it was made from, copies
+// it from a summary kept of the same sets, or else rewrites all of it from
+// the sets. Only an update writes it.
 
 #include <cstdint>
 
@@ -37,6 +38,11 @@ public:
     void update(const Chessboard& cb);
 
 private:
+    // The pawn sets the summary above was made from (none at first: White's
+    // set ~0 is no position's), so that an update from the same sets, as in
+    // most of a position's captures and replies, changes nothing.
+    uint64_t currentWhite = ~uint64_t{0}, currentBlack = 0;
+
     // Summaries of recent pawn sets, by the sets: the summary depends on the
     // pawns alone, so an update whose sets are those of an entry copies it
     // instead of recomputing it. An entry holds the sets it was computed from
