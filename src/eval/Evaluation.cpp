@@ -111,7 +111,9 @@ int Evaluation::centreControl() const {
 // finds the other. The square right above the rook is only compared with the
 // rook's letter: the scan steps over whatever stands there. From the occupancy
 // sets: the square next to the rook, then the first occupied square beyond it
-// (none when the line reaches the border first).
+// (none when the line reaches the border first). Both lines run to higher
+// square indexes only: a rook with no rook of its side after it in the scan
+// finds none.
 bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const Chessboard& b = *cb;
     const uint64_t occupied = b.whitePieces() | b.blackPieces();
@@ -236,14 +238,15 @@ float Evaluation::blackPawnPush(float S, int row, int col) const {
 }
 
 // A rook: guarded; connected to another (once a side, for the first rook of
-// the pair that the scan meets; from then on a rook of that side on the
+// the pair that the scan meets, which looks for it only when a rook of its
+// side stands above it in scan order, `rookAbove`; from then on a rook of that side on the
 // seventh rank against a king on the eighth gains twice RANK7 more); on a file
 // without own pawns, or else behind a passed pawn; on the seventh rank against
 // a king on the eighth.
-float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connected) const {
+float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S += GUARDED_PIECE;
-    if (!connected && connectedRooks(row, col, WHITE_ROOK)) {
+    if (!connected && rookAbove && connectedRooks(row, col, WHITE_ROOK)) {
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
@@ -256,10 +259,10 @@ float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connect
     return S;
 }
 
-float Evaluation::blackRook(float S, int row, int col, int guards, bool& connected) const {
+float Evaluation::blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S -= GUARDED_PIECE;
-    if (!connected && connectedRooks(row, col, BLACK_ROOK)) {
+    if (!connected && rookAbove && connectedRooks(row, col, BLACK_ROOK)) {
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
@@ -296,6 +299,8 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
     const char16_t* squares = &cb->squares()[0][0];
     const Chessboard::Count* wplane = &cb->whiteThreats()[0][0];
     const Chessboard::Count* bplane = &cb->blackThreats()[0][0];
+    const uint64_t rooks = cb->straightSliders() & ~cb->diagonalSliders();
+    const uint64_t wrooks = rooks & cb->whitePieces(), brooks = rooks & cb->blackPieces();
     bool wconnected = false, bconnected = false;
     for (uint64_t occupied = scoredPieces(); occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
@@ -314,8 +319,12 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
             case BLACK_KNIGHT: S = blackKnight(S, row, col, bplane[i]); break;
             case WHITE_PAWN: S = whitePawnPush(S, row, col); break;
             case BLACK_PAWN: S = blackPawnPush(S, row, col); break;
-            case WHITE_ROOK: S = whiteRook(S, row, col, wplane[i], wconnected); break;
-            case BLACK_ROOK: S = blackRook(S, row, col, bplane[i], bconnected); break;
+            case WHITE_ROOK:
+                S = whiteRook(S, row, col, wplane[i], (occupied & (occupied - 1) & wrooks) != 0, wconnected);
+                break;
+            case BLACK_ROOK:
+                S = blackRook(S, row, col, bplane[i], (occupied & (occupied - 1) & brooks) != 0, bconnected);
+                break;
             default: break;
         }
     }
