@@ -529,11 +529,11 @@ int Evaluation::ringAttacks(const Chessboard::Count (*t)[12], int row, int col) 
         return c;
     };
     const uint32_t cols = (left ? 0xFFu : 0u) | 0xFF00u | (right ? 0xFF0000u : 0u);
-    const uint64_t belowAndBeside =
-        (down ? counts(row - 1) & cols : 0u) | uint64_t{counts(row) & cols & ~0xFF00u} << 32;
+    const uint64_t below = down ? counts(row - 1) & cols : 0u;
+    const uint64_t beside = counts(row) & cols & ~0xFF00u;
     const uint64_t above = up ? counts(row + 1) & cols : 0u;
-    const __m128i sums = _mm_sad_epu8(_mm_set_epi64x(static_cast<int64_t>(above), static_cast<int64_t>(belowAndBeside)),
-                                      _mm_setzero_si128());
+    const __m128i rows = _mm_set_epi64x(static_cast<int64_t>(above), static_cast<int64_t>(below | beside << 32));
+    const __m128i sums = _mm_sad_epu8(rows, _mm_setzero_si128());
     return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
 #else
     return (t[row + 1][col] * up + t[row + 1][col + 1] * (up & right) + t[row + 1][col - 1] * (up & left)) +

@@ -70,8 +70,8 @@ TEST_F(ConnectedRooks, PartnersStandOnHigherSquares) {
         set("r3k2r/1pp2ppp/8/8/8/8/1PP2PPP/R3K2R w KQkq - 0 1");
         for (int ply = 0; ply < 60; ply++) {
             for (const bool white : {true, false}) {
-                const uint64_t rooks =
-                    (white ? cb.whitePieces() : cb.blackPieces()) & cb.straightSliders() & ~cb.diagonalSliders();
+                const uint64_t rooks = (white ? cb.whitePieces() : cb.blackPieces()) & cb.straightSliders() &
+                                       ~cb.diagonalSliders();
                 const char16_t letter = white ? WHITE_ROOK : BLACK_ROOK;
                 for (uint64_t r = rooks; r; r &= r - 1) {
                     const int sq = std::countr_zero(r);
