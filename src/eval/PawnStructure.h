@@ -52,7 +52,7 @@ private:
         uint64_t white = ~uint64_t{0}, black = 0;
         PawnFiles files;
     };
-    static constexpr int SUMMARY_BITS = 9;
+    static constexpr int SUMMARY_BITS = 10;
     static int summaryIndex(uint64_t white, uint64_t black) {
         const uint64_t h = white * 0x9E3779B97F4A7C15ULL ^ black * 0xC2B2AE3D27D4EB4FULL;
         return static_cast<int>(h >> (64 - SUMMARY_BITS));
