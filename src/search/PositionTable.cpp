@@ -40,16 +40,19 @@ PositionTable::PositionTable(int size) : mod(bucketCount(size)) {
     if (!data || !chains || !spares) throw std::bad_alloc();
     writtenBits = std::make_unique<uint64_t[]>(n / 64 + 1);  // zeroed
     chainedBits = std::make_unique<uint64_t[]>(n / 64 + 1);
+    keyClasses = std::make_unique<uint8_t[]>(n);
 }
 
 HashValue* PositionTable::add(int64_t key) {
     const int h = hashFunction(key);
     storeShared(entries, entries + 1);
     if (!setBit(writtenBits, h)) {
+        storeShared(keyClasses[h], keyClass(key));  // what it held before the clear goes
         // The bucket's own entry, written without reading its memory first.
         storeShared(data[h].key, key);
         return &data[h].value;
     }
+    storeShared(keyClasses[h], static_cast<uint8_t>(keyClasses[h] | keyClass(key)));
     Entry* e;
     if (nextSpare < slots()) {
         e = &spares[nextSpare++];

@@ -43,6 +43,7 @@ public:
     HashValue* find(int64_t key) const {
         const int h = hashFunction(key);
         if (!bit(writtenBits, h)) return nullptr;  // spares the bucket's memory access
+        if (!(loadShared(keyClasses[h]) & keyClass(key))) return nullptr;  // and so does this, mostly
         Slot& b = data[h];
         if (loadShared(b.key) == key) return &b.value;
         if (!bit(chainedBits, h)) return nullptr;
@@ -88,7 +89,7 @@ public:
     // Asks the processor to fetch the key's bucket ahead of a lookup.
     void prefetch(int64_t key) const {
         const int h = hashFunction(key);
-        if (bit(writtenBits, h)) __builtin_prefetch(&data[h]);
+        if (bit(writtenBits, h) && (loadShared(keyClasses[h]) & keyClass(key))) __builtin_prefetch(&data[h]);
     }
     // The same for bucket `h` and its written-bits, written or not: it reads
     // nothing of the table, so it serves a table that other threads write.
@@ -108,6 +109,9 @@ private:
     static bool bit(const std::unique_ptr<uint64_t[]>& bits, int h) {
         return (loadShared(bits[static_cast<unsigned>(h) >> 6]) >> (h & 63)) & 1;
     }
+    // A key's class: one of eight, by its lowest bits (a key's bucket comes
+    // from its highest ones), as a bit of a bucket's `keyClasses`.
+    static uint8_t keyClass(int64_t key) { return static_cast<uint8_t>(1u << (key & 7)); }
     // Sets bucket h's bit; returns whether it was set.
     static bool setBit(std::unique_ptr<uint64_t[]>& bits, int h) {
         uint64_t& word = bits[static_cast<unsigned>(h) >> 6];
@@ -119,6 +123,12 @@ private:
 
     int mod;
     std::unique_ptr<uint64_t[]> writtenBits, chainedBits;
+    // For each bucket, the classes of the keys it holds since the last clear
+    // (a byte a bucket, read only when its written-bit is set: the bucket's
+    // first entry after a clear writes it anew). Most lookups in a search are of positions the table does
+    // not have: seven in eight of those that come to a bucket holding one
+    // entry end here, without the bucket's memory access (or its chain's).
+    std::unique_ptr<uint8_t[]> keyClasses;
     std::unique_ptr<Slot[], ZeroedPages::Release> data;      // the buckets with their first entries
     std::unique_ptr<Entry*[], ZeroedPages::Release> chains;  // each bucket's later entries
     std::unique_ptr<Entry[], ZeroedPages::Release> spares;   // `slots()` entries for the later entries of buckets
