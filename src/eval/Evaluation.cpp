@@ -239,10 +239,10 @@ float Evaluation::blackPawnPush(float S, int row, int col) const {
 
 // A rook: guarded; connected to another (once a side, for the first rook of
 // the pair that the scan meets, which looks for it only when a rook of its
-// side stands above it in scan order, `rookAbove`; from then on a rook of that side on the
-// seventh rank against a king on the eighth gains twice RANK7 more); on a file
-// without own pawns, or else behind a passed pawn; on the seventh rank against
-// a king on the eighth.
+// side comes after it in the scan, `rookAbove`; from then on a rook of that
+// side on the seventh rank against a king on the eighth gains twice RANK7
+// more); on a file without own pawns, or else behind a passed pawn; on the
+// seventh rank against a king on the eighth.
 float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S += GUARDED_PIECE;

@@ -4,7 +4,7 @@
 // which files add a pawn term at all.
 // An update keeps it when the pawn sets are those it was made from, copies
 // it from a summary kept of the same sets, or else rewrites all of it from
-// the sets. Only an update writes it.
+// the sets. The engine writes it only by an update.
 
 #include <cstdint>
 
@@ -34,13 +34,14 @@ class PawnStructure : public PawnFiles {
 public:
     PawnStructure() = default;
 
-    // Rewrites both counts and the six arrays from the board's squares alone.
+    // Rewrites both counts, the six arrays and termFiles from the board's pawns alone.
     void update(const Chessboard& cb);
 
 private:
     // The pawn sets the summary above was made from (none at first: White's
-    // set ~0 is no position's), so that an update from the same sets, as in
-    // most of a position's captures and replies, changes nothing.
+    // set ~0 is no position's), so that an update from the same sets, as for
+    // two evaluations in a row of positions with the same pawns, changes
+    // nothing.
     uint64_t currentWhite = ~uint64_t{0}, currentBlack = 0;
 
     // Summaries of recent pawn sets, by the sets: the summary depends on the
