@@ -35,20 +35,32 @@ bool slidesDiagonally(char16_t c) {
     return c == WHITE_BISHOP || c == BLACK_BISHOP || c == WHITE_QUEEN || c == BLACK_QUEEN;
 }
 
+#if defined(__SSE2__)
+// The eight squares of a row as bytes: all ones for each bit set in the row's
+// byte of an occupancy set, zero for the others.
+struct RowBytes {
+    uint64_t of[256] = {};
+    constexpr RowBytes() {
+        for (int bits = 0; bits < 256; bits++)
+            for (int i = 0; i < 8; i++)
+                if ((bits >> i) & 1) of[bits] |= uint64_t{0xFF} << (8 * i);
+    }
+};
+constexpr RowBytes ROW_BYTES;
+#endif
+
 // Adds `sign` to the counts of the playing squares in `squares` (bit = square
 // index), at once: the squares a sliding piece reaches are found from the
 // occupancy sets, not by stepping.
 void addOnSquares(Chessboard::Count* t, uint64_t squares, int sign) {
 #if defined(__SSE2__)
-    const __m128i select = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
     const __m128i by = _mm_set1_epi8(static_cast<char>(sign));
     for (int pair = 0; pair < 4; pair++) {
         const unsigned bits = static_cast<unsigned>(squares >> (16 * pair)) & 0xFFFFu;
         if (!bits) continue;
         // One byte per square of rows 2 + 2 * pair and the one above, all ones where set.
-        const __m128i spread = _mm_set_epi64x(static_cast<long long>((bits >> 8) * 0x0101010101010101ULL),
-                                              static_cast<long long>((bits & 0xFFu) * 0x0101010101010101ULL));
-        const __m128i set = _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+        const __m128i set = _mm_set_epi64x(static_cast<long long>(ROW_BYTES.of[bits >> 8]),
+                                           static_cast<long long>(ROW_BYTES.of[bits & 0xFFu]));
         Chessboard::Count* row = t + (2 + 2 * pair) * 12 + 2;
         const __m128i now = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)),
                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 12)));
@@ -65,7 +77,7 @@ void addOnSquares(Chessboard::Count* t, uint64_t squares, int sign) {
 }
 }  // namespace
 
-void Chessboard::putAt(int at, char16_t c) { put(at / 12, at % 12, c); }
+void Chessboard::putAt(int at, char16_t c) { place(at, SQUARE.of[at], c); }
 
 void Chessboard::shiftAttacks(int at, char16_t piece, int sign) {
     Count* t = isWhitePiece(piece) ? &wthreats[0][0] : &bthreats[0][0];

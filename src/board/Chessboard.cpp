@@ -40,6 +40,7 @@ Chessboard::Chessboard(std::unique_ptr<MoveTable> tables) : movetable(std::move(
     findThreats(0);
     hashKey[0] = Zobrist::hashKey(board, true);
     castleStatus.push_back(&cStats[15]);
+    firstRepeatable[movenr] = 0;
     computeMaterial();
 }
 
@@ -50,6 +51,8 @@ void Chessboard::reserve(int positions) {
     }
     const int n = oldwthreats.size();
     hashKey.resize(n, 0);
+    restorableOf.resize(n);
+    firstRepeatable.resize(n, 0);
     movelist.reserve(n);
     castleStatus.reserve(n);
     // The planes did not move, but re-selecting keeps the current ones exact.
@@ -107,6 +110,7 @@ void Chessboard::reset() {
     movelist.clear();
     castleStatus.clear();
     castleStatus.push_back(&cStats[15]);
+    firstRepeatable[movenr] = 0;
     computeMaterial();
     // A set-up position may have left zero keys of its made-up history here.
     hashKey[0] = Zobrist::hashKey(board, true);
@@ -170,6 +174,7 @@ void Chessboard::setUp(const char16_t squares[64], bool whiteToMove, bool wShort
     for (int i = 0; i < number; i++) castleStatus.push_back(&cStats[rights]);
     for (int i = 0; i < number - 1; i++) hashKey[i] = 0;
     findThreats(0);
+    firstRepeatable[number] = 0;
     hashKey[number - 1] = Zobrist::hashKey(board, wturn);
     computeMaterial();
 }

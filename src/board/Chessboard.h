@@ -110,7 +110,21 @@ public:
     // ---- attack counts and checks ----
     void findThreats(int mode);
     bool isCheck() const { return wthreats[bkingrow][bkingcol] > 0 || bthreats[wkingrow][wkingcol] > 0; }
-    bool potentialCheckAfterMove(const Move* m);
+    // Whether the move may leave the own king attacked (false: it cannot).
+    // Inline: the generators ask it of nearly every move they find.
+    bool potentialCheckAfterMove(const Move* m) {
+        if (!m) reportMissingMove();
+        if (isCheck()) return true;
+        const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
+        const Count(*opp)[12] = wturn ? bthreats : wthreats;
+        if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
+        auto onKingLine = [&](int row, int col) {
+            return col == kc || row == kr || row - col == kr - kc || row + col == kr + kc;
+        };
+        // En passant also empties the captured pawn's square (origin row, destination
+        // column), which can open a diagonal or file onto the king on its own.
+        return onKingLine(m->orow, m->ocol) || (m->enpassant && onKingLine(m->orow, m->dcol));
+    }
     bool checkAfterMove(Move* m);
     // For a side in check: whether the move leaves its king attacked; when it
     // does not, the move's check flag is set to whether it attacks the other
@@ -175,6 +189,16 @@ public:
 private:
     friend struct ChessboardInternals;  // tests
 
+    // What undoMove puts back as it was, besides the squares and the attack
+    // planes: the occupancy sets (at the end), the king squares, the castling
+    // rights and the material. doMove keeps it for the position it leaves.
+    struct Restorable {
+        uint64_t wpieces, bpieces, wpawns, bpawns, straight, diagonal;
+        int wkingrow, wkingcol, bkingrow, bkingcol;
+        float wmaterial, bmaterial;
+        bool wcastleshort, wcastlelong, bcastleshort, bcastlelong;
+    };
+
     char16_t board[12][12];
     bool wturn;
     int movenr = 0;  // 1 at the start position, one more per move made
@@ -200,7 +224,12 @@ private:
         std::vector<std::unique_ptr<Plane[]>> blocks;
     };
     PlaneHistory oldwthreats, oldbthreats;
-    std::vector<int64_t> hashKey;                   // hashKey[movenr - 1] is the current key
+    std::vector<int64_t> hashKey;          // hashKey[movenr - 1] is the current key
+    std::vector<Restorable> restorableOf;  // of position movenr while a later one is current
+    // Per position number: the key index of the oldest position that may be the
+    // same one, the position after the last capture or pawn move (0 when none
+    // was made). Positions before such a move never come back.
+    std::vector<int> firstRepeatable;
     bool hash;                                      // false only inside the slow legality test
     std::vector<Move*> movelist;                    // moves made since the start, oldest first
     std::vector<const CastleStatus*> castleStatus;  // one snapshot per position
@@ -212,6 +241,8 @@ private:
         if (potentialCheckAfterMove(m) && checkAfterMove(m)) return;
         moves[movecount++] = m;
     }
+    // addMove out of line, for legalMoves' few moves that need the test.
+    [[gnu::noinline]] void addTestedMove(Move* moves[], Move* m) { addMove(moves, m); }
     static bool lesserValue(char16_t a, char16_t b);
     // The side to move's pinned pieces (for a side that is not in check).
     uint64_t pinnedPieces() const;
@@ -221,21 +252,27 @@ private:
     void generateEnPassant(Emit&& emit);
     template <class Emit>
     void generateAll(Emit&& emit);
-    // generateAll's steps: castling, one pawn's moves, one slider's moves.
+    // generateAll's steps: castling, one pawn's moves (`takes`: whether it
+    // attacks an enemy piece), one slider's moves.
     template <class Emit>
     void generateCastling(Emit&& emit);
     template <bool WHITE, class Emit>
-    void generatePawnMoves(int row, int col, bool safe, Emit&& emit);
+    void generatePawnMoves(int row, int col, bool safe, bool takes, Emit&& emit);
     template <class Emit>
     void generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t enemy, bool safe, Emit&& emit);
     // goodCaptures' step for one pawn.
     template <bool WHITE>
     void goodPawnCaptures(Move* moves[], int row, int col);
 
+    // A generator met a move missing from the move tables: the moves made and
+    // the board on standard output, then BoardError.
+    [[noreturn, gnu::cold]] void reportMissingMove() const;
     bool checkAfterCastling(Move* m);  // checkAfterMove's test for a castling move
     void tryMove(const Move* m);
     void unTryMove(const Move* m);
     void changeSquares(const Move* m);
+    // The letters of the squares a move changed, as before it; the occupancy
+    // sets are put back apart (restore), not square by square.
     void restoreSquares(const Move* m, bool whiteMoved);
     void addThreats2(int row, int col, Count threats[][12], int drow, int dcol);
     // Incremental attack counts (flat indexes row * 12 + col).
@@ -247,14 +284,16 @@ private:
     void addPieceThreats(int row, int col, char16_t c);
     void layOutStartPosition();
     void computeMaterial();
-    // The material sums after making (sign +1) or taking back (-1) a move.
-    void updateMaterial(const Move* m, int sign);
+    // The material sums after making a move (taking back restores them).
+    void updateMaterial(const Move* m);
     int repetitions() const;
 
     // Squares change through put() only, so the occupancy sets stay exact.
-    void put(int row, int col, char16_t c) {
-        board[row][col] = c;
-        const uint64_t bit = uint64_t{1} << squareIndex(row, col);
+    void put(int row, int col, char16_t c) { place(row * 12 + col, squareIndex(row, col), c); }
+    // put() by the square's flat index (row * 12 + col) and square index.
+    void place(int at, int sq, char16_t c) {
+        (&board[0][0])[at] = c;
+        const uint64_t bit = uint64_t{1} << sq;
         wpieces &= ~bit;
         bpieces &= ~bit;
         wpawns &= ~bit;
@@ -274,6 +313,19 @@ private:
         if (queen || c == WHITE_BISHOP || c == BLACK_BISHOP) diagonal |= bit;
     }
     void computeOccupancy();
+
+    Restorable restorable() const {
+        return {wpieces,  bpieces,  wpawns,    bpawns,    straight,     diagonal,    wkingrow,     wkingcol,
+                bkingrow, bkingcol, wmaterial, bmaterial, wcastleshort, wcastlelong, bcastleshort, bcastlelong};
+    }
+    void restore(const Restorable& r) {
+        wpieces = r.wpieces, bpieces = r.bpieces, wpawns = r.wpawns, bpawns = r.bpawns;
+        straight = r.straight, diagonal = r.diagonal;
+        wkingrow = r.wkingrow, wkingcol = r.wkingcol, bkingrow = r.bkingrow, bkingcol = r.bkingcol;
+        wmaterial = r.wmaterial, bmaterial = r.bmaterial;
+        wcastleshort = r.wcastleshort, wcastlelong = r.wcastlelong;
+        bcastleshort = r.bcastleshort, bcastlelong = r.bcastlelong;
+    }
 
     // Squares (bit = square index) holding White and Black pieces. Visiting the
     // set bits from the lowest is the board's row-by-row scan order.

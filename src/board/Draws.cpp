@@ -9,7 +9,7 @@ int Chessboard::repetitions() const {
     if (movelist.size() <= 7) return 0;
     const int64_t k = hashKey[movenr - 1];
     int count = 0;
-    for (int i = movenr - 3; i >= 0; i -= 2)
+    for (int i = movenr - 3; i >= firstRepeatable[movenr]; i -= 2)
         if (hashKey[i] == k) count++;
     return count;
 }

@@ -27,35 +27,43 @@ void Chessboard::changeSquares(const Move* m) {
 }
 
 void Chessboard::restoreSquares(const Move* m, bool whiteMoved) {
-    put(m->orow, m->ocol, m->piece);
+    board[m->orow][m->ocol] = m->piece;
     if (m->castle) {
-        put(m->drow, m->dcol, EMPTY);
+        board[m->drow][m->dcol] = EMPTY;
         const char16_t rook = whiteMoved ? WHITE_ROOK : BLACK_ROOK;
         if (m->dcol != 4) {
-            put(m->drow, 9, rook);
-            put(m->drow, 7, EMPTY);
+            board[m->drow][9] = rook;
+            board[m->drow][7] = EMPTY;
         } else {
-            put(m->drow, 2, rook);
-            put(m->drow, 5, EMPTY);
+            board[m->drow][2] = rook;
+            board[m->drow][5] = EMPTY;
         }
     } else if (m->enpassant) {
-        put(m->drow, m->dcol, EMPTY);
-        put(m->orow, m->dcol, m->capture);
+        board[m->drow][m->dcol] = EMPTY;
+        board[m->orow][m->dcol] = m->capture;
     } else {
-        put(m->drow, m->dcol, m->capture);
+        board[m->drow][m->dcol] = m->capture;
     }
 }
 
-void Chessboard::tryMove(const Move* m) { changeSquares(m); }
+void Chessboard::tryMove(const Move* m) {
+    restorableOf[movenr] = restorable();
+    changeSquares(m);
+}
 
-void Chessboard::unTryMove(const Move* m) { restoreSquares(m, wturn); }
+void Chessboard::unTryMove(const Move* m) {
+    restoreSquares(m, wturn);
+    restore(restorableOf[movenr]);
+}
 
 void Chessboard::doMove(Move* m) {
     // Room for the new position number; growing happens once per few hundred plies.
     if (movenr + 1 >= oldwthreats.size()) reserve(oldwthreats.size() + MAX_GAME_LENGTH);
 
     // The squares, and the attack counts of the new position number: the
-    // counts before the move, updated by what the move changes.
+    // counts before the move, updated by what the move changes. What undoMove
+    // puts back is kept first.
+    restorableOf[movenr] = restorable();
     changeSquaresAndThreats(m);
     // Castling rights, judged against the rights before the move.
     const CastleStatus* s = castleStatus.back();
@@ -81,37 +89,33 @@ void Chessboard::doMove(Move* m) {
     wturn = !wturn;
     movenr++;
     movelist.push_back(m);
+    // The oldest position the new one may repeat.
+    const bool irreversible = !isEmpty(cap) || p == WHITE_PAWN || p == BLACK_PAWN;
+    firstRepeatable[movenr] = irreversible ? movenr - 1 : firstRepeatable[movenr - 1];
     // The new position's key, from the last one and the move.
-    if (hash) hashKey[movenr - 1] = Zobrist::hashKey(board, wturn, *m, hashKey[movenr - 2]);
+    if (hash) hashKey[movenr - 1] = Zobrist::keyAfterMove(*m, hashKey[movenr - 2]);
     // The material after a capture or promotion.
-    updateMaterial(m, +1);
+    updateMaterial(m);
 }
 
 void Chessboard::undoMove() {
-    Move* m = movelist.back();
+    const Move* m = movelist.back();
     movelist.pop_back();
-    const CastleStatus* s = castleStatus[castleStatus.size() - 2];
-    wcastleshort = s->wsc == 1;
-    wcastlelong = s->wlc == 1;
-    bcastleshort = s->bsc == 1;
-    bcastlelong = s->blc == 1;
     castleStatus.pop_back();
-    if (m->piece == WHITE_KING) wkingrow = m->orow, wkingcol = m->ocol;
-    if (m->piece == BLACK_KING) bkingrow = m->orow, bkingcol = m->ocol;
     restoreSquares(m, !wturn);
     wturn = !wturn;
     movenr--;
+    restore(restorableOf[movenr]);
     wthreats = oldwthreats[movenr];
     bthreats = oldbthreats[movenr];
-    updateMaterial(m, -1);
 }
 
-void Chessboard::updateMaterial(const Move* m, int sign) {
+void Chessboard::updateMaterial(const Move* m) {
     if (m->capture == EMPTY && !m->promote) return;
     float& own = isWhitePiece(m->piece) ? wmaterial : bmaterial;
     float& other = isWhitePiece(m->piece) ? bmaterial : wmaterial;
-    if (m->promote) own += sign * (pieceVal(m->promotion) - pieceVal(m->piece));
-    if (m->capture != EMPTY) other -= sign * pieceVal(m->capture);
+    if (m->promote) own += pieceVal(m->promotion) - pieceVal(m->piece);
+    if (m->capture != EMPTY) other -= pieceVal(m->capture);
 }
 
 void Chessboard::doNullMove() {

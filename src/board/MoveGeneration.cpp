@@ -21,19 +21,35 @@ constexpr char16_t WPROMOTIONS[4] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHIT
 constexpr char16_t BPROMOTIONS[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP};
 
 // The squares a knight, or a king, reaches from each square, in the order of
-// its steps (core/Coordinates.h), without those off the board.
+// its steps (core/Coordinates.h), without those off the board; and the same
+// squares as a set (bit = square index).
 struct Steps {
     int8_t count[64] = {};
     int8_t to[64][8] = {};
+    uint64_t reached[64] = {};
     constexpr explicit Steps(const int (&steps)[8][2]) {
         for (int sq = 0; sq < 64; sq++)
             for (const auto& d : steps) {
                 const int r = sq / 8 + d[0], c = sq % 8 + d[1];
-                if (r >= 0 && r < 8 && c >= 0 && c < 8) to[sq][count[sq]++] = static_cast<int8_t>(r * 8 + c);
+                if (r >= 0 && r < 8 && c >= 0 && c < 8) {
+                    to[sq][count[sq]++] = static_cast<int8_t>(r * 8 + c);
+                    reached[sq] |= uint64_t{1} << (r * 8 + c);
+                }
             }
     }
 };
 constexpr Steps KNIGHT_STEPS(KNIGHT_OFFSETS), KING_STEPS(KING_OFFSETS);
+
+// The pawns of a side (bit = square index) that attack a square of `targets`.
+constexpr uint64_t FILE_A = 0x0101010101010101ULL, FILE_H = 0x8080808080808080ULL;
+constexpr uint64_t whitePawnsAttacking(uint64_t pawns, uint64_t targets) {
+    return pawns & (((targets >> 7) & ~FILE_A) | ((targets >> 9) & ~FILE_H));
+}
+constexpr uint64_t blackPawnsAttacking(uint64_t pawns, uint64_t targets) {
+    return pawns & (((targets << 9) & ~FILE_A) | ((targets << 7) & ~FILE_H));
+}
+// The rank from which each side's pawns promote.
+constexpr uint64_t WHITE_SEVENTH = 0xFFULL << 48, BLACK_SECOND = 0xFFULL << 8;
 }  // namespace
 
 uint64_t Chessboard::pinnedPieces() const {
@@ -89,7 +105,7 @@ void Chessboard::generateCastling(Emit&& emit) {
 }
 
 template <bool WHITE, class Emit>
-void Chessboard::generatePawnMoves(int row, int col, bool safe, Emit&& emit) {
+void Chessboard::generatePawnMoves(int row, int col, bool safe, bool takes, Emit&& emit) {
     // White's pawns go up the rows and promote on row 9, Black's down to row 2.
     constexpr int up = WHITE ? 1 : -1, lastRow = WHITE ? 9 : 2, startRow = WHITE ? 3 : 8;
     constexpr Piece p = WHITE ? WHITE_PAWN : BLACK_PAWN;
@@ -101,8 +117,10 @@ void Chessboard::generatePawnMoves(int row, int col, bool safe, Emit&& emit) {
             emit(t.pawnStep(WHITE, row, col), safe);
             if (row == startRow && board[row + 2 * up][col] == EMPTY) emit(t.doubleAdvance(WHITE, col), safe);
         }
-        for (int c : {col - 1, col + 1})
-            if (isEnemy(board[row + up][c])) emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
+        if (takes)
+            for (int c : {col - 1, col + 1})
+                if (isEnemy(board[row + up][c]))
+                    emit(t.pawnCapture(row, col, row + up, c, p, board[row + up][c]), safe);
     } else {
         if (board[lastRow][col] == EMPTY)
             for (char16_t pr : promotions) emit(t.getPawnMove(row, col, lastRow, col, p, EMPTY, pr), safe);
@@ -124,16 +142,18 @@ void Chessboard::generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t 
     const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
     const uint64_t reached = lines::sliderReach(occupied, sq, alongLines, alongDiagonals);
     if (!(reached & ~own)) return;
+    Move* const* quiet = t.quietRow(p, sq);
+    auto quietTo = [&](int to) { return quiet ? quiet[to] : t.quietMoveAt(p, sq, to); };
     const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
     for (int i = first; i < end; i++) {
         const int dir = RAY_DIRECTIONS[i];
         const uint64_t ray = reached & lines::LINES.mask[dir][sq];
         uint64_t open = ray & ~occupied;
         if (lines::runsUp(dir)) {
-            for (; open; open &= open - 1) emit(t.quietMoveAt(p, sq, std::countr_zero(open)), safe);
+            for (; open; open &= open - 1) emit(quietTo(std::countr_zero(open)), safe);
         } else {
             for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
-                emit(t.quietMoveAt(p, sq, 63 - std::countl_zero(open)), safe);
+                emit(quietTo(63 - std::countl_zero(open)), safe);
         }
         if (const uint64_t hit = ray & enemy) {
             const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
@@ -151,6 +171,8 @@ void Chessboard::generateAll(Emit&& emit) {
     const bool inCheck = isCheck();
     const uint64_t own = wturn ? wpieces : bpieces, enemy = wturn ? bpieces : wpieces;
     const uint64_t pinned = inCheck ? 0 : pinnedPieces();
+    // The pawns with a capture, found for all of them at once.
+    const uint64_t takers = wturn ? whitePawnsAttacking(wpawns, enemy) : blackPawnsAttacking(bpawns, enemy);
     for (uint64_t mine = own; mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
@@ -162,12 +184,13 @@ void Chessboard::generateAll(Emit&& emit) {
         // By kind, the commonest first: tests of the kind predict better
         // than one jump through a table of all the letters.
         if (p == WHITE_PAWN) {
-            generatePawnMoves<true>(row, col, safe, emit);
+            generatePawnMoves<true>(row, col, safe, (takers >> sq) & 1, emit);
         } else if (p == BLACK_PAWN) {
-            generatePawnMoves<false>(row, col, safe, emit);
+            generatePawnMoves<false>(row, col, safe, (takers >> sq) & 1, emit);
         } else if (((straight | diagonal) >> sq) & 1) {
             generateSliderMoves(sq, p, own, enemy, safe, emit);
         } else if (p == WHITE_KNIGHT || p == BLACK_KNIGHT) {
+            Move* const* quiet = t.quietRow(p, sq);
             for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                 const int to = KNIGHT_STEPS.to[sq][k];
                 if ((own >> to) & 1) continue;
@@ -175,17 +198,18 @@ void Chessboard::generateAll(Emit&& emit) {
                     const int r = rowOfSquare(to), c = colOfSquare(to);
                     emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                 } else {
-                    emit(t.quietMoveAt(p, sq, to), safe);
+                    emit(quiet ? quiet[to] : t.quietMoveAt(p, sq, to), safe);
                 }
             }
         } else if (p == WHITE_KING || p == BLACK_KING) {
+            Move* const* quiet = t.quietRow(p, sq);
             for (int k = 0; k < KING_STEPS.count[sq]; k++) {
                 const int to = KING_STEPS.to[sq][k], r = rowOfSquare(to), c = colOfSquare(to);
                 if (((own >> to) & 1) || opp[r][c] != 0) continue;
                 if ((enemy >> to) & 1)
                     emit(t.pieceMove(row, col, r, c, p, board[r][c]), safe);
                 else
-                    emit(t.quietMoveAt(p, sq, to), safe);
+                    emit(quiet ? quiet[to] : t.quietMoveAt(p, sq, to), safe);
             }
         }
     }
@@ -197,7 +221,7 @@ int Chessboard::legalMoves(Move* moves[]) {
         if (safe && m)
             moves[movecount++] = m;
         else
-            addMove(moves, m);
+            addTestedMove(moves, m);
     });
     moves[movecount] = nullptr;
     return movecount;
@@ -211,7 +235,15 @@ std::vector<Move*> Chessboard::legalMoves() {
     return list;
 }
 
-bool Chessboard::lesserValue(char16_t a, char16_t b) {
+namespace {
+// lesserValue's report of a mover that is no piece; out of the generator's way.
+[[gnu::cold, gnu::noinline]] bool noPieceMoving(char16_t x) {
+    std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl;
+    return true;
+}
+}  // namespace
+
+inline bool Chessboard::lesserValue(char16_t a, char16_t b) {
     // Both read in Black's letters, whatever their colours.
     const char16_t x = blackOf(a), y = blackOf(b);
     switch (x) {
@@ -221,7 +253,7 @@ bool Chessboard::lesserValue(char16_t a, char16_t b) {
         case BLACK_QUEEN: return y != BLACK_QUEEN;
         case BLACK_PAWN:
         case BLACK_KING: return false;
-        default: std::cout << "ERROR: lesserValue out of switch! " << static_cast<char>(x) << std::endl; return true;
+        default: return noPieceMoving(x);
     }
 }
 
@@ -253,7 +285,13 @@ int Chessboard::goodCaptures(Move* moves[]) {
     auto acceptable = [&](char16_t x, char16_t v, int r, int c) { return !lesserValue(x, v) || opp[r][c] < own[r][c]; };
     const uint64_t occupied = wpieces | bpieces;
     const uint64_t enemy = wturn ? bpieces : wpieces;
-    for (uint64_t mine = wturn ? wpieces : bpieces; mine; mine &= mine - 1) {
+    // A pawn that neither takes nor promotes has nothing here: it is left out
+    // of the visit. A knight, king or slider with no enemy on its steps or
+    // lines takes nothing: it is passed over before its steps or rays are
+    // looked at.
+    const uint64_t idlePawns = wturn ? wpawns & ~WHITE_SEVENTH & ~whitePawnsAttacking(wpawns, enemy)
+                                     : bpawns & ~BLACK_SECOND & ~blackPawnsAttacking(bpawns, enemy);
+    for (uint64_t mine = (wturn ? wpieces : bpieces) & ~idlePawns; mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
         switch (p) {
@@ -261,6 +299,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
             case BLACK_PAWN: goodPawnCaptures<false>(moves, row, col); break;
             case WHITE_KNIGHT:
             case BLACK_KNIGHT:
+                if (!(KNIGHT_STEPS.reached[sq] & enemy)) break;
                 for (int k = 0; k < KNIGHT_STEPS.count[sq]; k++) {
                     const int to = KNIGHT_STEPS.to[sq][k];
                     if (!((enemy >> to) & 1)) continue;
@@ -271,6 +310,7 @@ int Chessboard::goodCaptures(Move* moves[]) {
                 break;
             case WHITE_KING:
             case BLACK_KING:
+                if (!(KING_STEPS.reached[sq] & enemy)) break;
                 for (int k = 0; k < KING_STEPS.count[sq]; k++) {
                     const int to = KING_STEPS.to[sq][k];
                     if (!((enemy >> to) & 1)) continue;
@@ -281,6 +321,9 @@ int Chessboard::goodCaptures(Move* moves[]) {
             default: {
                 // The enemies that end the piece's rays, in the order of its rays.
                 const bool alongLines = (straight >> sq) & 1, alongDiagonals = (diagonal >> sq) & 1;
+                const uint64_t lined = (alongLines ? lines::CROSSINGS.straight[sq] : 0) |
+                                       (alongDiagonals ? lines::CROSSINGS.diagonal[sq] : 0);
+                if (!(lined & enemy)) break;
                 const uint64_t targets = lines::sliderReach(occupied, sq, alongLines, alongDiagonals) & enemy;
                 if (!targets) break;
                 const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;

@@ -55,6 +55,13 @@ public:
         if (piece < 128 && quietByLetter[p]) return quietByLetter[p][from][to];
         return getMove(rowOfSquare(from), colOfSquare(from), rowOfSquare(to), colOfSquare(to), piece, EMPTY);
     }
+    // The quiet moves of a piece from square index `from`, by destination
+    // square index: quietMoveAt(piece, from, to) is row[to] when the row is not
+    // null. Null for a letter without tables (quietMoveAt's error path).
+    Move* const* quietRow(char16_t piece, int from) const {
+        const int p = piece & 127;
+        return piece < 128 && quietByLetter[p] ? quietByLetter[p][from] : nullptr;
+    }
     // getPawnMove of a pawn capture that is not a promotion, for the generators.
     Move* pawnCapture(int orow, int ocol, int drow, int dcol, char16_t piece, char16_t capture) const {
         const int kind = capture < 128 ? captureIndex[piece == WHITE_PAWN][capture] : -1;

@@ -108,22 +108,10 @@ void Chessboard::findThreats(int mode) {
     }
 }
 
-bool Chessboard::potentialCheckAfterMove(const Move* m) {
-    if (!m) {
-        for (const Move* made : movelist) std::cout << made->toString() << std::endl;
-        std::cout << toString() << std::endl;
-        throw BoardError("a move is missing from the move tables");
-    }
-    if (isCheck()) return true;
-    const int kr = wturn ? wkingrow : bkingrow, kc = wturn ? wkingcol : bkingcol;
-    const Count(*opp)[12] = wturn ? bthreats : wthreats;
-    if (!m->enpassant && opp[m->orow][m->ocol] == 0) return false;
-    auto onKingLine = [&](int row, int col) {
-        return col == kc || row == kr || row - col == kr - kc || row + col == kr + kc;
-    };
-    // En passant also empties the captured pawn's square (origin row, destination
-    // column), which can open a diagonal or file onto the king on its own.
-    return onKingLine(m->orow, m->ocol) || (m->enpassant && onKingLine(m->orow, m->dcol));
+void Chessboard::reportMissingMove() const {
+    for (const Move* made : movelist) std::cout << made->toString() << std::endl;
+    std::cout << toString() << std::endl;
+    throw BoardError("a move is missing from the move tables");
 }
 
 bool Chessboard::checkAfterMove(Move* m) {

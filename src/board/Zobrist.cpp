@@ -36,13 +36,3 @@ int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn) {
     if (wturn) k ^= WTURN;
     return k;
 }
-
-int64_t Zobrist::hashKey(const char16_t board[12][12], bool wturn, const Move& m, int64_t key) {
-    // These change more squares than origin and destination: recompute.
-    if (m.castle || m.promote || m.enpassant) return hashKey(board, wturn);
-    const int p = pieceToInt(m.piece);
-    const int to = squareIndex(m.drow, m.dcol);
-    int64_t k = key ^ zobrist[p][squareIndex(m.orow, m.ocol)] ^ zobrist[p][to];
-    if (!isEmpty(m.capture)) k ^= zobrist[pieceToInt(m.capture)][to];
-    return k ^ WTURN;
-}

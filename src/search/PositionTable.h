@@ -42,7 +42,7 @@ public:
     // is until the table is cleared: adding entries moves none.
     HashValue* find(int64_t key) const {
         const int h = hashFunction(key);
-        if (!bit(writtenBits, h)) return nullptr;  // spares the bucket's memory access
+        if (!bit(writtenBits, h)) return nullptr;                          // spares the bucket's memory access
         if (!(loadShared(keyClasses[h]) & keyClass(key))) return nullptr;  // and so does this, mostly
         Slot& b = data[h];
         if (loadShared(b.key) == key) return &b.value;

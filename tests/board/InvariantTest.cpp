@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 
 #include "ChessboardInternals.h"
 #include "TestSupport.h"
@@ -130,6 +131,10 @@ bool consistent(Chessboard& cb, const std::string& where) {
             const bool diagonal = p == u'b' || p == u'B' || p == u'q' || p == u'Q';
             if (((cb.straightSliders() & bit) != 0) != straight || ((cb.diagonalSliders() & bit) != 0) != diagonal) {
                 ADD_FAILURE() << where << ": slider sets differ on row " << r << " col " << c;
+                return false;
+            }
+            if (((cb.whitePawns() & bit) != 0) != (p == u'p') || ((cb.blackPawns() & bit) != 0) != (p == u'P')) {
+                ADD_FAILURE() << where << ": pawn sets differ on row " << r << " col " << c;
                 return false;
             }
         }
@@ -299,6 +304,38 @@ TEST(Invariants, NullMoveKeepsThemAndIsTakenBackWhole) {
         cb.undoNullMove();
         EXPECT_EQ(Snapshot(cb).difference(before), "") << position;
     }
+}
+
+// Random games on sparse boards, where positions come back often, with captures
+// and pawn moves among them: at every position the board's repetition tests
+// agree with a count over the whole history of keys.
+TEST(Invariants, RepetitionsAgreeWithTheWholeHistory) {
+    const char* starts[] = {
+        "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+        "r3k3/1p6/2n5/8/8/5N2/6P1/4K2R w Kq - 0 1",
+        "startpos moves g1f3 g8f6 f3g1 f6g8",
+    };
+    Chessboard cb;
+    std::mt19937 random(24);
+    int repeated = 0;
+    for (const char* start : starts)
+        for (int game = 0; game < 20; game++) {
+            setPosition(cb, start);
+            for (int ply = 0; ply < 150; ply++) {
+                const std::vector<int64_t>& keys = ChessboardInternals::keys(cb);
+                const int now = cb.moveNumber() - 1;
+                int count = 0;
+                for (int i = now - 2; i >= 0; i -= 2) count += keys[i] == keys[now];
+                if (cb.moveList().size() <= 7) count = 0;
+                ASSERT_EQ(cb.isTwoFoldRepetition(), count >= 1) << start << " ply " << ply;
+                ASSERT_EQ(cb.isDrawByRepetition(), count >= 2) << start << " ply " << ply;
+                repeated += count >= 1;
+                const std::vector<Move*> moves = cb.legalMoves();
+                if (moves.empty()) break;
+                cb.doMove(moves[random() % moves.size()]);
+            }
+        }
+    EXPECT_GT(repeated, 20);  // the walks do repeat positions
 }
 
 }  // namespace
