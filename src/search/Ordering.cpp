@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Piece.h"
 #include "search/FirstInOrder.h"
@@ -88,6 +89,8 @@ float centralityRange(const int (&t)[12][12]) {
 }  // namespace
 
 bool Zorv::tableMoveSortsFirst() const {
+    const float weights[5] = {ev.GUARDED_PIECE, ev.PAWNPUSH, ev.KNIGHTSC, ev.BISHOPSC, ev.KINGSC};
+    if (tableFirst.known && std::memcmp(weights, tableFirst.weights, sizeof weights) == 0) return tableFirst.sortsFirst;
     // The most any term can take off a score other than the table's two
     // moves': the captures, threats and killer before the factor 1.5 (at most
     // 0.73 + 9 + 3 + 9.6), the piece's own term, a check, a promotion to a
@@ -106,7 +109,10 @@ bool Zorv::tableMoveSortsFirst() const {
                        checkTerm + 8.0f + (History::max + 0.01f) * History::unit;
     const bool finite = std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) && std::isfinite(ev.KNIGHTSC) &&
                         std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
-    return finite && most < 99.0f;
+    tableFirst.sortsFirst = finite && most < 99.0f;
+    std::memcpy(tableFirst.weights, weights, sizeof weights);
+    tableFirst.known = true;
+    return tableFirst.sortsFirst;
 }
 
 namespace {

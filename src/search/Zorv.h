@@ -232,6 +232,9 @@ public:
     // Whether the table's best move always scores below every other move
     // (-100 against more than -100) under the present weights: then it is the
     // first in order without the others being scored.
+    // The answer is kept with the weights it was found from, and found anew
+    // only when one of them has changed since (options and settings may
+    // change them between searches).
     bool tableMoveSortsFirst() const;
     Move* killerOf(int ply) const;  // the killer the ordering favours at the ply, or null
     // A node's row of scores, and the histories they read.
@@ -365,6 +368,12 @@ protected:
     MoveOrder::Range orderRanges[ALL_ROWS][MoveOrder::MAX_RANGES] = {};
     KillerMoves killermoves;
     History history;
+    // tableMoveSortsFirst's last answer and the weights it read, bit for bit.
+    struct TableFirstAnswer {
+        bool known = false, sortsFirst = false;
+        float weights[5] = {};
+    };
+    mutable TableFirstAnswer tableFirst;
     const CastleStatus* oldcs = nullptr;
     const CastleStatus* newcs = nullptr;
     // The copies of best moves handed to the front end. A copy that was played
