@@ -361,6 +361,7 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
             checks[k] = moves[k]->check;
             row.histories[k] = history.get(moves[k], ply);
         }
+        row.scored[0] = n;
         scoreRest(moves, ply, n, row, H, H2, checks);
         return n > 1 ? soleLowest(row.scores, n) : -1;
     }
@@ -389,7 +390,8 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     }
     // The move of the least bound scored first, then each move whose bound
     // does not lie above the lowest score so far: a move left out scores
-    // above it, and so above the lowest of all.
+    // above it, and so above the lowest of all. The moves scored are listed
+    // for scoreRest (the first among them when its bound is still in reach).
     auto score = [&](int k) {
         Move* const m = moves[k];
         if (m == H || m == H2) return m == H ? -100.0f : -90.0f;
@@ -397,10 +399,15 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     };
     int lowest = least;
     float low = score(least);
+    row.scores[least] = low;
+    int* const scored = row.scored;
+    int count = 0;
     bool tied = false;
     for (int k = 0; k < n; k++) {
-        if (k == least || below[k] > low) continue;
-        const float s = score(k);
+        if (below[k] > low) continue;
+        scored[count++] = k;
+        if (k == least) continue;
+        const float s = row.scores[k] = score(k);
         if (s < low) {
             lowest = k;
             low = s;
@@ -409,6 +416,7 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
             tied = true;
         }
     }
+    scored[count] = n;
     if (!tied) return lowest;
     // A shared lowest score: the sort's tie order decides, from every score.
     scoreRest(moves, ply, n, row, H, H2, checks);
@@ -418,12 +426,21 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
 void Zorv::scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks) {
     const ScoringView x = scoringView(*cb, ev);
     Move* const killer = killerOf(ply);
-    for (int k = 0; k < n; k++) {
-        Move* const m = moves[k];
-        if (m == H || m == H2)
-            m->score = row.scores[k] = m == H ? -100.0f : -90.0f;
-        else
-            m->score = row.scores[k] = moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
+    // The moves up to the next one scored already, then that one's score
+    // given back to its move (a deeper node may have scored the same move).
+    int k = 0;
+    for (const int* next = row.scored;; next++) {
+        const int end = *next;
+        for (; k < end; k++) {
+            Move* const m = moves[k];
+            if (m == H || m == H2)
+                m->score = row.scores[k] = m == H ? -100.0f : -90.0f;
+            else
+                m->score = row.scores[k] = moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
+        }
+        if (end >= n) break;
+        moves[end]->score = row.scores[end];
+        k = end + 1;
     }
 }
 

@@ -237,10 +237,12 @@ public:
     // change them between searches).
     bool tableMoveSortsFirst() const;
     Move* killerOf(int ply) const;  // the killer the ordering favours at the ply, or null
-    // A node's row of scores, and the histories they read.
+    // A node's row of scores, the histories they read, and the row indices
+    // of the moves already scored in it, ascending, ended by the row's length.
     struct MovesScored {
         float* scores;
         float* histories;
+        int* scored;
     };
     // The first move in order of a row, as scoreMovesWith would score it,
     // found by scoring only the moves whose score may lie as low as the
@@ -251,7 +253,7 @@ public:
     // stand now, and the scores read them from there.
     int scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, bool* checks);
     // Every score of the row as scoreMovesWith makes it, from the histories
-    // kept in `row`.
+    // kept in `row`; the moves scored already keep their scores.
     void scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks);
     static void QuickSort(Move* a[], int lo, int hi);
     static void swap(Move* a[], int i, int j) {
@@ -364,6 +366,7 @@ protected:
     // Per ply, for a node that scores only as many moves as show the first in
     // order (scoreLowest): the histories the scores read.
     float moveHistories[ALL_ROWS][ROW_MOVES + 1] = {};
+    int movesScored[ALL_ROWS][ROW_MOVES + 1] = {};
     MoveOrder::Entry orderEntries[ALL_ROWS][ROW_MOVES + 1] = {};
     MoveOrder::Range orderRanges[ALL_ROWS][MoveOrder::MAX_RANGES] = {};
     KillerMoves killermoves;

@@ -190,7 +190,8 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
 
             float scores[Zorv::ROW_MOVES + 1], histories[Zorv::ROW_MOVES + 1];
             std::fill(scores, scores + n, std::nanf(""));
-            Zorv::MovesScored scored{scores, histories};
+            int listed[Zorv::ROW_MOVES + 1];
+            Zorv::MovesScored scored{scores, histories, listed};
             bool copied[Zorv::ROW_MOVES + 1];
             const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, copied);
             ASSERT_TRUE(std::equal(checks, checks + n, copied));
