@@ -111,7 +111,9 @@ int Evaluation::centreControl() const {
 // finds the other. The square right above the rook is only compared with the
 // rook's letter: the scan steps over whatever stands there. From the occupancy
 // sets: the square next to the rook, then the first occupied square beyond it
-// (none when the line reaches the border first).
+// (none when the line reaches the border first). Both lines run to higher
+// square indexes only: a rook with no rook of its side after it in the scan
+// finds none.
 bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const Chessboard& b = *cb;
     const uint64_t occupied = b.whitePieces() | b.blackPieces();
@@ -236,14 +238,15 @@ float Evaluation::blackPawnPush(float S, int row, int col) const {
 }
 
 // A rook: guarded; connected to another (once a side, for the first rook of
-// the pair that the scan meets; from then on a rook of that side on the
-// seventh rank against a king on the eighth gains twice RANK7 more); on a file
-// without own pawns, or else behind a passed pawn; on the seventh rank against
-// a king on the eighth.
-float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connected) const {
+// the pair that the scan meets, which looks for it only when a rook of its
+// side comes after it in the scan, `rookAbove`; from then on a rook of that
+// side on the seventh rank against a king on the eighth gains twice RANK7
+// more); on a file without own pawns, or else behind a passed pawn; on the
+// seventh rank against a king on the eighth.
+float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S += GUARDED_PIECE;
-    if (!connected && connectedRooks(row, col, WHITE_ROOK)) {
+    if (!connected && rookAbove && connectedRooks(row, col, WHITE_ROOK)) {
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
@@ -256,10 +259,10 @@ float Evaluation::whiteRook(float S, int row, int col, int guards, bool& connect
     return S;
 }
 
-float Evaluation::blackRook(float S, int row, int col, int guards, bool& connected) const {
+float Evaluation::blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
     const Chessboard& b = *cb;
     if (guards > 0) S -= GUARDED_PIECE;
-    if (!connected && connectedRooks(row, col, BLACK_ROOK)) {
+    if (!connected && rookAbove && connectedRooks(row, col, BLACK_ROOK)) {
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
@@ -296,6 +299,8 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
     const char16_t* squares = &cb->squares()[0][0];
     const Chessboard::Count* wplane = &cb->whiteThreats()[0][0];
     const Chessboard::Count* bplane = &cb->blackThreats()[0][0];
+    const uint64_t rooks = cb->straightSliders() & ~cb->diagonalSliders();
+    const uint64_t wrooks = rooks & cb->whitePieces(), brooks = rooks & cb->blackPieces();
     bool wconnected = false, bconnected = false;
     for (uint64_t occupied = scoredPieces(); occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
@@ -314,8 +319,12 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
             case BLACK_KNIGHT: S = blackKnight(S, row, col, bplane[i]); break;
             case WHITE_PAWN: S = whitePawnPush(S, row, col); break;
             case BLACK_PAWN: S = blackPawnPush(S, row, col); break;
-            case WHITE_ROOK: S = whiteRook(S, row, col, wplane[i], wconnected); break;
-            case BLACK_ROOK: S = blackRook(S, row, col, bplane[i], bconnected); break;
+            case WHITE_ROOK:
+                S = whiteRook(S, row, col, wplane[i], (occupied & (occupied - 1) & wrooks) != 0, wconnected);
+                break;
+            case BLACK_ROOK:
+                S = blackRook(S, row, col, bplane[i], (occupied & (occupied - 1) & brooks) != 0, bconnected);
+                break;
             default: break;
         }
     }
@@ -419,13 +428,19 @@ float Evaluation::blackPassedPawn(float T, int f, const Phase& ph) const {
     return T;
 }
 
-// The pawn files a to h, White's terms then Black's on each.
+// The pawn files a to h, White's terms then Black's on each. Only the files
+// of the summary's termFiles, in its bit order: the others add nothing.
 float Evaluation::pawnFiles(float T, const Phase& ph, EvalTrace* trace) const {
-    for (int f = 0; f < 8; f++) {
-        T = whitePawnFile(T, f, ph.F);
-        if (ps.wpassedpawns[f]) T = whitePassedPawn(T, f, ph);
-        T = blackPawnFile(T, f, ph.F);
-        if (ps.bpassedpawns[f]) T = blackPassedPawn(T, f, ph);
+    for (unsigned files = ps.termFiles; files; files &= files - 1) {
+        const int bit = std::countr_zero(files);
+        const int f = bit / 2;
+        if (bit % 2 == 0) {
+            T = whitePawnFile(T, f, ph.F);
+            if (ps.wpassedpawns[f]) T = whitePassedPawn(T, f, ph);
+        } else {
+            T = blackPawnFile(T, f, ph.F);
+            if (ps.bpassedpawns[f]) T = blackPassedPawn(T, f, ph);
+        }
     }
     if (trace) trace->T9 = T;
     return T;
@@ -503,9 +518,28 @@ float Evaluation::blackKingSafety(float T, EvalTrace* trace) const {
 // FIRST..LAST, and it counts by that test, not by a branch.
 int Evaluation::ringAttacks(const Chessboard::Count (*t)[12], int row, int col) {
     const int up = row + 1 <= LAST, down = row - 1 >= FIRST, right = col + 1 <= LAST, left = col - 1 >= FIRST;
+#if defined(__SSE2__)
+    // The three rows of the ring as four counts each from column col - 1 (the
+    // fourth byte and the king's own square masked off, and the border's
+    // squares), their bytes summed at once. Counts are never negative, so the
+    // unsigned byte sum is the count.
+    auto counts = [&](int r) {
+        uint32_t c;
+        std::memcpy(&c, &t[r][col - 1], 4);
+        return c;
+    };
+    const uint32_t cols = (left ? 0xFFu : 0u) | 0xFF00u | (right ? 0xFF0000u : 0u);
+    const uint64_t below = down ? counts(row - 1) & cols : 0u;
+    const uint64_t beside = counts(row) & cols & ~0xFF00u;
+    const uint64_t above = up ? counts(row + 1) & cols : 0u;
+    const __m128i rows = _mm_set_epi64x(static_cast<int64_t>(above), static_cast<int64_t>(below | beside << 32));
+    const __m128i sums = _mm_sad_epu8(rows, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+#else
     return (t[row + 1][col] * up + t[row + 1][col + 1] * (up & right) + t[row + 1][col - 1] * (up & left)) +
            (t[row][col + 1] * right + t[row][col - 1] * left) +
            (t[row - 1][col] * down + t[row - 1][col - 1] * (down & left) + t[row - 1][col + 1] * (down & right));
+#endif
 }
 
 float Evaluation::kingAttacks(float T, EvalTrace* trace) const {

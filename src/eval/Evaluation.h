@@ -116,8 +116,8 @@ private:
     inline float blackKnight(float S, int row, int col, int guards) const;
     inline float whitePawnPush(float S, int row, int col) const;
     inline float blackPawnPush(float S, int row, int col) const;
-    inline float whiteRook(float S, int row, int col, int guards, bool& connected) const;
-    inline float blackRook(float S, int row, int col, int guards, bool& connected) const;
+    inline float whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
+    inline float blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
     inline Phase phase(float W, float B, EvalTrace* trace) const;
     inline float bishopPair(float T, const Bishops& bishops, float F, EvalTrace* trace) const;
     inline float pawnsAtHome(float T, EvalTrace* trace) const;

@@ -20,8 +20,19 @@ bool PawnStructure::blackPassed(int f) const {
     return true;
 }
 
+// Doubled or tripled, passed, or with a neighbouring file empty (isolated or
+// backward are told apart only there; files a and h are neither).
+bool PawnStructure::hasFileTerm(const int8_t pawns[8], const bool passed[8], int f) const {
+    if (pawns[f] == 0) return false;
+    if (pawns[f] > 1 || passed[f]) return true;
+    return f >= 1 && f <= 6 && (pawns[f - 1] == 0 || pawns[f + 1] == 0);
+}
+
 void PawnStructure::update(const Chessboard& cb) {
     const uint64_t white = cb.whitePawns(), black = cb.blackPawns();
+    if (white == currentWhite && black == currentBlack) return;
+    currentWhite = white;
+    currentBlack = black;
     Summary& kept = summaries[summaryIndex(white, black)];
     if (kept.white != white || kept.black != black) {
         compute(white, black);
@@ -58,5 +69,11 @@ void PawnStructure::compute(uint64_t white, uint64_t black) {
     for (int f = 1; f <= 6; f++) {
         wpassedpawns[f] = whitePassed(f);
         bpassedpawns[f] = blackPassed(f);
+    }
+
+    termFiles = 0;
+    for (int f = 0; f < 8; f++) {
+        if (hasFileTerm(wpawnscol, wpassedpawns, f)) termFiles = static_cast<uint16_t>(termFiles | 1u << (2 * f));
+        if (hasFileTerm(bpawnscol, bpassedpawns, f)) termFiles = static_cast<uint16_t>(termFiles | 2u << (2 * f));
     }
 }

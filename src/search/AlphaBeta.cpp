@@ -47,7 +47,7 @@ struct Zorv::AbeNode {
     Move* H = nullptr;
     Move* H2 = nullptr;
     int first = -1;
-    bool scored = false;
+    bool scored = false, partlyScored = false;
     MoveOrder order;
     // The best move and its runner-up (the table keeps both), whether alpha
     // was raised, whether the castling score was charged for lost rights, and
@@ -176,15 +176,15 @@ inline std::optional<float> Zorv::generateMoves(AbeNode& node) {
     return std::nullopt;
 }
 
-// Ordering, and the check flags as they stand now (they travel with their
-// moves while the order is made, position by position, in the loop).
+// Ordering, and the check flags as they stand now (the order is made of the
+// row's indices, position by position, in the loop: the loop reads each move
+// and its flag through it).
 inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     if (tableWrites != node.writes) node.entry = nodeEntry(copy);
     Move** const moves = node.moves;
     const int n = node.n;
     bool* const checking = checkingMove[node.ply];
     node.checking = checking;
-    for (int k = 0; k < n; k++) checking[k] = moves[k]->check;
     node.H = node.entry ? node.entry->move : nullptr;
     node.H2 = node.entry ? node.entry->nextBestMove : nullptr;
     if (shared) {
@@ -196,24 +196,43 @@ inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     // other score can reach its own: the moves are then scored only when a
     // second one is wanted. The scoring reads nothing the first move's search
     // changes (the history and killers of this ply, this position's attack
-    // counts; the check flags as they were copied here), so the order is
-    // the same as if they were scored now.
+    // counts; the check flags as they are copied now, by the loop that
+    // finds the table's move or by scoreLowest), so the order is the same as
+    // if they were scored now.
     node.first = -1;
     if (node.H && n > 1 && tableMoveSortsFirst())
-        for (int k = 0; k < n; k++)
+        for (int k = 0; k < n; k++) {
+            checking[k] = moves[k]->check;
             if (moves[k] == node.H) node.first = k;
+        }
     if (node.first < 0) {
-        scoreNodeMoves(node);
         // The first move without the sort when its score is the single
-        // lowest (search/FirstInOrder.h); the sort runs only once a second
-        // move is wanted.
-        node.first = n > 1 ? soleLowest(moveScores[node.ply], n) : -1;
+        // lowest (search/FirstInOrder.h), found from the scores of the few
+        // moves that may reach it; the rest are scored, and the sort runs,
+        // only once a second move is wanted.
+        MovesScored row = scoredRow(node.ply);
+        node.first = scoreLowest(moves, node.ply, n, row, node.H, node.H2, checking);
+        if (node.first >= 0)
+            node.partlyScored = true;
+        else
+            startOrder(node);
     }
 }
 
+inline Zorv::MovesScored Zorv::scoredRow(int ply) { return MovesScored{moveScores[ply], moveHistories[ply]}; }
+
 inline void Zorv::scoreNodeMoves(AbeNode& node) {
-    scoreMovesWith(node.moves, node.ply, node.n, moveScores[node.ply], node.H, node.H2, node.checking);
-    node.order.start(node.moves, moveScores[node.ply], node.checking, node.n, orderRanges[node.ply]);
+    if (node.partlyScored) {
+        MovesScored row = scoredRow(node.ply);
+        scoreRest(node.moves, node.ply, node.n, row, node.H, node.H2, node.checking);
+    } else {
+        scoreMovesWith(node.moves, node.ply, node.n, moveScores[node.ply], node.H, node.H2, node.checking);
+    }
+    startOrder(node);
+}
+
+inline void Zorv::startOrder(AbeNode& node) {
+    node.order.start(moveScores[node.ply], node.n, orderEntries[node.ply], orderRanges[node.ply]);
     node.scored = true;
 }
 
@@ -252,17 +271,14 @@ inline int Zorv::nextInOrder(AbeNode& node, int i) {
         if (i == 0) return node.first;
         if (i == 1) {
             if (!node.scored) scoreNodeMoves(node);
+            node.order.settle(0);
 #ifdef ZORV_CHECK_FIRST
-            Move* const picked = node.moves[node.first];
-            node.order.settle(0);
-            if (node.moves[0] != picked) __builtin_trap();
-#else
-            node.order.settle(0);
+            if (node.order.at(0) != node.first) __builtin_trap();
 #endif
         }
     }
     node.order.settle(i);
-    return i;
+    return node.order.at(i);
 }
 
 // Futility at the last ply: a quiet move that cannot bring the score up to

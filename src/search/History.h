@@ -33,6 +33,13 @@ public:
         h = h * lambda + fresh;
     }
     void clear();
+    // The entries of one colour's moves at a ply, by entryOf: what get reads
+    // for them, read without its tests; null beyond the table's plies (get
+    // reads 0 there).
+    const float* entries(bool white, int ply) const {
+        return ply < PLIES ? &history[white ? 0 : 1][ply][0][0] : nullptr;
+    }
+    static int entryOf(const Move* m) { return from(m) * 64 + to(m); }
 
 private:
     static int from(const Move* m) { return squareIndex(m->orow, m->ocol); }

@@ -5,7 +5,9 @@
 // that starts at the next position, as that position is asked for, gives every
 // position exactly the entry the whole sort would put there. A node that cuts
 // off after its first moves then pays for little more than one partition.
-// The moves' scores, and optionally their check flags, travel beside them.
+// The order is made of the row's indices: an entry holds a move's score and
+// its index in the row, so that an exchange moves one entry and the row of
+// moves (and whatever stands beside it) stays as it was generated.
 
 #include "core/Move.h"
 
@@ -16,15 +18,18 @@ public:
     struct Range {
         int lo, hi;
     };
+    struct Entry {
+        float score;
+        int index;  // in the row
+    };
 
-    // a[0..n-1] with scores s (and flags c, or null) to be put in order;
-    // `ranges` has room for (n + 1) / 2 pending ranges.
-    void start(Move** a_, float* s_, bool* c_, int n, Range* ranges_) {
-        a = a_;
-        s = s_;
-        c = c_;
+    // The row's n scores s to be put in order; `entries` has room for n,
+    // `ranges` for (n + 1) / 2 pending ranges.
+    void start(const float* s, int n, Entry* entries_, Range* ranges_) {
+        e = entries_;
         ranges = ranges_;
         top = 0;
+        for (int k = 0; k < n; k++) e[k] = Entry{s[k], k};
         if (n > 1) push(0, n - 1);
     }
 
@@ -33,13 +38,15 @@ public:
         while (top > 0 && ranges[top - 1].lo == p) {
             top--;
             const int lo = ranges[top].lo, hi = ranges[top].hi;
-            const float pivot = s[(lo + hi) / 2];
+            const float pivot = e[(lo + hi) / 2].score;
             int i = lo, j = hi;
             while (i <= j) {
-                while (i < hi && s[i] < pivot) i++;
-                while (j > lo && pivot < s[j]) j--;
+                while (i < hi && e[i].score < pivot) i++;
+                while (j > lo && pivot < e[j].score) j--;
                 if (i <= j) {
-                    exchange(i, j);
+                    const Entry t = e[i];
+                    e[i] = e[j];
+                    e[j] = t;
                     i++;
                     j--;
                 }
@@ -49,30 +56,20 @@ public:
         }
     }
 
-    // The whole order at once.
-    void settleAll(int n) {
+    // The row index of the move at a settled position.
+    int at(int p) const { return e[p].index; }
+
+    // The whole order at once: the row a[0..n-1] put in it (`spare` holds n moves).
+    void settleAll(Move** a, int n, Move** spare) {
         for (int p = 0; p < n; p++) settle(p);
+        for (int k = 0; k < n; k++) spare[k] = a[k];
+        for (int p = 0; p < n; p++) a[p] = spare[e[p].index];
     }
 
 private:
     void push(int lo, int hi) { ranges[top++] = Range{lo, hi}; }
-    void exchange(int i, int j) {
-        Move* m = a[i];
-        a[i] = a[j];
-        a[j] = m;
-        const float t = s[i];
-        s[i] = s[j];
-        s[j] = t;
-        if (c) {
-            const bool b = c[i];
-            c[i] = c[j];
-            c[j] = b;
-        }
-    }
 
-    Move** a = nullptr;
-    float* s = nullptr;
-    bool* c = nullptr;
+    Entry* e = nullptr;
     Range* ranges = nullptr;
     int top = 0;
 };

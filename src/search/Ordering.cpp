@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Piece.h"
+#include "search/FirstInOrder.h"
 #include "search/MoveOrder.h"
 #include "search/Zorv.h"
 
@@ -18,6 +19,8 @@ namespace {
 struct PieceValues {
     float v[128] = {};
     float by4[128] = {}, by6[128] = {}, by9[128] = {}, by10[128] = {}, by11[128] = {};
+    // The most the danger term can take off a move of the piece.
+    float dangerMost[128] = {};
     float rookCentre[12][12] = {};
     PieceValues() {
         for (int c = 0; c < 128; c++) {
@@ -27,6 +30,7 @@ struct PieceValues {
             by9[c] = v[c] / Zorv::sort[9];
             by10[c] = v[c] / Zorv::sort[10];
             by11[c] = v[c] / Zorv::sort[11];
+            dangerMost[c] = std::max({v[c] + Zorv::sort[8], by9[c], by10[c], by11[c]});
         }
         for (int r = 0; r < 12; r++)
             for (int c = 0; c < 12; c++)
@@ -48,10 +52,12 @@ void Zorv::templistSort(Move* moves[], int ply, int n) {
     HashValue copy;
     scoreMoves(moves, ply, n, scores, shared ? copyOfEntry(copy) : entryOfPosition());
     if (n == 1) return;
+    MoveOrder::Entry entries[ROW_MOVES + 1];
     MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
+    Move* spare[ROW_MOVES + 1];
     MoveOrder order;
-    order.start(moves, scores, nullptr, n, ranges);
-    order.settleAll(n);
+    order.start(scores, n, entries, ranges);
+    order.settleAll(moves, n, spare);
 }
 
 void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashValue* entry) {
@@ -66,23 +72,30 @@ void Zorv::scoreMoves(Move* moves[], int ply, int n, float scores[], const HashV
     scoreMovesWith(moves, ply, n, scores, H, H2, nullptr);
 }
 
+namespace {
+
+// The spread of a centrality table over the board's squares.
+float centralityRange(const int (&t)[12][12]) {
+    int lo = t[FIRST][FIRST], hi = lo;
+    for (int r = FIRST; r <= LAST; r++)
+        for (int c = FIRST; c <= LAST; c++) {
+            lo = t[r][c] < lo ? t[r][c] : lo;
+            hi = t[r][c] > hi ? t[r][c] : hi;
+        }
+    return static_cast<float>(hi - lo);
+}
+
+}  // namespace
+
 bool Zorv::tableMoveSortsFirst() const {
     // The most any term can take off a score other than the table's two
     // moves': the captures, threats and killer before the factor 1.5 (at most
     // 0.73 + 9 + 3 + 9.6), the piece's own term, a check, a promotion to a
     // queen and the largest history. Below -100 cannot be reached when these
     // sum to less than 100; the margin covers the roundings many times over.
-    auto range = [](const int(&t)[12][12]) {
-        int lo = t[FIRST][FIRST], hi = lo;
-        for (int r = FIRST; r <= LAST; r++)
-            for (int c = FIRST; c <= LAST; c++) {
-                lo = t[r][c] < lo ? t[r][c] : lo;
-                hi = t[r][c] > hi ? t[r][c] : hi;
-            }
-        return static_cast<float>(hi - lo);
-    };
-    static const float knights = range(Evaluation::knightsCentrality), bishops = range(Evaluation::bishopsCentrality),
-                       kings = range(Evaluation::kingsCentrality);
+    static const float knights = centralityRange(Evaluation::knightsCentrality),
+                       bishops = centralityRange(Evaluation::bishopsCentrality),
+                       kings = centralityRange(Evaluation::kingsCentrality);
     const float guarded = std::fabs(ev.GUARDED_PIECE);
     float piece = 0.25f;
     for (const float t : {guarded, std::fabs(ev.PAWNPUSH), std::fabs(ev.KNIGHTSC) * knights + guarded,
@@ -226,15 +239,98 @@ struct ScoringView {
         s -= Zorv::sort[15];
 }
 
+// The score of a move other than the table's two: its steps in their order.
+[[gnu::always_inline]] inline float moveScore(const ScoringView& x, const Evaluation& ev, const Move& m, bool killer,
+                                              bool check, float history) {
+    float s = 0.0f;
+    if (killer) s -= Zorv::sort[0];
+    // The kind tests read the mover in Black's letter, whichever side moves.
+    const char16_t piece = m.piece, kind = blackOf(piece);
+    const float P = V(piece);
+    const int e = x.enemy[m.drow][m.dcol], o = x.own[m.drow][m.dcol];
+    targetTerm(s, x, m, piece, kind, P, e, o);
+    dangerTerm(s, x, m, piece, P);
+    s = s * 1.5f;
+    pieceTerm(s, x, ev, m, piece, kind);
+    if (check) checkTerm(s, e, o);
+    if (m.promote) s -= V(m.promotion) - 1.0f;
+    s -= history * History::unit;
+    return s;
+}
+
+// The least each piece's own term can add (pieceTerm) under the present
+// weights, by the piece's letter: the low five bits of a letter tell the
+// kinds apart and are the same for both colours (a queen's term and a
+// letter of no kind add nothing less than 0). Beside them, the most a
+// check takes off.
+struct ScoreFloor {
+    float piece[32] = {};
+    float check;
+    ScoreFloor(const Evaluation& ev, bool endgameKing) {
+        static const float knights = centralityRange(Evaluation::knightsCentrality),
+                           bishops = centralityRange(Evaluation::bishopsCentrality),
+                           kings = centralityRange(Evaluation::kingsCentrality);
+        const float guarded = std::max(0.0f, ev.GUARDED_PIECE);
+        piece[BLACK_ROOK & 31] = -guarded;  // its distance term adds, as the queen's does
+        piece[BLACK_KNIGHT & 31] = -std::fabs(ev.KNIGHTSC) * knights - guarded;
+        piece[BLACK_BISHOP & 31] = -std::fabs(ev.BISHOPSC) * bishops - guarded;
+        piece[BLACK_KING & 31] = std::min(-0.25f, endgameKing ? -std::fabs(ev.KINGSC) * kings : 0.1f);
+        piece[BLACK_PAWN & 31] = std::min(0.0f, -ev.PAWNPUSH);
+        check = std::max({Zorv::sort[12], Zorv::sort[13], Zorv::sort[14], Zorv::sort[15]});
+    }
+};
+constexpr bool lowBitsTellKindsApart() {
+    const Piece white[] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, WHITE_KING};
+    const Piece black[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
+    for (int i = 0; i < 6; i++) {
+        if ((white[i] & 31) != (black[i] & 31)) return false;
+        for (int j = 0; j < i; j++)
+            if ((black[i] & 31) == (black[j] & 31)) return false;
+    }
+    return true;
+}
+static_assert(lowBitsTellKindsApart());
+
+// A value the move's score (moveScore) is certain to lie above, read from
+// the few fields that decide most of it: the killer, what a capture takes
+// and whether its target is defended, whether the origin is attacked, the
+// check, the promotion and the history; each other term at its least. The
+// terms add in another order than the score's, and the margin covers those
+// roundings many times over.
+[[gnu::always_inline]] inline float scoreBelow(const ScoringView& x, const ScoreFloor& floor, const Move& m,
+                                               bool killer, bool check, float history) {
+    const char16_t piece = m.piece;
+    float lo = killer ? -Zorv::sort[0] : 0.0f;
+    if (m.capture != EMPTY) {
+        const float C = V(m.capture);
+        lo -= x.enemy[m.drow][m.dcol] == 0 ? C + Zorv::sort[1]
+                                           : (C - V(piece)) + std::max(Zorv::sort[2], Zorv::sort[3]);
+    } else {
+        lo -= Zorv::sort[7];  // a pawn's threat; the other terms of a quiet target add
+    }
+    if (x.enemy[m.orow][m.ocol] > 0) lo -= piece < 128 ? VALUES.dangerMost[piece] : 0.0f;
+    lo = lo * 1.5f + floor.piece[piece & 31];
+    if (check) lo -= floor.check;
+    if (m.promote) lo -= V(m.promotion) - 1.0f;
+    return lo - history * History::unit - 0.01f;
+}
+
+ScoringView scoringView(const Chessboard& cb, const Evaluation& ev) {
+    const bool white = cb.whiteToMove();
+    return ScoringView{white, white ? cb.whiteThreats() : cb.blackThreats(),
+                       white ? cb.blackThreats() : cb.whiteThreats(), cb.squares(),
+                       cb.whiteMaterial() + cb.blackMaterial() < ev.ENDGAME};
+}
+
 }  // namespace
 
+Move* Zorv::killerOf(int ply) const {
+    return ply < KillerMoves::PLIES && killermoves.hasKiller(ply) ? killermoves.get(ply) : nullptr;
+}
+
 void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H, Move* H2, const bool* checks) {
-    const bool white = cb->whiteToMove();
-    const ScoringView x{white, white ? cb->whiteThreats() : cb->blackThreats(),
-                        white ? cb->blackThreats() : cb->whiteThreats(), cb->squares(),
-                        cb->whiteMaterial() + cb->blackMaterial() < ev.ENDGAME};
-    Move* killer = nullptr;
-    if (ply < KillerMoves::PLIES && killermoves.hasKiller(ply)) killer = killermoves.get(ply);
+    const ScoringView x = scoringView(*cb, ev);
+    Move* const killer = killerOf(ply);
 
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
@@ -246,20 +342,82 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
             m->score = scores[k] = -90.0f;
             continue;
         }
-        float s = 0.0f;
-        if (m == killer) s -= sort[0];
-        // The kind tests read the mover in Black's letter, whichever side moves.
-        const char16_t piece = m->piece, kind = blackOf(piece);
-        const float P = V(piece);
-        const int e = x.enemy[m->drow][m->dcol], o = x.own[m->drow][m->dcol];
-        targetTerm(s, x, *m, piece, kind, P, e, o);
-        dangerTerm(s, x, *m, piece, P);
-        s = s * 1.5f;
-        pieceTerm(s, x, ev, *m, piece, kind);
-        if (checks ? checks[k] : m->check) checkTerm(s, e, o);
-        if (m->promote) s -= V(m->promotion) - 1.0f;
-        s -= history.get(m, ply) * History::unit;
-        m->score = scores[k] = s;
+        m->score = scores[k] = moveScore(x, ev, *m, m == killer, checks ? checks[k] : m->check, history.get(m, ply));
+    }
+}
+
+int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, bool* checks) {
+    if (n < 2 || !tableMoveSortsFirst()) {
+        // One move needs no order. The bound needs weights under which every
+        // score stays small, so that the roundings stay far inside its margin:
+        // the table's move's test asks the same of them.
+        for (int k = 0; k < n; k++) {
+            checks[k] = moves[k]->check;
+            row.histories[k] = history.get(moves[k], ply);
+        }
+        scoreRest(moves, ply, n, row, H, H2, checks);
+        return n > 1 ? soleLowest(row.scores, n) : -1;
+    }
+    const ScoringView x = scoringView(*cb, ev);
+    const ScoreFloor floor(ev, x.endgameKing);
+    Move* const killer = killerOf(ply);
+    // The bound of every move, and the least of them; the histories as they
+    // are now, for the scores made later (the first move's search changes
+    // its own entry, which an under-promotion shares), read from the side to
+    // move's row of the ply, as all the moves are that side's.
+    const float* const entries = history.entries(x.white, ply);
+    float below[ROW_MOVES + 1];
+    int least = 0;
+    float leastBelow = INFINITY;
+    for (int k = 0; k < n; k++) {
+        Move* const m = moves[k];
+        const float h = row.histories[k] = entries ? entries[History::entryOf(m)] : 0.0f;
+        const bool check = checks[k] = m->check;
+        const float b = m == H || m == H2 ? (m == H ? -100.0f : -90.0f)
+                                          : scoreBelow(x, floor, *m, m == killer, check, h);
+        below[k] = b;
+        if (b < leastBelow) {
+            least = k;
+            leastBelow = b;
+        }
+    }
+    // The move of the least bound scored first, then each move whose bound
+    // does not lie above the lowest score so far: a move left out scores
+    // above it, and so above the lowest of all.
+    auto score = [&](int k) {
+        Move* const m = moves[k];
+        if (m == H || m == H2) return m == H ? -100.0f : -90.0f;
+        return moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
+    };
+    int lowest = least;
+    float low = score(least);
+    bool tied = false;
+    for (int k = 0; k < n; k++) {
+        if (k == least || below[k] > low) continue;
+        const float s = score(k);
+        if (s < low) {
+            lowest = k;
+            low = s;
+            tied = false;
+        } else if (!(low < s)) {
+            tied = true;
+        }
+    }
+    if (!tied) return lowest;
+    // A shared lowest score: the sort's tie order decides, from every score.
+    scoreRest(moves, ply, n, row, H, H2, checks);
+    return -1;
+}
+
+void Zorv::scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks) {
+    const ScoringView x = scoringView(*cb, ev);
+    Move* const killer = killerOf(ply);
+    for (int k = 0; k < n; k++) {
+        Move* const m = moves[k];
+        if (m == H || m == H2)
+            m->score = row.scores[k] = m == H ? -100.0f : -90.0f;
+        else
+            m->score = row.scores[k] = moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
     }
 }
 
@@ -268,8 +426,10 @@ void Zorv::QuickSort(Move* a[], int lo, int hi) {
     const int n = hi - lo + 1;
     std::vector<float> s(n);
     for (int k = 0; k < n; k++) s[k] = a[lo + k]->score;
+    std::vector<MoveOrder::Entry> entries(n);
     std::vector<MoveOrder::Range> ranges((n + 1) / 2);
+    std::vector<Move*> spare(n);
     MoveOrder order;
-    order.start(a + lo, s.data(), nullptr, n, ranges.data());
-    order.settleAll(n);
+    order.start(s.data(), n, entries.data(), ranges.data());
+    order.settleAll(a + lo, n, spare.data());
 }

@@ -52,7 +52,7 @@ inline std::optional<float> Zorv::drawAfter(const Move& m) {
         } else {
             if (i == 1 && first >= 0) order.settle(0);
             order.settle(i);
-            c = L[i];
+            c = L[order.at(i)];
         }
         currmove = c;
         if (!shared)
@@ -74,6 +74,6 @@ inline std::optional<float> Zorv::drawAfter(const Move& m) {
 // (search/FirstInOrder.h), else -1.
 inline int Zorv::orderCaptures(Move** L, int ply, int n, MoveOrder& order) {
     scoreMoves(L, ply, n, moveScores[ply], shared ? nullptr : entryOfPosition());
-    order.start(L, moveScores[ply], nullptr, n, orderRanges[ply]);
+    order.start(moveScores[ply], n, orderEntries[ply], orderRanges[ply]);
     return n > 1 ? soleLowest(moveScores[ply], n) : -1;
 }

@@ -233,6 +233,23 @@ public:
     // (-100 against more than -100) under the present weights: then it is the
     // first in order without the others being scored.
     bool tableMoveSortsFirst() const;
+    Move* killerOf(int ply) const;  // the killer the ordering favours at the ply, or null
+    // A node's row of scores, and the histories they read.
+    struct MovesScored {
+        float* scores;
+        float* histories;
+    };
+    // The first move in order of a row, as scoreMovesWith would score it,
+    // found by scoring only the moves whose score may lie as low as the
+    // lowest (the others have a lower bound above it): its index, with the
+    // histories kept in `row` and the scores left to scoreRest. -1 when the
+    // lowest score is shared (or there is one move), after scoring them all
+    // into `row`. The moves' check flags are copied into `checks` as they
+    // stand now, and the scores read them from there.
+    int scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, bool* checks);
+    // Every score of the row as scoreMovesWith makes it, from the histories
+    // kept in `row`.
+    void scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, Move* H2, const bool* checks);
     static void QuickSort(Move* a[], int lo, int hi);
     static void swap(Move* a[], int i, int j) {
         Move* t = a[i];
@@ -341,6 +358,10 @@ protected:
     // Per ply: the moves' ordering scores and the sort's pending ranges, so
     // that a node puts its moves in order only as far as it searches them.
     float moveScores[ALL_ROWS][ROW_MOVES + 1] = {};
+    // Per ply, for a node that scores only as many moves as show the first in
+    // order (scoreLowest): the histories the scores read.
+    float moveHistories[ALL_ROWS][ROW_MOVES + 1] = {};
+    MoveOrder::Entry orderEntries[ALL_ROWS][ROW_MOVES + 1] = {};
     MoveOrder::Range orderRanges[ALL_ROWS][MoveOrder::MAX_RANGES] = {};
     KillerMoves killermoves;
     History history;
@@ -444,7 +465,11 @@ private:
     inline bool nullMoveCuts(const AbeNode& node);
     inline std::optional<float> generateMoves(AbeNode& node);
     inline void orderMoves(AbeNode& node, HashValue& copy);
+    inline MovesScored scoredRow(int ply);
+    // Scores the moves (from the histories scoreLowest kept, when it found
+    // the first move) and starts their order.
     inline void scoreNodeMoves(AbeNode& node);
+    inline void startOrder(AbeNode& node);
     // The move loop, and its steps for one move.
     inline float searchMoves(AbeNode& node);
     inline int nextInOrder(AbeNode& node, int i);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
+
 #include "EvalFixture.h"
 
 namespace {
@@ -54,6 +57,52 @@ TEST_F(ConnectedRooks, ScansUpThenRight) {
         set(c.position);
         EXPECT_EQ(ev.connectedRooks(c.row, c.col, c.piece), c.expected) << c.why;
     }
+}
+
+// The evaluation asks a rook for a partner only when a rook of its side
+// stands on a higher square index: along random games, every rook that finds
+// one has such a rook, and each answer is the one the board's letters give
+// (the scan up, then right, each stepping over the square next to the rook).
+TEST_F(ConnectedRooks, PartnersStandOnHigherSquares) {
+    std::mt19937 random(31);
+    int found = 0;
+    for (int game = 0; game < 30; game++) {
+        set("r3k2r/1pp2ppp/8/8/8/8/1PP2PPP/R3K2R w KQkq - 0 1");
+        for (int ply = 0; ply < 60; ply++) {
+            for (const bool white : {true, false}) {
+                const uint64_t rooks = (white ? cb.whitePieces() : cb.blackPieces()) & cb.straightSliders() &
+                                       ~cb.diagonalSliders();
+                const char16_t letter = white ? WHITE_ROOK : BLACK_ROOK;
+                for (uint64_t r = rooks; r; r &= r - 1) {
+                    const int sq = std::countr_zero(r);
+                    const int row = rowOfSquare(sq), col = colOfSquare(sq);
+                    bool byLetters = cb.at(row + 1, col) == letter;
+                    for (int i = row + 2; !byLetters && i <= LAST; i++) {
+                        if (cb.at(i, col) == EMPTY) continue;
+                        byLetters = cb.at(i, col) == letter;
+                        break;
+                    }
+                    byLetters = byLetters || cb.at(row, col + 1) == letter;
+                    for (int j = col + 2; !byLetters && j <= LAST; j++) {
+                        if (cb.at(row, j) == EMPTY) continue;
+                        byLetters = cb.at(row, j) == letter;
+                        break;
+                    }
+                    const bool connected = ev.connectedRooks(row, col, letter);
+                    ASSERT_EQ(connected, byLetters) << "rook on square " << sq << ", ply " << ply;
+                    if (connected) {
+                        found++;
+                        ASSERT_NE(rooks >> sq >> 1, 0u) << "rook on square " << sq << ", ply " << ply;
+                    }
+                }
+            }
+            Move* row[300];
+            const int n = cb.legalMoves(row);
+            if (n == 0) break;
+            cb.doMove(row[random() % n]);
+        }
+    }
+    EXPECT_GT(found, 0);
 }
 
 struct SquareCase {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <random>
 
 #include "EvalFixture.h"
 
@@ -168,6 +171,37 @@ TEST_F(PawnSummary, UpdateStartsAfresh) {
         EXPECT_FALSE(ps.wpassedpawns[f] || ps.bpassedpawns[f]);
     }
     EXPECT_EQ(ps.wpawnsum + ps.bpawnsum, 0);
+}
+
+// The files left out of termFiles add nothing: along random games through
+// many pawn structures, the evaluation with the summary's files is bit for bit
+// that of a second evaluation object that visits every file (its termFiles set
+// whole after the update that made it; the next update from the same sets
+// keeps it).
+TEST_F(PawnSummary, FilesOutsideTermFilesAddNothing) {
+    std::mt19937 random(29);
+    Evaluation everyFile;
+    everyFile.cb = &cb;
+    int markedFilesSkipped = 0;
+    for (const char* start : {"startpos", "r3k2r/pp3ppp/2p5/3pP3/1P1P4/P7/5PPP/R3K2R w KQkq - 0 1",
+                              "4k3/pp1p2p1/2p2p1p/8/1P6/P1P3PP/3P1P2/4K3 w - - 0 1"}) {
+        for (int game = 0; game < 12; game++) {
+            set(start);
+            for (int ply = 0; ply < 80; ply++) {
+                const float marked = ev.evaluation();
+                markedFilesSkipped += 16 - std::popcount(static_cast<unsigned>(ev.ps.termFiles));
+                everyFile.evaluation();
+                everyFile.ps.termFiles = 0xFFFF;
+                ASSERT_EQ(std::bit_cast<uint32_t>(marked), std::bit_cast<uint32_t>(everyFile.evaluation()))
+                    << "ply " << ply << " of game " << game << " from " << start;
+                Move* row[300];
+                const int n = cb.legalMoves(row);
+                if (n == 0) break;
+                cb.doMove(row[random() % n]);
+            }
+        }
+    }
+    EXPECT_GT(markedFilesSkipped, 0);
 }
 
 }  // namespace

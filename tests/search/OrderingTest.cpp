@@ -7,6 +7,7 @@
 
 #include "ChessboardInternals.h"
 #include "SearchSupport.h"
+#include "search/FirstInOrder.h"
 
 namespace {
 
@@ -148,6 +149,74 @@ TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
     EXPECT_FALSE(zorv->tableMoveSortsFirst());
 }
 
+// The search finds its first move from the scores of only the moves whose
+// lower bound does not clear the lowest score: against the scoring of every
+// move, in positions full of captures, threats, checks and promotions, with
+// histories drawn at random, the killer and the table's moves in turn, it
+// finds the same single lowest (or none when it is shared), and the moves it
+// left scored afterwards give the same scores bit for bit.
+TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
+    const char* positions[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "5n2/1P6/4k3/8/2K5/8/8/q6Q w - - 0 1",
+        "4k3/8/8/8/8/8/1p6/R3K2R b KQ - 0 1",
+        "startpos",
+        "8/8/3k4/8/8/3K4/8/8 w - - 0 1",  // an endgame king: every score shared in pairs
+    };
+    std::mt19937 rng(11);
+    float* h = &zorv->history.history[0][0][0][0];
+    int rows = 0, shared = 0;
+    for (const char* text : positions) {
+        position(text);
+        n = cb.legalMoves(row);
+        bool checks[Zorv::ROW_MOVES + 1];
+        for (int k = 0; k < n; k++) checks[k] = row[k]->check;
+        for (int round = 0; round < 40; round++) {
+            // Few distinct history values now and then, so that scores tie.
+            const int levels = round % 4 == 0 ? 2 : 1000;
+            for (int i = 0; i < 2 * History::PLIES * 64 * 64; i++)
+                h[i] = History::max * static_cast<float>(rng() % levels) / static_cast<float>(levels);
+            zorv->killermoves.clear();
+            if (round % 3 == 1)
+                for (int k = 0; k < 3; k++) zorv->killermoves.add(row[rng() % n], 2);
+            Move* H = round % 5 == 2 ? row[rng() % n] : nullptr;
+            Move* H2 = round % 5 == 2 ? row[rng() % n] : nullptr;
+
+            float all[Zorv::ROW_MOVES + 1];
+            zorv->scoreMovesWith(row, 2, n, all, H, H2, checks);
+            const int expected = soleLowest(all, n);
+
+            float scores[Zorv::ROW_MOVES + 1], histories[Zorv::ROW_MOVES + 1];
+            std::fill(scores, scores + n, std::nanf(""));
+            Zorv::MovesScored scored{scores, histories};
+            bool copied[Zorv::ROW_MOVES + 1];
+            const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, copied);
+            ASSERT_TRUE(std::equal(checks, checks + n, copied));
+            ASSERT_EQ(first, expected) << text << " " << round;
+            rows++;
+            shared += first < 0;
+            if (first >= 0) {
+                // The history the first move's search would change (the next
+                // round draws all of it anew), and the moves' own check flags
+                // the deeper nodes set, are read no more.
+                zorv->history.add(row[first], History::max, 2);
+                for (int k = 0; k < n; k++) row[k]->check = !checks[k];
+                zorv->scoreRest(row, 2, n, scored, H, H2, copied);
+                for (int k = 0; k < n; k++) row[k]->check = checks[k];
+            }
+            for (int k = 0; k < n; k++) {
+                ASSERT_EQ(scores[k], all[k]) << text << " " << round << " " << k;
+                ASSERT_EQ(row[k]->score, all[k]);
+            }
+        }
+    }
+    // The shared case came up, and so did the single lowest.
+    EXPECT_GT(shared, 0);
+    EXPECT_LT(shared, rows);
+}
+
 TEST_F(Ordering, SingleMoveIsScoredNotSorted) {
     position("k7/8/8/7q/6P1/8/8/K7 w - - 0 1");
     Move* list[3] = {move("a1b1"), move("g4h5"), nullptr};
@@ -229,7 +298,7 @@ void referenceQuickSort(std::vector<Move*>& a, int lo, int hi) {
 
 // The search puts its moves in order one position at a time; every position
 // gets the move the whole sort gives it, with many equal scores too, and the
-// check flags travel with their moves.
+// row of moves stays as it was.
 TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; round++) {
@@ -243,21 +312,20 @@ TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
 
         std::vector<Move*> a;
         std::vector<float> s;
-        bool flags[Zorv::ROW_MOVES + 1];
         for (int i = 0; i < n; i++) {
             a.push_back(&moves[i]);
             s.push_back(moves[i].score);
-            flags[i] = i % 3 == 0;
         }
+        const std::vector<Move*> row = a;
+        MoveOrder::Entry entries[Zorv::ROW_MOVES + 1];
         MoveOrder::Range ranges[MoveOrder::MAX_RANGES];
         MoveOrder order;
-        order.start(a.data(), s.data(), flags, n, ranges);
+        order.start(s.data(), n, entries, ranges);
         for (int p = 0; p < n; p++) {
             order.settle(p);
-            ASSERT_EQ(a[p], expected[p]) << round << " " << p;
-            ASSERT_EQ(flags[p], (a[p] - &moves[0]) % 3 == 0);
-            ASSERT_EQ(s[p], a[p]->score);
+            ASSERT_EQ(a[order.at(p)], expected[p]) << round << " " << p;
         }
+        EXPECT_EQ(a, row);
         std::vector<Move*> whole;
         for (Move& m : moves) whole.push_back(&m);
         Zorv::QuickSort(whole.data(), 0, n - 1);
