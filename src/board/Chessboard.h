@@ -287,6 +287,14 @@ private:
     // The material sums after making a move (taking back restores them).
     void updateMaterial(const Move* m);
     int repetitions() const;
+    // Whether a move of `piece` taking `taken` may cost a castling right: a
+    // king or rook moves, or a rook is taken.
+    static bool touchesCastling(char16_t piece, char16_t taken) {
+        const char16_t p = blackOf(piece);
+        return p == BLACK_KING || p == BLACK_ROOK || taken == WHITE_ROOK || taken == BLACK_ROOK;
+    }
+    // doMove's step for the castling rights the move takes away.
+    void takeCastlingRights(const Move* m, const CastleStatus* s);
 
     // Squares change through put() only, so the occupancy sets stay exact.
     void put(int row, int col, char16_t c) { place(row * 12 + col, squareIndex(row, col), c); }

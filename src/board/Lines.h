@@ -85,14 +85,66 @@ inline uint64_t between(int from, int to, int dir) {
     return LINES.mask[dir][from] & ~LINES.mask[dir][to] & ~(uint64_t{1} << to);
 }
 
-// What a rook, or a bishop, on `sq` reaches.
+// Both directions of a line at once. The board upside down (its bytes, the
+// ranks, in reverse order) turns a file or diagonal's downward half into an
+// upward one, and upwards the squares up to the first piece fall out of one
+// subtraction: `line` is the file, diagonal or anti-diagonal through `sq`
+// without it. Ranks are read from RANK_REACH instead, as turning the board
+// upside down leaves a rank's order as it is.
+inline uint64_t lineReach(uint64_t occupied, int sq, uint64_t line) {
+    const uint64_t bit = uint64_t{1} << sq;
+    const uint64_t forward = (occupied & line) - bit;
+    const uint64_t reverse = __builtin_bswap64(occupied & line) - __builtin_bswap64(bit);
+    return (forward ^ __builtin_bswap64(reverse)) & line;
+}
+// The file, the diagonal (the way from a1 to h8) and the anti-diagonal (from
+// h1 to a8) through each square, without the square.
+struct LineThrough {
+    std::array<uint64_t, 64> file{}, diagonal{}, antiDiagonal{};
+    constexpr LineThrough() {
+        for (int sq = 0; sq < 64; sq++) {
+            file[sq] = LINES.mask[NORTH][sq] | LINES.mask[SOUTH][sq];
+            diagonal[sq] = LINES.mask[NORTHEAST][sq] | LINES.mask[SOUTHWEST][sq];
+            antiDiagonal[sq] = LINES.mask[NORTHWEST][sq] | LINES.mask[SOUTHEAST][sq];
+        }
+    }
+};
+inline constexpr LineThrough LINE_THROUGH;
+// What a piece on file `file` of a rank reaches along it, as the rank's bits,
+// per occupancy of the rank's six inner squares (the end squares never stop
+// a ray short of the edge).
+struct RankReach {
+    std::array<std::array<uint8_t, 64>, 8> of{};  // [file][inner occupancy]
+    constexpr RankReach() {
+        for (int file = 0; file < 8; file++)
+            for (int inner = 0; inner < 64; inner++) {
+                const int occupied = inner << 1;
+                int reached = 0;
+                for (int f = file + 1; f < 8; f++) {
+                    reached |= 1 << f;
+                    if ((occupied >> f) & 1) break;
+                }
+                for (int f = file - 1; f >= 0; f--) {
+                    reached |= 1 << f;
+                    if ((occupied >> f) & 1) break;
+                }
+                of[file][inner] = static_cast<uint8_t>(reached);
+            }
+    }
+};
+inline constexpr RankReach RANK_REACH;
+inline uint64_t rankReach(uint64_t occupied, int sq) {
+    const int shift = sq & ~7;
+    return uint64_t{RANK_REACH.of[sq & 7][(occupied >> (shift + 1)) & 63]} << shift;
+}
+
+// What a rook, or a bishop, on `sq` reaches: the same squares as the four
+// rays' reach together.
 inline uint64_t straightReach(uint64_t occupied, int sq) {
-    return reach(occupied, sq, NORTH, true) | reach(occupied, sq, SOUTH, false) | reach(occupied, sq, EAST, true) |
-           reach(occupied, sq, WEST, false);
+    return lineReach(occupied, sq, LINE_THROUGH.file[sq]) | rankReach(occupied, sq);
 }
 inline uint64_t diagonalReach(uint64_t occupied, int sq) {
-    return reach(occupied, sq, NORTHEAST, true) | reach(occupied, sq, NORTHWEST, true) |
-           reach(occupied, sq, SOUTHEAST, false) | reach(occupied, sq, SOUTHWEST, false);
+    return lineReach(occupied, sq, LINE_THROUGH.diagonal[sq]) | lineReach(occupied, sq, LINE_THROUGH.antiDiagonal[sq]);
 }
 // What a piece on `sq` reaches that slides along files and ranks, and/or along diagonals.
 inline uint64_t sliderReach(uint64_t occupied, int sq, bool alongLines, bool alongDiagonals) {

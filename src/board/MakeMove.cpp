@@ -65,21 +65,12 @@ void Chessboard::doMove(Move* m) {
     // puts back is kept first.
     restorableOf[movenr] = restorable();
     changeSquaresAndThreats(m);
-    // Castling rights, judged against the rights before the move.
-    const CastleStatus* s = castleStatus.back();
+    // Castling rights, judged against the rights before the move. The tests
+    // can only take rights away: they are skipped once no right is left, and
+    // for a move that neither moves a king or rook nor takes a rook.
     const char16_t p = m->piece, cap = m->capture;
-    if (s->wsc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 9) ||
-                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 9)))
-        wcastleshort = false;
-    if (s->wlc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 2) ||
-                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 2)))
-        wcastlelong = false;
-    if (s->bsc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 9) ||
-                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 9)))
-        bcastleshort = false;
-    if (s->blc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 2) ||
-                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 2)))
-        bcastlelong = false;
+    if ((wcastleshort || wcastlelong || bcastleshort || bcastlelong) && touchesCastling(p, cap))
+        takeCastlingRights(m, castleStatus.back());
     castleStatus.push_back(
         &cStats[(bcastlelong ? 8 : 0) + (bcastleshort ? 4 : 0) + (wcastlelong ? 2 : 0) + (wcastleshort ? 1 : 0)]);
     // The kings' squares.
@@ -96,6 +87,22 @@ void Chessboard::doMove(Move* m) {
     if (hash) hashKey[movenr - 1] = Zobrist::keyAfterMove(*m, hashKey[movenr - 2]);
     // The material after a capture or promotion.
     updateMaterial(m);
+}
+
+void Chessboard::takeCastlingRights(const Move* m, const CastleStatus* s) {
+    const char16_t p = m->piece, cap = m->capture;
+    if (s->wsc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 9) ||
+                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 9)))
+        wcastleshort = false;
+    if (s->wlc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 2) ||
+                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 2)))
+        wcastlelong = false;
+    if (s->bsc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 9) ||
+                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 9)))
+        bcastleshort = false;
+    if (s->blc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 2) ||
+                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 2)))
+        bcastlelong = false;
 }
 
 void Chessboard::undoMove() {
