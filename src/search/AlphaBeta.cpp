@@ -219,7 +219,9 @@ inline void Zorv::orderMoves(AbeNode& node, HashValue& copy) {
     }
 }
 
-inline Zorv::MovesScored Zorv::scoredRow(int ply) { return MovesScored{moveScores[ply], moveHistories[ply], movesScored[ply]}; }
+inline Zorv::MovesScored Zorv::scoredRow(int ply) {
+    return MovesScored{moveScores[ply], moveHistories[ply], movesScored[ply]};
+}
 
 inline void Zorv::scoreNodeMoves(AbeNode& node) {
     if (node.partlyScored) {

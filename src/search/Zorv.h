@@ -366,6 +366,7 @@ protected:
     // Per ply, for a node that scores only as many moves as show the first in
     // order (scoreLowest): the histories the scores read.
     float moveHistories[ALL_ROWS][ROW_MOVES + 1] = {};
+    // and the moves it scored (MovesScored::scored), whose scores stay.
     int movesScored[ALL_ROWS][ROW_MOVES + 1] = {};
     MoveOrder::Entry orderEntries[ALL_ROWS][ROW_MOVES + 1] = {};
     MoveOrder::Range orderRanges[ALL_ROWS][MoveOrder::MAX_RANGES] = {};
