@@ -74,6 +74,22 @@ inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::C
     return differ;
 }
 
+// The board index (row * 12 + col) of each square index, and that of the
+// square mirrored to the other side (row 11 - row, the same column).
+struct SquareIndexes {
+    uint8_t board[64], mirrored[64];
+};
+constexpr SquareIndexes SQUARE_INDEXES = [] {
+    SquareIndexes t{};
+    for (int sq = 0; sq < 64; sq++) {
+        t.board[sq] = static_cast<uint8_t>(rowOfSquare(sq) * 12 + colOfSquare(sq));
+        t.mirrored[sq] = static_cast<uint8_t>((11 - rowOfSquare(sq)) * 12 + colOfSquare(sq));
+    }
+    return t;
+}();
+constexpr const uint8_t (&BOARD_INDEX)[64] = SQUARE_INDEXES.board;
+constexpr const uint8_t (&MIRRORED_INDEX)[64] = SQUARE_INDEXES.mirrored;
+
 }  // namespace
 
 int Evaluation::centreControl() const {
@@ -194,46 +210,51 @@ float Evaluation::attackBalance(EvalTrace* trace) {
 
 // A bishop loses for each square diagonally ahead of it that is not empty (a
 // border square counts as occupied), gains by its centrality and when guarded.
-float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
-    const auto& board = cb->squares();
-    if (board[row + 1][col - 1] != EMPTY) S -= BAD_BISHOP;
-    if (board[row + 1][col + 1] != EMPTY) S -= BAD_BISHOP;
-    S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
+// The pieces' terms take the board index i = row * 12 + col, and Black's the
+// index m of the square mirrored to White's side (row 11 - row), with which
+// the square tables are read for Black.
+float Evaluation::whiteBishop(float S, int i, int guards) const {
+    const Piece* squares = &cb->squares()[0][0];
+    if (squares[i + 11] != EMPTY) S -= BAD_BISHOP;
+    if (squares[i + 13] != EMPTY) S -= BAD_BISHOP;
+    S += BISHOPSC * static_cast<float>((&bishopsCentrality[0][0])[i]);
     if (guards > 0) S += GUARDED_PIECE;
     return S;
 }
 
-float Evaluation::blackBishop(float S, int row, int col, int guards) const {
-    const auto& board = cb->squares();
-    if (board[row - 1][col - 1] != EMPTY) S += BAD_BISHOP;
-    if (board[row - 1][col + 1] != EMPTY) S += BAD_BISHOP;
-    S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
+float Evaluation::blackBishop(float S, int i, int m, int guards) const {
+    const Piece* squares = &cb->squares()[0][0];
+    if (squares[i - 13] != EMPTY) S += BAD_BISHOP;
+    if (squares[i - 11] != EMPTY) S += BAD_BISHOP;
+    S -= BISHOPSC * static_cast<float>((&bishopsCentrality[0][0])[m]);
     if (guards > 0) S -= GUARDED_PIECE;
     return S;
 }
 
 // A knight gains by its centrality and when guarded.
-float Evaluation::whiteKnight(float S, int row, int col, int guards) const {
-    S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
+float Evaluation::whiteKnight(float S, int i, int guards) const {
+    S += KNIGHTSC * static_cast<float>((&knightsCentrality[0][0])[i]);
     if (guards > 0) S += GUARDED_PIECE;
     return S;
 }
 
-float Evaluation::blackKnight(float S, int row, int col, int guards) const {
-    S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
+float Evaluation::blackKnight(float S, int m, int guards) const {
+    S -= KNIGHTSC * static_cast<float>((&knightsCentrality[0][0])[m]);
     if (guards > 0) S -= GUARDED_PIECE;
     return S;
 }
 
 // A pawn on files c to f gains by how far it has been pushed from its own
-// second rank.
-float Evaluation::whitePawnPush(float S, int row, int col) const {
-    if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
+// second rank. The scan passes only the pawns that have pushed (from rank 3
+// up for White, from rank 6 down for Black, on those files; see
+// scoredPieces), so every pawn it passes gains.
+float Evaluation::whitePawnPush(float S, int row) const {
+    S += PAWNPUSH * static_cast<float>(row - 3);
     return S;
 }
 
-float Evaluation::blackPawnPush(float S, int row, int col) const {
-    if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
+float Evaluation::blackPawnPush(float S, int row) const {
+    S -= PAWNPUSH * static_cast<float>(8 - row);
     return S;
 }
 
@@ -304,26 +325,27 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
     bool wconnected = false, bconnected = false;
     for (uint64_t occupied = scoredPieces(); occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
-        const int row = rowOfSquare(sq), col = colOfSquare(sq);
-        const int i = row * 12 + col;
+        const int i = BOARD_INDEX[sq], m = MIRRORED_INDEX[sq];
         switch (squares[i]) {
             case WHITE_BISHOP:
-                S = whiteBishop(S, row, col, wplane[i]);
+                S = whiteBishop(S, i, wplane[i]);
                 bishops.white++;
                 break;
             case BLACK_BISHOP:
-                S = blackBishop(S, row, col, bplane[i]);
+                S = blackBishop(S, i, m, bplane[i]);
                 bishops.black++;
                 break;
-            case WHITE_KNIGHT: S = whiteKnight(S, row, col, wplane[i]); break;
-            case BLACK_KNIGHT: S = blackKnight(S, row, col, bplane[i]); break;
-            case WHITE_PAWN: S = whitePawnPush(S, row, col); break;
-            case BLACK_PAWN: S = blackPawnPush(S, row, col); break;
+            case WHITE_KNIGHT: S = whiteKnight(S, i, wplane[i]); break;
+            case BLACK_KNIGHT: S = blackKnight(S, m, bplane[i]); break;
+            case WHITE_PAWN: S = whitePawnPush(S, rowOfSquare(sq)); break;
+            case BLACK_PAWN: S = blackPawnPush(S, rowOfSquare(sq)); break;
             case WHITE_ROOK:
-                S = whiteRook(S, row, col, wplane[i], (occupied & (occupied - 1) & wrooks) != 0, wconnected);
+                S = whiteRook(S, rowOfSquare(sq), colOfSquare(sq), wplane[i],
+                              (occupied & (occupied - 1) & wrooks) != 0, wconnected);
                 break;
             case BLACK_ROOK:
-                S = blackRook(S, row, col, bplane[i], (occupied & (occupied - 1) & brooks) != 0, bconnected);
+                S = blackRook(S, rowOfSquare(sq), colOfSquare(sq), bplane[i],
+                              (occupied & (occupied - 1) & brooks) != 0, bconnected);
                 break;
             default: break;
         }

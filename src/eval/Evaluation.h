@@ -110,12 +110,12 @@ private:
     inline uint64_t scoredPieces() const;
     // The largest term, which the compiler would otherwise keep out of line.
     [[gnu::always_inline]] inline float pieceSquares(float S, Bishops& bishops, EvalTrace* trace) const;
-    inline float whiteBishop(float S, int row, int col, int guards) const;
-    inline float blackBishop(float S, int row, int col, int guards) const;
-    inline float whiteKnight(float S, int row, int col, int guards) const;
-    inline float blackKnight(float S, int row, int col, int guards) const;
-    inline float whitePawnPush(float S, int row, int col) const;
-    inline float blackPawnPush(float S, int row, int col) const;
+    inline float whiteBishop(float S, int i, int guards) const;
+    inline float blackBishop(float S, int i, int m, int guards) const;
+    inline float whiteKnight(float S, int i, int guards) const;
+    inline float blackKnight(float S, int m, int guards) const;
+    inline float whitePawnPush(float S, int row) const;
+    inline float blackPawnPush(float S, int row) const;
     inline float whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
     inline float blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
     inline Phase phase(float W, float B, EvalTrace* trace) const;
