@@ -132,19 +132,24 @@ int Evaluation::centreControl() const {
 // finds none.
 bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const Chessboard& b = *cb;
-    const uint64_t occupied = b.whitePieces() | b.blackPieces();
     const uint64_t rooks = (piece == WHITE_ROOK   ? b.whitePieces()
                             : piece == BLACK_ROOK ? b.blackPieces()
                                                   : 0) &
                            b.straightSliders() & ~b.diagonalSliders();
-    if (row + 1 <= LAST) {
-        const int next = squareIndex(row + 1, col);
+    return rookPartner(squareIndex(row, col), rooks, b.whitePieces() | b.blackPieces());
+}
+
+// The rook on square sq finds one of `rooks` above it or to its right, as
+// connectedRooks describes; `occupied` holds both sides' pieces.
+bool Evaluation::rookPartner(int sq, uint64_t rooks, uint64_t occupied) {
+    if (sq < 56) {  // below the eighth rank
+        const int next = sq + 8;
         if ((rooks >> next) & 1) return true;
         const uint64_t beyond = occupied & lines::LINES.mask[lines::NORTH][next];
         if (beyond && ((rooks >> std::countr_zero(beyond)) & 1)) return true;
     }
-    if (col + 1 <= LAST) {
-        const int next = squareIndex(row, col + 1);
+    if ((sq & 7) != 7) {  // left of file h
+        const int next = sq + 1;
         if ((rooks >> next) & 1) return true;
         const uint64_t beyond = occupied & lines::LINES.mask[lines::EAST][next];
         if (beyond && ((rooks >> std::countr_zero(beyond)) & 1)) return true;
@@ -260,14 +265,16 @@ float Evaluation::blackPawnPush(float S, int row) const {
 
 // A rook: guarded; connected to another (once a side, for the first rook of
 // the pair that the scan meets, which looks for it only when a rook of its
-// side comes after it in the scan, `rookAbove`; from then on a rook of that
+// side (of `rooks`) comes after it in the scan; from then on a rook of that
 // side on the seventh rank against a king on the eighth gains twice RANK7
 // more); on a file without own pawns, or else behind a passed pawn; on the
 // seventh rank against a king on the eighth.
-float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
+float Evaluation::whiteRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const {
     const Chessboard& b = *cb;
+    const int row = rowOfSquare(sq), col = colOfSquare(sq);
     if (guards > 0) S += GUARDED_PIECE;
-    if (!connected && rookAbove && connectedRooks(row, col, WHITE_ROOK)) {
+    const uint64_t rooksAbove = rooks & ~uint64_t{0} << sq << 1;
+    if (!connected && rooksAbove && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
@@ -280,10 +287,12 @@ float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbov
     return S;
 }
 
-float Evaluation::blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
+float Evaluation::blackRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const {
     const Chessboard& b = *cb;
+    const int row = rowOfSquare(sq), col = colOfSquare(sq);
     if (guards > 0) S -= GUARDED_PIECE;
-    if (!connected && rookAbove && connectedRooks(row, col, BLACK_ROOK)) {
+    const uint64_t rooksAbove = rooks & ~uint64_t{0} << sq << 1;
+    if (!connected && rooksAbove && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
@@ -340,12 +349,10 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
             case WHITE_PAWN: S = whitePawnPush(S, rowOfSquare(sq)); break;
             case BLACK_PAWN: S = blackPawnPush(S, rowOfSquare(sq)); break;
             case WHITE_ROOK:
-                S = whiteRook(S, rowOfSquare(sq), colOfSquare(sq), wplane[i],
-                              (occupied & (occupied - 1) & wrooks) != 0, wconnected);
+                S = whiteRook(S, sq, wplane[i], wrooks, wconnected);
                 break;
             case BLACK_ROOK:
-                S = blackRook(S, rowOfSquare(sq), colOfSquare(sq), bplane[i],
-                              (occupied & (occupied - 1) & brooks) != 0, bconnected);
+                S = blackRook(S, sq, bplane[i], brooks, bconnected);
                 break;
             default: break;
         }

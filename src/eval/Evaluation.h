@@ -116,8 +116,9 @@ private:
     inline float blackKnight(float S, int m, int guards) const;
     inline float whitePawnPush(float S, int row) const;
     inline float blackPawnPush(float S, int row) const;
-    inline float whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
-    inline float blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
+    inline float whiteRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const;
+    inline float blackRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const;
+    [[gnu::always_inline]] static inline bool rookPartner(int sq, uint64_t rooks, uint64_t occupied);
     inline Phase phase(float W, float B, EvalTrace* trace) const;
     inline float bishopPair(float T, const Bishops& bishops, float F, EvalTrace* trace) const;
     inline float pawnsAtHome(float T, EvalTrace* trace) const;
