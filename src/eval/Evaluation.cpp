@@ -92,7 +92,7 @@ constexpr const uint8_t (&MIRRORED_INDEX)[64] = SQUARE_INDEXES.mirrored;
 
 }  // namespace
 
-int Evaluation::centreControl() const {
+int Evaluation::centreBalance() const {
     const Chessboard& b = *cb;
 #if defined(__SSE2__)
     // The sixteen squares at once: the four rows of four counts of each side
@@ -122,6 +122,8 @@ int Evaluation::centreControl() const {
     return sum;
 #endif
 }
+
+int Evaluation::centreControl() const { return centreBalance(); }
 
 // The first rook of a pair that the scan meets (upwards, then rightwards)
 // finds the other. The square right above the rook is only compared with the
@@ -177,7 +179,7 @@ int Evaluation::opposition() const {
 
 // Centre control, clamped, then the castling score of the line: S's start.
 float Evaluation::castleAndCentre(EvalTrace* trace) const {
-    const float e = clampUnit(static_cast<float>(centreControl()) / CENTRECONTROL);
+    const float e = clampUnit(static_cast<float>(centreBalance()) / CENTRECONTROL);
     const float c = castle;
     float castleTerm;
     if (c >= -1.0f && c <= 1.0f)

@@ -106,6 +106,7 @@ private:
         float F;       // the endgame factor
     };
     inline float castleAndCentre(EvalTrace* trace) const;
+    [[gnu::always_inline]] inline int centreBalance() const;  // centreControl, compiled in place
     inline float attackBalance(EvalTrace* trace);
     inline uint64_t scoredPieces() const;
     // The largest term, which the compiler would otherwise keep out of line.
