@@ -275,8 +275,8 @@ float Evaluation::whiteRook(float S, int sq, int guards, uint64_t rooks, bool& c
     const Chessboard& b = *cb;
     const int row = rowOfSquare(sq), col = colOfSquare(sq);
     if (guards > 0) S += GUARDED_PIECE;
-    const uint64_t rooksAbove = rooks & ~uint64_t{0} << sq << 1;
-    if (!connected && rooksAbove && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
+    const uint64_t later = rooks & ~uint64_t{0} << sq << 1;  // the side's rooks after this one
+    if (!connected && later && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
@@ -293,8 +293,8 @@ float Evaluation::blackRook(float S, int sq, int guards, uint64_t rooks, bool& c
     const Chessboard& b = *cb;
     const int row = rowOfSquare(sq), col = colOfSquare(sq);
     if (guards > 0) S -= GUARDED_PIECE;
-    const uint64_t rooksAbove = rooks & ~uint64_t{0} << sq << 1;
-    if (!connected && rooksAbove && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
+    const uint64_t later = rooks & ~uint64_t{0} << sq << 1;  // the side's rooks after this one
+    if (!connected && later && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
@@ -350,12 +350,8 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
             case BLACK_KNIGHT: S = blackKnight(S, m, bplane[i]); break;
             case WHITE_PAWN: S = whitePawnPush(S, rowOfSquare(sq)); break;
             case BLACK_PAWN: S = blackPawnPush(S, rowOfSquare(sq)); break;
-            case WHITE_ROOK:
-                S = whiteRook(S, sq, wplane[i], wrooks, wconnected);
-                break;
-            case BLACK_ROOK:
-                S = blackRook(S, sq, bplane[i], brooks, bconnected);
-                break;
+            case WHITE_ROOK: S = whiteRook(S, sq, wplane[i], wrooks, wconnected); break;
+            case BLACK_ROOK: S = blackRook(S, sq, bplane[i], brooks, bconnected); break;
             default: break;
         }
     }

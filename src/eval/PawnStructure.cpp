@@ -98,8 +98,7 @@ void PawnStructure::compute(uint64_t white, uint64_t black) {
         return _mm_andnot_si128(none(P), _mm_or_si128(_mm_cmpgt_epi8(P, one), _mm_or_si128(passed, lonely)));
     };
     // White's and Black's bytes interleaved, file by file: bit 2f White's, 2f + 1 Black's.
-    termFiles = static_cast<uint16_t>(
-        _mm_movemask_epi8(_mm_unpacklo_epi8(terms(W, wPassed), terms(B, bPassed))));
+    termFiles = static_cast<uint16_t>(_mm_movemask_epi8(_mm_unpacklo_epi8(terms(W, wPassed), terms(B, bPassed))));
 #else
     // File a, file h, then b to g; no flag depends on another.
     wpassedpawns[0] = whitePassed(0);
