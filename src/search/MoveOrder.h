@@ -40,9 +40,16 @@ public:
             const int lo = ranges[top].lo, hi = ranges[top].hi;
             const float pivot = e[(lo + hi) / 2].score;
             int i = lo, j = hi;
+            // The scans need no guard at the range's ends: an entry that stops
+            // each always lies ahead of it inside the range. On the first pass
+            // the pivot's own entry stops both; after an exchange the entry put
+            // at j stopped the upward scan and the one put at i the downward
+            // scan, and the passes go on only while both lie beyond the next
+            // start. The scans stop where the guarded ones stopped, NaNs and
+            // all, so the order is the same.
             while (i <= j) {
-                while (i < hi && e[i].score < pivot) i++;
-                while (j > lo && pivot < e[j].score) j--;
+                while (e[i].score < pivot) i++;
+                while (pivot < e[j].score) j--;
                 if (i <= j) {
                     const Entry t = e[i];
                     e[i] = e[j];

@@ -308,15 +308,20 @@ void referenceQuickSort(std::vector<Move*>& a, int lo, int hi) {
 }
 
 // The search puts its moves in order one position at a time; every position
-// gets the move the whole sort gives it, with many equal scores too, and the
-// row of moves stays as it was.
+// gets the move the whole sort gives it, with many equal scores too, and
+// scores that are not numbers now and then (no scan may run past them or
+// past its range), and the row of moves stays as it was.
 TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; round++) {
         const int n = 1 + static_cast<int>(rng() % 300);
         const int distinct = 1 + static_cast<int>(rng() % 12);
+        const bool withNaN = round % 5 == 0;
         std::vector<Move> moves;
-        for (int i = 0; i < n; i++) moves.push_back(makeMove(2 + i % 8, static_cast<float>(rng() % distinct) * 0.5f));
+        for (int i = 0; i < n; i++) {
+            const bool nan = withNaN && rng() % 6 == 0;
+            moves.push_back(makeMove(2 + i % 8, nan ? std::nanf("") : static_cast<float>(rng() % distinct) * 0.5f));
+        }
         std::vector<Move*> expected;
         for (Move& m : moves) expected.push_back(&m);
         referenceQuickSort(expected, 0, n - 1);
