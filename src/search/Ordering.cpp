@@ -319,7 +319,9 @@ static_assert(lowBitsTellKindsApart());
     } else {
         lo -= Zorv::sort[7];  // a pawn's threat; the other terms of a quiet target add
     }
-    if (x.enemy[m.orow][m.ocol] > 0) lo -= piece < 128 ? VALUES.dangerMost[piece] : 0.0f;
+    // Any letter reads a danger of at least sort[8], which is all a piece of
+    // no value loses (there is none; the letters are ASCII).
+    if (x.enemy[m.orow][m.ocol] > 0) lo -= VALUES.dangerMost[piece & 127];
     lo = lo * 1.5f + floor.piece[piece & 31];
     if (check) lo -= floor.check;
     if (m.promote) lo -= V(m.promotion) - 1.0f;
@@ -379,7 +381,7 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     float leastBelow = INFINITY;
     for (int k = 0; k < n; k++) {
         Move* const m = moves[k];
-        const float h = row.histories[k] = entries ? entries[History::entryOf(m)] : 0.0f;
+        const float h = row.histories[k] = entries[History::entryOf(m)];
         const bool check = checks[k] = m->check;
         const float b = m == H || m == H2 ? tableMoveScore(m, H) : scoreBelow(x, floor, *m, m == killer, check, h);
         below[k] = b;

@@ -159,7 +159,8 @@ TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
 // finds the same single lowest (or none when it is shared), and the moves it
 // left scored afterwards give the same scores bit for bit. Half the rounds
 // run under larger piece-term weights, set between two searches as options
-// would set them: the bounds follow the weights.
+// would set them (the bounds follow the weights), and some at a ply beyond
+// the history's table.
 TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
     const Evaluation defaults = zorv->ev;
     std::vector<const char*> positions(std::begin(CROWDED), std::end(CROWDED));
@@ -184,18 +185,19 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
             ev.BISHOPSC = larger ? 0.6f : defaults.BISHOPSC;
             ev.KINGSC = larger ? 1.2f : defaults.KINGSC;
             ASSERT_TRUE(zorv->tableMoveSortsFirst());
+            const int ply = round % 7 == 3 ? History::PLIES + 2 : 2;  // now and then beyond the history's plies
             // Few distinct history values now and then, so that scores tie.
             const int levels = round % 4 == 0 ? 2 : 1000;
             for (int i = 0; i < 2 * History::PLIES * 64 * 64; i++)
                 h[i] = History::max * static_cast<float>(rng() % levels) / static_cast<float>(levels);
             zorv->killermoves.clear();
             if (round % 3 == 1)
-                for (int k = 0; k < 3; k++) zorv->killermoves.add(row[rng() % n], 2);
+                for (int k = 0; k < 3; k++) zorv->killermoves.add(row[rng() % n], ply);
             Move* H = round % 5 == 2 ? row[rng() % n] : nullptr;
             Move* H2 = round % 5 == 2 ? row[rng() % n] : nullptr;
 
             float all[Zorv::ROW_MOVES + 1];
-            zorv->scoreMovesWith(row, 2, n, all, H, H2, checks);
+            zorv->scoreMovesWith(row, ply, n, all, H, H2, checks);
             const int expected = soleLowest(all, n);
 
             float scores[Zorv::ROW_MOVES + 1], histories[Zorv::ROW_MOVES + 1];
@@ -203,7 +205,7 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
             int listed[Zorv::ROW_MOVES + 1];
             Zorv::MovesScored scored{scores, histories, listed};
             bool copied[Zorv::ROW_MOVES + 1];
-            const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, copied);
+            const int first = zorv->scoreLowest(row, ply, n, scored, H, H2, copied);
             ASSERT_TRUE(std::equal(checks, checks + n, copied));
             ASSERT_EQ(first, expected) << text << " " << round;
             rows++;
@@ -212,9 +214,9 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
                 // The history the first move's search would change (the next
                 // round draws all of it anew), and the moves' own check flags
                 // the deeper nodes set, are read no more.
-                zorv->history.add(row[first], History::max, 2);
+                zorv->history.add(row[first], History::max, ply);
                 for (int k = 0; k < n; k++) row[k]->check = !checks[k];
-                zorv->scoreRest(row, 2, n, scored, H, H2, copied);
+                zorv->scoreRest(row, ply, n, scored, H, H2, copied);
                 for (int k = 0; k < n; k++) row[k]->check = checks[k];
             }
             for (int k = 0; k < n; k++) {
