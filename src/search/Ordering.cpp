@@ -394,7 +394,8 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     // does not lie above the lowest score so far: a move left out scores
     // above it, and so above the lowest of all. The moves scored are listed
     // for scoreRest (the first among them when its bound is still in reach).
-    auto score = [&](int k) {
+    // Inlined by force: a call per candidate showed in the bench.
+    auto score = [&](int k) __attribute__((always_inline)) {
         Move* const m = moves[k];
         if (m == H || m == H2) return tableMoveScore(m, H);
         return moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
