@@ -319,8 +319,8 @@ static_assert(lowBitsTellKindsApart());
     } else {
         lo -= Zorv::sort[7];  // a pawn's threat; the other terms of a quiet target add
     }
-    // Any letter reads a danger of at least sort[8], which is all a piece of
-    // no value loses (there is none; the letters are ASCII).
+    // Read without a letter test: every entry is at least sort[8], what a
+    // piece of no value loses, so the bound holds for any letter.
     if (x.enemy[m.orow][m.ocol] > 0) lo -= VALUES.dangerMost[piece & 127];
     lo = lo * 1.5f + floor.piece[piece & 31];
     if (check) lo -= floor.check;
