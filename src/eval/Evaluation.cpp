@@ -74,9 +74,25 @@ inline uint64_t differingSquares(const Chessboard::Count* w, const Chessboard::C
     return differ;
 }
 
+// The board index (row * 12 + col) of each square index, and that of the
+// square mirrored to the other side (row 11 - row, the same column).
+struct SquareIndexes {
+    uint8_t board[64], mirrored[64];
+};
+constexpr SquareIndexes SQUARE_INDEXES = [] {
+    SquareIndexes t{};
+    for (int sq = 0; sq < 64; sq++) {
+        t.board[sq] = static_cast<uint8_t>(rowOfSquare(sq) * 12 + colOfSquare(sq));
+        t.mirrored[sq] = static_cast<uint8_t>((11 - rowOfSquare(sq)) * 12 + colOfSquare(sq));
+    }
+    return t;
+}();
+constexpr const uint8_t (&BOARD_INDEX)[64] = SQUARE_INDEXES.board;
+constexpr const uint8_t (&MIRRORED_INDEX)[64] = SQUARE_INDEXES.mirrored;
+
 }  // namespace
 
-int Evaluation::centreControl() const {
+int Evaluation::centreBalance() const {
     const Chessboard& b = *cb;
 #if defined(__SSE2__)
     // The sixteen squares at once: the four rows of four counts of each side
@@ -107,6 +123,8 @@ int Evaluation::centreControl() const {
 #endif
 }
 
+int Evaluation::centreControl() const { return centreBalance(); }
+
 // The first rook of a pair that the scan meets (upwards, then rightwards)
 // finds the other. The square right above the rook is only compared with the
 // rook's letter: the scan steps over whatever stands there. From the occupancy
@@ -116,19 +134,24 @@ int Evaluation::centreControl() const {
 // finds none.
 bool Evaluation::connectedRooks(int row, int col, char16_t piece) const {
     const Chessboard& b = *cb;
-    const uint64_t occupied = b.whitePieces() | b.blackPieces();
     const uint64_t rooks = (piece == WHITE_ROOK   ? b.whitePieces()
                             : piece == BLACK_ROOK ? b.blackPieces()
                                                   : 0) &
                            b.straightSliders() & ~b.diagonalSliders();
-    if (row + 1 <= LAST) {
-        const int next = squareIndex(row + 1, col);
+    return rookPartner(squareIndex(row, col), rooks, b.whitePieces() | b.blackPieces());
+}
+
+// The rook on square sq finds one of `rooks` above it or to its right, as
+// connectedRooks describes; `occupied` holds both sides' pieces.
+bool Evaluation::rookPartner(int sq, uint64_t rooks, uint64_t occupied) {
+    if (sq < 56) {  // below the eighth rank
+        const int next = sq + 8;
         if ((rooks >> next) & 1) return true;
         const uint64_t beyond = occupied & lines::LINES.mask[lines::NORTH][next];
         if (beyond && ((rooks >> std::countr_zero(beyond)) & 1)) return true;
     }
-    if (col + 1 <= LAST) {
-        const int next = squareIndex(row, col + 1);
+    if ((sq & 7) != 7) {  // left of file h
+        const int next = sq + 1;
         if ((rooks >> next) & 1) return true;
         const uint64_t beyond = occupied & lines::LINES.mask[lines::EAST][next];
         if (beyond && ((rooks >> std::countr_zero(beyond)) & 1)) return true;
@@ -156,7 +179,7 @@ int Evaluation::opposition() const {
 
 // Centre control, clamped, then the castling score of the line: S's start.
 float Evaluation::castleAndCentre(EvalTrace* trace) const {
-    const float e = clampUnit(static_cast<float>(centreControl()) / CENTRECONTROL);
+    const float e = clampUnit(static_cast<float>(centreBalance()) / CENTRECONTROL);
     const float c = castle;
     float castleTerm;
     if (c >= -1.0f && c <= 1.0f)
@@ -194,59 +217,66 @@ float Evaluation::attackBalance(EvalTrace* trace) {
 
 // A bishop loses for each square diagonally ahead of it that is not empty (a
 // border square counts as occupied), gains by its centrality and when guarded.
-float Evaluation::whiteBishop(float S, int row, int col, int guards) const {
-    const auto& board = cb->squares();
-    if (board[row + 1][col - 1] != EMPTY) S -= BAD_BISHOP;
-    if (board[row + 1][col + 1] != EMPTY) S -= BAD_BISHOP;
-    S += BISHOPSC * static_cast<float>(bishopsCentrality[row][col]);
+// The pieces' terms take the board index i = row * 12 + col, and Black's the
+// index m of the square mirrored to White's side (row 11 - row), with which
+// the square tables are read for Black.
+float Evaluation::whiteBishop(float S, int i, int guards) const {
+    const Piece* squares = &cb->squares()[0][0];
+    if (squares[i + 11] != EMPTY) S -= BAD_BISHOP;
+    if (squares[i + 13] != EMPTY) S -= BAD_BISHOP;
+    S += BISHOPSC * static_cast<float>((&bishopsCentrality[0][0])[i]);
     if (guards > 0) S += GUARDED_PIECE;
     return S;
 }
 
-float Evaluation::blackBishop(float S, int row, int col, int guards) const {
-    const auto& board = cb->squares();
-    if (board[row - 1][col - 1] != EMPTY) S += BAD_BISHOP;
-    if (board[row - 1][col + 1] != EMPTY) S += BAD_BISHOP;
-    S -= BISHOPSC * static_cast<float>(bishopsCentrality[11 - row][col]);
+float Evaluation::blackBishop(float S, int i, int m, int guards) const {
+    const Piece* squares = &cb->squares()[0][0];
+    if (squares[i - 13] != EMPTY) S += BAD_BISHOP;
+    if (squares[i - 11] != EMPTY) S += BAD_BISHOP;
+    S -= BISHOPSC * static_cast<float>((&bishopsCentrality[0][0])[m]);
     if (guards > 0) S -= GUARDED_PIECE;
     return S;
 }
 
 // A knight gains by its centrality and when guarded.
-float Evaluation::whiteKnight(float S, int row, int col, int guards) const {
-    S += KNIGHTSC * static_cast<float>(knightsCentrality[row][col]);
+float Evaluation::whiteKnight(float S, int i, int guards) const {
+    S += KNIGHTSC * static_cast<float>((&knightsCentrality[0][0])[i]);
     if (guards > 0) S += GUARDED_PIECE;
     return S;
 }
 
-float Evaluation::blackKnight(float S, int row, int col, int guards) const {
-    S -= KNIGHTSC * static_cast<float>(knightsCentrality[11 - row][col]);
+float Evaluation::blackKnight(float S, int m, int guards) const {
+    S -= KNIGHTSC * static_cast<float>((&knightsCentrality[0][0])[m]);
     if (guards > 0) S -= GUARDED_PIECE;
     return S;
 }
 
 // A pawn on files c to f gains by how far it has been pushed from its own
-// second rank.
-float Evaluation::whitePawnPush(float S, int row, int col) const {
-    if (row > 3 && col > 3 && col < 8) S += PAWNPUSH * static_cast<float>(row - 3);
+// second rank. The scan passes only the pawns that have pushed (from rank 3
+// up for White, from rank 6 down for Black, on those files; see
+// scoredPieces), so every pawn it passes gains.
+float Evaluation::whitePawnPush(float S, int row) const {
+    S += PAWNPUSH * static_cast<float>(row - 3);
     return S;
 }
 
-float Evaluation::blackPawnPush(float S, int row, int col) const {
-    if (row < 8 && col > 3 && col < 8) S -= PAWNPUSH * static_cast<float>(8 - row);
+float Evaluation::blackPawnPush(float S, int row) const {
+    S -= PAWNPUSH * static_cast<float>(8 - row);
     return S;
 }
 
 // A rook: guarded; connected to another (once a side, for the first rook of
 // the pair that the scan meets, which looks for it only when a rook of its
-// side comes after it in the scan, `rookAbove`; from then on a rook of that
+// side (of `rooks`) comes after it in the scan; from then on a rook of that
 // side on the seventh rank against a king on the eighth gains twice RANK7
 // more); on a file without own pawns, or else behind a passed pawn; on the
 // seventh rank against a king on the eighth.
-float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
+float Evaluation::whiteRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const {
     const Chessboard& b = *cb;
+    const int row = rowOfSquare(sq), col = colOfSquare(sq);
     if (guards > 0) S += GUARDED_PIECE;
-    if (!connected && rookAbove && connectedRooks(row, col, WHITE_ROOK)) {
+    const uint64_t later = rooks & ~uint64_t{0} << sq << 1;  // the side's rooks after this one
+    if (!connected && later && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
         connected = true;
         S += 2.0f * CONNECTED_ROOKS;
     }
@@ -259,10 +289,12 @@ float Evaluation::whiteRook(float S, int row, int col, int guards, bool rookAbov
     return S;
 }
 
-float Evaluation::blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const {
+float Evaluation::blackRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const {
     const Chessboard& b = *cb;
+    const int row = rowOfSquare(sq), col = colOfSquare(sq);
     if (guards > 0) S -= GUARDED_PIECE;
-    if (!connected && rookAbove && connectedRooks(row, col, BLACK_ROOK)) {
+    const uint64_t later = rooks & ~uint64_t{0} << sq << 1;  // the side's rooks after this one
+    if (!connected && later && rookPartner(sq, rooks, b.whitePieces() | b.blackPieces())) {
         connected = true;
         S -= 2.0f * CONNECTED_ROOKS;
     }
@@ -304,27 +336,22 @@ float Evaluation::pieceSquares(float S, Bishops& bishops, EvalTrace* trace) cons
     bool wconnected = false, bconnected = false;
     for (uint64_t occupied = scoredPieces(); occupied; occupied &= occupied - 1) {
         const int sq = std::countr_zero(occupied);
-        const int row = rowOfSquare(sq), col = colOfSquare(sq);
-        const int i = row * 12 + col;
+        const int i = BOARD_INDEX[sq], m = MIRRORED_INDEX[sq];
         switch (squares[i]) {
             case WHITE_BISHOP:
-                S = whiteBishop(S, row, col, wplane[i]);
+                S = whiteBishop(S, i, wplane[i]);
                 bishops.white++;
                 break;
             case BLACK_BISHOP:
-                S = blackBishop(S, row, col, bplane[i]);
+                S = blackBishop(S, i, m, bplane[i]);
                 bishops.black++;
                 break;
-            case WHITE_KNIGHT: S = whiteKnight(S, row, col, wplane[i]); break;
-            case BLACK_KNIGHT: S = blackKnight(S, row, col, bplane[i]); break;
-            case WHITE_PAWN: S = whitePawnPush(S, row, col); break;
-            case BLACK_PAWN: S = blackPawnPush(S, row, col); break;
-            case WHITE_ROOK:
-                S = whiteRook(S, row, col, wplane[i], (occupied & (occupied - 1) & wrooks) != 0, wconnected);
-                break;
-            case BLACK_ROOK:
-                S = blackRook(S, row, col, bplane[i], (occupied & (occupied - 1) & brooks) != 0, bconnected);
-                break;
+            case WHITE_KNIGHT: S = whiteKnight(S, i, wplane[i]); break;
+            case BLACK_KNIGHT: S = blackKnight(S, m, bplane[i]); break;
+            case WHITE_PAWN: S = whitePawnPush(S, rowOfSquare(sq)); break;
+            case BLACK_PAWN: S = blackPawnPush(S, rowOfSquare(sq)); break;
+            case WHITE_ROOK: S = whiteRook(S, sq, wplane[i], wrooks, wconnected); break;
+            case BLACK_ROOK: S = blackRook(S, sq, bplane[i], brooks, bconnected); break;
             default: break;
         }
     }

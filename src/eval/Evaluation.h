@@ -106,18 +106,20 @@ private:
         float F;       // the endgame factor
     };
     inline float castleAndCentre(EvalTrace* trace) const;
+    [[gnu::always_inline]] inline int centreBalance() const;  // centreControl, compiled in place
     inline float attackBalance(EvalTrace* trace);
     inline uint64_t scoredPieces() const;
     // The largest term, which the compiler would otherwise keep out of line.
     [[gnu::always_inline]] inline float pieceSquares(float S, Bishops& bishops, EvalTrace* trace) const;
-    inline float whiteBishop(float S, int row, int col, int guards) const;
-    inline float blackBishop(float S, int row, int col, int guards) const;
-    inline float whiteKnight(float S, int row, int col, int guards) const;
-    inline float blackKnight(float S, int row, int col, int guards) const;
-    inline float whitePawnPush(float S, int row, int col) const;
-    inline float blackPawnPush(float S, int row, int col) const;
-    inline float whiteRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
-    inline float blackRook(float S, int row, int col, int guards, bool rookAbove, bool& connected) const;
+    inline float whiteBishop(float S, int i, int guards) const;
+    inline float blackBishop(float S, int i, int m, int guards) const;
+    inline float whiteKnight(float S, int i, int guards) const;
+    inline float blackKnight(float S, int m, int guards) const;
+    inline float whitePawnPush(float S, int row) const;
+    inline float blackPawnPush(float S, int row) const;
+    inline float whiteRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const;
+    inline float blackRook(float S, int sq, int guards, uint64_t rooks, bool& connected) const;
+    [[gnu::always_inline]] static inline bool rookPartner(int sq, uint64_t rooks, uint64_t occupied);
     inline Phase phase(float W, float B, EvalTrace* trace) const;
     inline float bishopPair(float T, const Bishops& bishops, float F, EvalTrace* trace) const;
     inline float pawnsAtHome(float T, EvalTrace* trace) const;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "EvalFixture.h"
 
@@ -171,6 +173,86 @@ TEST_F(PawnSummary, UpdateStartsAfresh) {
         EXPECT_FALSE(ps.wpassedpawns[f] || ps.bpassedpawns[f]);
     }
     EXPECT_EQ(ps.wpawnsum + ps.bpawnsum, 0);
+}
+
+// Random pawn sets against the summary's definitions worked out square by
+// square from the board: the counts, front rows, passed flags and termFiles
+// of every file equal those the pawns themselves give.
+TEST_F(PawnSummary, RandomPawnsMatchTheSquares) {
+    std::mt19937 random(41);
+    PawnStructure ps;
+    for (int round = 0; round < 3000; round++) {
+        // Kings on a1 and h8, up to eight pawns a side on ranks 2 to 7, none
+        // giving check (a White pawn on g7, a Black one on b2).
+        char squares[8][8];  // [rank - 1][file]
+        for (auto& rank : squares)
+            for (char& sq : rank) sq = '.';
+        squares[0][0] = 'K';
+        squares[7][7] = 'k';
+        for (char pawn : {'P', 'p'}) {
+            const int count = static_cast<int>(random() % 9);
+            for (int n = 0; n < count; n++) {
+                const int rank = 1 + static_cast<int>(random() % 6), file = static_cast<int>(random() % 8);
+                const bool check = pawn == 'P' ? rank == 6 && file == 6 : rank == 1 && file == 1;
+                if (squares[rank][file] == '.' && !check) squares[rank][file] = pawn;
+            }
+        }
+        std::string fen;
+        for (int rank = 7; rank >= 0; rank--) {
+            for (int file = 0; file < 8; file++) fen += squares[rank][file] == '.' ? '1' : squares[rank][file];
+            if (rank > 0) fen += '/';
+        }
+        fen += " w - - 0 1";
+        ps.update(set(fen));
+        ASSERT_FALSE(HasFatalFailure()) << fen;
+
+        // Per file: the count, White's highest and Black's lowest row (board rows, rank + 1).
+        int wcol[8] = {}, bcol[8] = {}, wrow[8] = {}, brow[8], wsum = 0, bsum = 0;
+        for (int file = 0; file < 8; file++) {
+            brow[file] = 9;
+            for (int rank = 0; rank < 8; rank++) {
+                if (squares[rank][file] == 'P') {
+                    wcol[file]++;
+                    wsum++;
+                    wrow[file] = std::max(wrow[file], rank + 2);
+                }
+                if (squares[rank][file] == 'p') {
+                    bcol[file]++;
+                    bsum++;
+                    brow[file] = std::min(brow[file], rank + 2);
+                }
+            }
+        }
+        uint16_t termFiles = 0;
+        for (int f = 0; f < 8; f++) {
+            EXPECT_EQ(ps.wpawnscol[f], wcol[f]) << fen << " file " << f;
+            EXPECT_EQ(ps.bpawnscol[f], bcol[f]) << fen << " file " << f;
+            EXPECT_EQ(ps.wpawnsrow[f], wrow[f]) << fen << " file " << f;
+            EXPECT_EQ(ps.bpawnsrow[f], brow[f]) << fen << " file " << f;
+            // Passed: no enemy pawn on the file, and every neighbouring file
+            // without enemy pawns or with the side's front pawn level with or
+            // past the enemy's rearmost (White) or front pawn (Black) there.
+            bool wpassed = wcol[f] > 0 && bcol[f] == 0, bpassed = bcol[f] > 0 && wcol[f] == 0;
+            for (int g : {f - 1, f + 1}) {
+                if (g < 0 || g > 7) continue;
+                if (bcol[g] > 0 && wrow[f] < brow[g]) wpassed = false;
+                if (wcol[g] > 0 && wrow[g] < brow[f]) bpassed = false;
+            }
+            EXPECT_EQ(ps.wpassedpawns[f], wpassed) << fen << " file " << f;
+            EXPECT_EQ(ps.bpassedpawns[f], bpassed) << fen << " file " << f;
+            // A file term: doubled, passed, or a neighbouring file empty (files b to g).
+            const auto term = [f](const int* col, bool passed) {
+                if (col[f] == 0) return false;
+                return col[f] > 1 || passed || (f >= 1 && f <= 6 && (col[f - 1] == 0 || col[f + 1] == 0));
+            };
+            if (term(wcol, wpassed)) termFiles = static_cast<uint16_t>(termFiles | 1u << (2 * f));
+            if (term(bcol, bpassed)) termFiles = static_cast<uint16_t>(termFiles | 2u << (2 * f));
+        }
+        EXPECT_EQ(ps.wpawnsum, wsum) << fen;
+        EXPECT_EQ(ps.bpawnsum, bsum) << fen;
+        EXPECT_EQ(ps.termFiles, termFiles) << fen;
+        if (HasFailure()) return;
+    }
 }
 
 // The files left out of termFiles add nothing: along random games through
