@@ -164,10 +164,8 @@ TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
 TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
     const Evaluation defaults = zorv->ev;
     std::vector<const char*> positions(std::begin(CROWDED), std::end(CROWDED));
-    positions.insert(positions.end(), {
-        "startpos",
-        "8/8/3k4/8/8/3K4/8/8 w - - 0 1",  // an endgame king: every score shared in pairs
-    });
+    positions.push_back("startpos");
+    positions.push_back("8/8/3k4/8/8/3K4/8/8 w - - 0 1");  // an endgame king: every score shared in pairs
     std::mt19937 rng(11);
     float* h = &zorv->history.history[0][0][0][0];
     int rows = 0, shared = 0;
