@@ -144,21 +144,34 @@ void Chessboard::generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t 
     if (!(reached & ~own)) return;
     Move* const* quiet = t.quietRow(p, sq);
     auto quietTo = [&](int to) { return quiet ? quiet[to] : t.quietMoveAt(p, sq, to); };
-    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
-    for (int i = first; i < end; i++) {
-        const int dir = RAY_DIRECTIONS[i];
-        const uint64_t ray = reached & lines::LINES.mask[dir][sq];
-        uint64_t open = ray & ~occupied;
-        if (lines::runsUp(dir)) {
+    // One ray, its direction known when compiled: which way the nearest
+    // square lies in the set's bit order is fixed then.
+    auto ray = [&]<int DIR>() {
+        const uint64_t line = reached & lines::LINES.mask[DIR][sq];
+        uint64_t open = line & ~occupied;
+        if constexpr (lines::runsUp(DIR)) {
             for (; open; open &= open - 1) emit(quietTo(std::countr_zero(open)), safe);
         } else {
             for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
                 emit(quietTo(63 - std::countl_zero(open)), safe);
         }
-        if (const uint64_t hit = ray & enemy) {
+        if (const uint64_t hit = line & enemy) {
             const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
             emit(t.pieceMove(rowOfSquare(sq), colOfSquare(sq), r, c, p, board[r][c]), safe);
         }
+    };
+    // The rays in the order of RAYS.
+    if (alongLines) {
+        ray.template operator()<RAY_DIRECTIONS[0]>();
+        ray.template operator()<RAY_DIRECTIONS[1]>();
+        ray.template operator()<RAY_DIRECTIONS[2]>();
+        ray.template operator()<RAY_DIRECTIONS[3]>();
+    }
+    if (alongDiagonals) {
+        ray.template operator()<RAY_DIRECTIONS[4]>();
+        ray.template operator()<RAY_DIRECTIONS[5]>();
+        ray.template operator()<RAY_DIRECTIONS[6]>();
+        ray.template operator()<RAY_DIRECTIONS[7]>();
     }
 }
 
