@@ -69,6 +69,24 @@ uint64_t Chessboard::pinnedPieces() const {
     return pinned;
 }
 
+uint64_t Chessboard::boxedIn(uint64_t own, uint64_t takers) const {
+    // Squares with a neighbour not of the side, along a file or rank, and
+    // along a diagonal: a slider without one reaches only its own pieces. A
+    // king surrounded by its own pieces cannot step; a pawn short of the
+    // promotion rank with its square ahead taken and nothing to take cannot
+    // move.
+    const uint64_t open = ~own;
+    const uint64_t alongLines = (open >> 8) | (open << 8) | ((open & ~FILE_A) >> 1) | ((open & ~FILE_H) << 1);
+    const uint64_t alongDiagonals = ((open & ~FILE_A) >> 9) | ((open & ~FILE_H) >> 7) | ((open & ~FILE_A) << 7) |
+                                    ((open & ~FILE_H) << 9);
+    const uint64_t occupied = wpieces | bpieces;
+    const uint64_t stuckPawns = wturn ? wpawns & ~WHITE_SEVENTH & (occupied >> 8) & ~takers
+                                      : bpawns & ~BLACK_SECOND & (occupied << 8) & ~takers;
+    const uint64_t king = uint64_t{1} << (wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol));
+    return stuckPawns | (straight & ~alongLines & ~(diagonal & alongDiagonals) & own) |
+           (diagonal & ~alongDiagonals & ~(straight & alongLines) & own) | (king & ~(alongLines | alongDiagonals));
+}
+
 template <class Emit>
 void Chessboard::generateEnPassant(Emit&& emit) {
     if (movenr <= 2) return;
@@ -186,7 +204,7 @@ void Chessboard::generateAll(Emit&& emit) {
     const uint64_t pinned = inCheck ? 0 : pinnedPieces();
     // The pawns with a capture, found for all of them at once.
     const uint64_t takers = wturn ? whitePawnsAttacking(wpawns, enemy) : blackPawnsAttacking(bpawns, enemy);
-    for (uint64_t mine = own; mine; mine &= mine - 1) {
+    for (uint64_t mine = own & ~boxedIn(own, takers); mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
         // Out of check, a move of a piece that is not pinned (and so of a
