@@ -63,7 +63,7 @@ uint64_t Chessboard::pinnedPieces() const {
              ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
          pinning; pinning &= pinning - 1) {
         const int j = std::countr_zero(pinning);
-        const uint64_t between = lines::between(ks, j, lines::DIRECTIONS.of[ks][j]) & occupied;
+        const uint64_t between = lines::between(ks, j) & occupied;
         if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
     }
     return pinned;
