@@ -34,14 +34,15 @@ public:
     }
     void clear();
     // The entries of one colour's moves at a ply, by entryOf: what get reads
-    // for them, read without its tests; null beyond the table's plies (get
-    // reads 0 there).
+    // for them, read without its tests; beyond the table's plies a row of
+    // zeros, as get reads 0 there.
     const float* entries(bool white, int ply) const {
-        return ply < PLIES ? &history[white ? 0 : 1][ply][0][0] : nullptr;
+        return ply < PLIES ? &history[white ? 0 : 1][ply][0][0] : beyond;
     }
     static int entryOf(const Move* m) { return from(m) * 64 + to(m); }
 
 private:
+    const float beyond[64 * 64] = {};  // never written
     static int from(const Move* m) { return squareIndex(m->orow, m->ocol); }
     static int to(const Move* m) { return squareIndex(m->drow, m->dcol); }
 };

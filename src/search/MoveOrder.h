@@ -38,11 +38,24 @@ public:
         while (top > 0 && ranges[top - 1].lo == p) {
             top--;
             const int lo = ranges[top].lo, hi = ranges[top].hi;
+            if (hi - lo < 3) {
+                // Two or three entries, most of the ranges a sort meets: the
+                // arrangement the partitions would leave, from their own tests.
+                arrangeSmall(lo, hi);
+                continue;
+            }
             const float pivot = e[(lo + hi) / 2].score;
             int i = lo, j = hi;
+            // The scans need no guard at the range's ends: an entry that stops
+            // each always lies ahead of it inside the range. On the first pass
+            // the pivot's own entry stops both; after an exchange the entry put
+            // at j stopped the upward scan and the one put at i the downward
+            // scan, and the passes go on only while both lie beyond the next
+            // start. The scans stop where the guarded ones stopped, NaNs and
+            // all, so the order is the same.
             while (i <= j) {
-                while (i < hi && e[i].score < pivot) i++;
-                while (j > lo && pivot < e[j].score) j--;
+                while (e[i].score < pivot) i++;
+                while (pivot < e[j].score) j--;
                 if (i <= j) {
                     const Entry t = e[i];
                     e[i] = e[j];
@@ -68,6 +81,37 @@ public:
 
 private:
     void push(int lo, int hi) { ranges[top++] = Range{lo, hi}; }
+
+    // The range lo..hi of two or three entries as the partitions leave it
+    // once it is settled. Two: the pivot is the first, and the pair is
+    // exchanged unless the first scores below the second. Three (a, b, c,
+    // the pivot b): both scans stop at once or after one step, and at most
+    // one pair is left to partition, which then goes as two do.
+    void arrangeSmall(int lo, int hi) {
+        const Entry a = e[lo], b = e[lo + 1];
+        if (hi == lo + 1) {
+            if (!(a.score < b.score)) {
+                e[lo] = b;
+                e[lo + 1] = a;
+            }
+            return;
+        }
+        const Entry c = e[hi];
+        const bool ab = a.score < b.score, bc = b.score < c.score, ac = a.score < c.score;
+        if (ab && bc) return;  // a b c
+        if (ab) {
+            set3(lo, ac ? a : c, ac ? c : a, b);  // a c b or c a b
+        } else if (bc) {
+            set3(lo, b, ac ? a : c, ac ? c : a);  // b a c or b c a
+        } else {
+            set3(lo, c, b, a);
+        }
+    }
+    void set3(int lo, Entry x, Entry y, Entry z) {
+        e[lo] = x;
+        e[lo + 1] = y;
+        e[lo + 2] = z;
+    }
 
     Entry* e = nullptr;
     Range* ranges = nullptr;

@@ -45,6 +45,10 @@ inline float V(char16_t c) { return c < 128 ? VALUES.v[c] : 0.0f; }
 // V(c) divided by a divisor of the ordering, from its table.
 inline float quotient(const float (&by)[128], char16_t c) { return c < 128 ? by[c] : 0.0f; }
 
+// The fixed score of one of the table's two moves `m`: its best move H
+// first, the runner-up second.
+inline float tableMoveScore(const Move* m, const Move* H) { return m == H ? -100.0f : -90.0f; }
+
 }  // namespace
 
 void Zorv::templistSort(Move* moves[], int ply, int n) {
@@ -86,6 +90,28 @@ float centralityRange(const int (&t)[12][12]) {
     return static_cast<float>(hi - lo);
 }
 
+// The spreads of the centrality tables the ordering's piece terms read.
+struct CentralityRanges {
+    float knights, bishops, kings;
+};
+const CentralityRanges RANGES{centralityRange(Evaluation::knightsCentrality),
+                              centralityRange(Evaluation::bishopsCentrality),
+                              centralityRange(Evaluation::kingsCentrality)};
+
+// The least each piece's own term can add (pieceTerm) under the weights of
+// `ev`, and the most a check takes off.
+Zorv::ScoreFloor scoreFloor(const Evaluation& ev, bool endgameKing) {
+    Zorv::ScoreFloor f;
+    const float guarded = std::max(0.0f, ev.GUARDED_PIECE);
+    f.piece[BLACK_ROOK & 31] = -guarded;  // its distance term adds, as the queen's does
+    f.piece[BLACK_KNIGHT & 31] = -std::fabs(ev.KNIGHTSC) * RANGES.knights - guarded;
+    f.piece[BLACK_BISHOP & 31] = -std::fabs(ev.BISHOPSC) * RANGES.bishops - guarded;
+    f.piece[BLACK_KING & 31] = std::min(-0.25f, endgameKing ? -std::fabs(ev.KINGSC) * RANGES.kings : 0.1f);
+    f.piece[BLACK_PAWN & 31] = std::min(0.0f, -ev.PAWNPUSH);
+    f.check = std::max({Zorv::sort[12], Zorv::sort[13], Zorv::sort[14], Zorv::sort[15]});
+    return f;
+}
+
 }  // namespace
 
 bool Zorv::tableMoveSortsFirst() const {
@@ -96,13 +122,10 @@ bool Zorv::tableMoveSortsFirst() const {
     // 0.73 + 9 + 3 + 9.6), the piece's own term, a check, a promotion to a
     // queen and the largest history. Below -100 cannot be reached when these
     // sum to less than 100; the margin covers the roundings many times over.
-    static const float knights = centralityRange(Evaluation::knightsCentrality),
-                       bishops = centralityRange(Evaluation::bishopsCentrality),
-                       kings = centralityRange(Evaluation::kingsCentrality);
     const float guarded = std::fabs(ev.GUARDED_PIECE);
     float piece = 0.25f;
-    for (const float t : {guarded, std::fabs(ev.PAWNPUSH), std::fabs(ev.KNIGHTSC) * knights + guarded,
-                          std::fabs(ev.BISHOPSC) * bishops + guarded, std::fabs(ev.KINGSC) * kings})
+    for (const float t : {guarded, std::fabs(ev.PAWNPUSH), std::fabs(ev.KNIGHTSC) * RANGES.knights + guarded,
+                          std::fabs(ev.BISHOPSC) * RANGES.bishops + guarded, std::fabs(ev.KINGSC) * RANGES.kings})
         piece = t > piece ? t : piece;  // a NaN weight leaves `piece` as it is
     const float checkTerm = std::max({sort[12], sort[13], sort[14], sort[15]});
     const float most = 1.5f * (sort[0] + 9.0f + std::max({sort[1], sort[2], sort[3]}) + 9.0f + sort[8]) + piece +
@@ -110,6 +133,7 @@ bool Zorv::tableMoveSortsFirst() const {
     const bool finite = std::isfinite(ev.GUARDED_PIECE) && std::isfinite(ev.PAWNPUSH) && std::isfinite(ev.KNIGHTSC) &&
                         std::isfinite(ev.BISHOPSC) && std::isfinite(ev.KINGSC);
     tableFirst.sortsFirst = finite && most < 99.0f;
+    for (const bool endgameKing : {false, true}) tableFirst.floors[endgameKing] = scoreFloor(ev, endgameKing);
     std::memcpy(tableFirst.weights, weights, sizeof weights);
     tableFirst.known = true;
     return tableFirst.sortsFirst;
@@ -264,27 +288,8 @@ struct ScoringView {
     return s;
 }
 
-// The least each piece's own term can add (pieceTerm) under the present
-// weights, by the piece's letter: the low five bits of a letter tell the
-// kinds apart and are the same for both colours (a queen's term and a
-// letter of no kind add nothing less than 0). Beside them, the most a
-// check takes off.
-struct ScoreFloor {
-    float piece[32] = {};
-    float check;
-    ScoreFloor(const Evaluation& ev, bool endgameKing) {
-        static const float knights = centralityRange(Evaluation::knightsCentrality),
-                           bishops = centralityRange(Evaluation::bishopsCentrality),
-                           kings = centralityRange(Evaluation::kingsCentrality);
-        const float guarded = std::max(0.0f, ev.GUARDED_PIECE);
-        piece[BLACK_ROOK & 31] = -guarded;  // its distance term adds, as the queen's does
-        piece[BLACK_KNIGHT & 31] = -std::fabs(ev.KNIGHTSC) * knights - guarded;
-        piece[BLACK_BISHOP & 31] = -std::fabs(ev.BISHOPSC) * bishops - guarded;
-        piece[BLACK_KING & 31] = std::min(-0.25f, endgameKing ? -std::fabs(ev.KINGSC) * kings : 0.1f);
-        piece[BLACK_PAWN & 31] = std::min(0.0f, -ev.PAWNPUSH);
-        check = std::max({Zorv::sort[12], Zorv::sort[13], Zorv::sort[14], Zorv::sort[15]});
-    }
-};
+// The piece floors are indexed by the low five bits of a letter, which tell
+// the kinds apart and are the same for both colours.
 constexpr bool lowBitsTellKindsApart() {
     const Piece white[] = {WHITE_PAWN, WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, WHITE_KING};
     const Piece black[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, BLACK_KING};
@@ -303,7 +308,7 @@ static_assert(lowBitsTellKindsApart());
 // check, the promotion and the history; each other term at its least. The
 // terms add in another order than the score's, and the margin covers those
 // roundings many times over.
-[[gnu::always_inline]] inline float scoreBelow(const ScoringView& x, const ScoreFloor& floor, const Move& m,
+[[gnu::always_inline]] inline float scoreBelow(const ScoringView& x, const Zorv::ScoreFloor& floor, const Move& m,
                                                bool killer, bool check, float history) {
     const char16_t piece = m.piece;
     float lo = killer ? -Zorv::sort[0] : 0.0f;
@@ -314,7 +319,9 @@ static_assert(lowBitsTellKindsApart());
     } else {
         lo -= Zorv::sort[7];  // a pawn's threat; the other terms of a quiet target add
     }
-    if (x.enemy[m.orow][m.ocol] > 0) lo -= piece < 128 ? VALUES.dangerMost[piece] : 0.0f;
+    // Read without a letter test: every entry is at least sort[8], what a
+    // piece of no value loses, so the bound holds for any letter.
+    if (x.enemy[m.orow][m.ocol] > 0) lo -= VALUES.dangerMost[piece & 127];
     lo = lo * 1.5f + floor.piece[piece & 31];
     if (check) lo -= floor.check;
     if (m.promote) lo -= V(m.promotion) - 1.0f;
@@ -340,12 +347,8 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
 
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
-        if (m == H) {
-            m->score = scores[k] = -100.0f;
-            continue;
-        }
-        if (m == H2) {
-            m->score = scores[k] = -90.0f;
+        if (m == H || m == H2) {
+            m->score = scores[k] = tableMoveScore(m, H);
             continue;
         }
         m->score = scores[k] = moveScore(x, ev, *m, m == killer, checks ? checks[k] : m->check, history.get(m, ply));
@@ -366,7 +369,7 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
         return n > 1 ? soleLowest(row.scores, n) : -1;
     }
     const ScoringView x = scoringView(*cb, ev);
-    const ScoreFloor floor(ev, x.endgameKing);
+    const ScoreFloor& floor = tableFirst.floors[x.endgameKing];  // made with the answer just read
     Move* const killer = killerOf(ply);
     // The bound of every move, and the least of them; the histories as they
     // are now, for the scores made later (the first move's search changes
@@ -378,10 +381,9 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     float leastBelow = INFINITY;
     for (int k = 0; k < n; k++) {
         Move* const m = moves[k];
-        const float h = row.histories[k] = entries ? entries[History::entryOf(m)] : 0.0f;
+        const float h = row.histories[k] = entries[History::entryOf(m)];
         const bool check = checks[k] = m->check;
-        const float b = m == H || m == H2 ? (m == H ? -100.0f : -90.0f)
-                                          : scoreBelow(x, floor, *m, m == killer, check, h);
+        const float b = m == H || m == H2 ? tableMoveScore(m, H) : scoreBelow(x, floor, *m, m == killer, check, h);
         below[k] = b;
         if (b < leastBelow) {
             least = k;
@@ -392,9 +394,10 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     // does not lie above the lowest score so far: a move left out scores
     // above it, and so above the lowest of all. The moves scored are listed
     // for scoreRest (the first among them when its bound is still in reach).
-    auto score = [&](int k) {
+    // Inlined by force: a call per candidate showed in the bench.
+    auto score = [&](int k) __attribute__((always_inline)) {
         Move* const m = moves[k];
-        if (m == H || m == H2) return m == H ? -100.0f : -90.0f;
+        if (m == H || m == H2) return tableMoveScore(m, H);
         return moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
     };
     int lowest = least;
@@ -434,7 +437,7 @@ void Zorv::scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, M
         for (; k < end; k++) {
             Move* const m = moves[k];
             if (m == H || m == H2)
-                m->score = row.scores[k] = m == H ? -100.0f : -90.0f;
+                m->score = row.scores[k] = tableMoveScore(m, H);
             else
                 m->score = row.scores[k] = moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
         }

@@ -237,6 +237,15 @@ public:
     // change them between searches).
     bool tableMoveSortsFirst() const;
     Move* killerOf(int ply) const;  // the killer the ordering favours at the ply, or null
+    // The least each piece's own term can add to a move's score, by the low
+    // five bits of the piece's letter (a queen's term and a letter of no kind
+    // add nothing less than 0), and the most a check takes off: the floors of
+    // scoreLowest's bounds under one set of the weights tableMoveSortsFirst
+    // reads, with the king scored by its centrality or not.
+    struct ScoreFloor {
+        float piece[32] = {};
+        float check = 0.0f;
+    };
     // A node's row of scores, the histories they read, and the row indices
     // of the moves already scored in it, ascending, ended by the row's length.
     struct MovesScored {
@@ -372,10 +381,13 @@ protected:
     MoveOrder::Range orderRanges[ALL_ROWS][MoveOrder::MAX_RANGES] = {};
     KillerMoves killermoves;
     History history;
-    // tableMoveSortsFirst's last answer and the weights it read, bit for bit.
+    // tableMoveSortsFirst's last answer and the weights it read, bit for bit,
+    // with the score floors of those weights by the endgame flag of the king's
+    // term (index 1: the king scored by its centrality).
     struct TableFirstAnswer {
         bool known = false, sortsFirst = false;
         float weights[5] = {};
+        ScoreFloor floors[2];
     };
     mutable TableFirstAnswer tableFirst;
     const CastleStatus* oldcs = nullptr;

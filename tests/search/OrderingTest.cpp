@@ -113,6 +113,16 @@ TEST_F(Ordering, TableMovesComeFirst) {
     for (int k = 1; k < n; k++) EXPECT_LE(row[k - 1]->score, row[k]->score) << k;
 }
 
+// Positions full of captures, threats, checks and promotions, for the
+// ordering's bounds.
+const char* const CROWDED[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "5n2/1P6/4k3/8/2K5/8/8/q6Q w - - 0 1",
+    "4k3/8/8/8/8/8/1p6/R3K2R b KQ - 0 1",
+};
+
 // The search takes the table's best move first without scoring the others
 // when no other score can fall to its -100. With the history at its cap for
 // every move and each move in turn the killer, in positions full of captures,
@@ -120,17 +130,10 @@ TEST_F(Ordering, TableMovesComeFirst) {
 // that could break this turn the shortcut off.
 TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
     ASSERT_TRUE(zorv->tableMoveSortsFirst());
-    const char* positions[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-        "5n2/1P6/4k3/8/2K5/8/8/q6Q w - - 0 1",
-        "4k3/8/8/8/8/8/1p6/R3K2R b KQ - 0 1",
-    };
     float* h = &zorv->history.history[0][0][0][0];
     std::fill(h, h + 2 * History::PLIES * 64 * 64, History::max);
     float lowest = 0.0f;
-    for (const char* text : positions) {
+    for (const char* text : CROWDED) {
         position(text);
         n = cb.legalMoves(row);
         for (int killer = 0; killer < n; killer++) {
@@ -154,17 +157,17 @@ TEST_F(Ordering, NoOtherScoreReachesTheTableMove) {
 // move, in positions full of captures, threats, checks and promotions, with
 // histories drawn at random, the killer and the table's moves in turn, it
 // finds the same single lowest (or none when it is shared), and the moves it
-// left scored afterwards give the same scores bit for bit.
+// left scored afterwards give the same scores bit for bit. Half the rounds
+// run under larger piece-term weights, set between two searches as options
+// would set them (the bounds follow the weights), and some at a ply beyond
+// the history's table.
 TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
-    const char* positions[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-        "5n2/1P6/4k3/8/2K5/8/8/q6Q w - - 0 1",
-        "4k3/8/8/8/8/8/1p6/R3K2R b KQ - 0 1",
+    const Evaluation defaults = zorv->ev;
+    std::vector<const char*> positions(std::begin(CROWDED), std::end(CROWDED));
+    positions.insert(positions.end(), {
         "startpos",
         "8/8/3k4/8/8/3K4/8/8 w - - 0 1",  // an endgame king: every score shared in pairs
-    };
+    });
     std::mt19937 rng(11);
     float* h = &zorv->history.history[0][0][0][0];
     int rows = 0, shared = 0;
@@ -174,18 +177,27 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
         bool checks[Zorv::ROW_MOVES + 1];
         for (int k = 0; k < n; k++) checks[k] = row[k]->check;
         for (int round = 0; round < 40; round++) {
+            Evaluation& ev = zorv->ev;
+            const bool larger = round % 2 == 1;
+            ev.GUARDED_PIECE = larger ? 0.5f : defaults.GUARDED_PIECE;
+            ev.PAWNPUSH = larger ? 0.6f : defaults.PAWNPUSH;
+            ev.KNIGHTSC = larger ? 0.5f : defaults.KNIGHTSC;
+            ev.BISHOPSC = larger ? 0.6f : defaults.BISHOPSC;
+            ev.KINGSC = larger ? 1.2f : defaults.KINGSC;
+            ASSERT_TRUE(zorv->tableMoveSortsFirst());
+            const int ply = round % 7 == 3 ? History::PLIES + 2 : 2;  // now and then beyond the history's plies
             // Few distinct history values now and then, so that scores tie.
             const int levels = round % 4 == 0 ? 2 : 1000;
             for (int i = 0; i < 2 * History::PLIES * 64 * 64; i++)
                 h[i] = History::max * static_cast<float>(rng() % levels) / static_cast<float>(levels);
             zorv->killermoves.clear();
             if (round % 3 == 1)
-                for (int k = 0; k < 3; k++) zorv->killermoves.add(row[rng() % n], 2);
+                for (int k = 0; k < 3; k++) zorv->killermoves.add(row[rng() % n], ply);
             Move* H = round % 5 == 2 ? row[rng() % n] : nullptr;
             Move* H2 = round % 5 == 2 ? row[rng() % n] : nullptr;
 
             float all[Zorv::ROW_MOVES + 1];
-            zorv->scoreMovesWith(row, 2, n, all, H, H2, checks);
+            zorv->scoreMovesWith(row, ply, n, all, H, H2, checks);
             const int expected = soleLowest(all, n);
 
             float scores[Zorv::ROW_MOVES + 1], histories[Zorv::ROW_MOVES + 1];
@@ -193,7 +205,7 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
             int listed[Zorv::ROW_MOVES + 1];
             Zorv::MovesScored scored{scores, histories, listed};
             bool copied[Zorv::ROW_MOVES + 1];
-            const int first = zorv->scoreLowest(row, 2, n, scored, H, H2, copied);
+            const int first = zorv->scoreLowest(row, ply, n, scored, H, H2, copied);
             ASSERT_TRUE(std::equal(checks, checks + n, copied));
             ASSERT_EQ(first, expected) << text << " " << round;
             rows++;
@@ -202,9 +214,9 @@ TEST_F(Ordering, FirstMoveFromFewScoresAgreesWithAllScores) {
                 // The history the first move's search would change (the next
                 // round draws all of it anew), and the moves' own check flags
                 // the deeper nodes set, are read no more.
-                zorv->history.add(row[first], History::max, 2);
+                zorv->history.add(row[first], History::max, ply);
                 for (int k = 0; k < n; k++) row[k]->check = !checks[k];
-                zorv->scoreRest(row, 2, n, scored, H, H2, copied);
+                zorv->scoreRest(row, ply, n, scored, H, H2, copied);
                 for (int k = 0; k < n; k++) row[k]->check = checks[k];
             }
             for (int k = 0; k < n; k++) {
@@ -298,15 +310,20 @@ void referenceQuickSort(std::vector<Move*>& a, int lo, int hi) {
 }
 
 // The search puts its moves in order one position at a time; every position
-// gets the move the whole sort gives it, with many equal scores too, and the
-// row of moves stays as it was.
+// gets the move the whole sort gives it, with many equal scores too, and
+// scores that are not numbers now and then (no scan may run past them or
+// past its range), and the row of moves stays as it was.
 TEST(QuickSort, OrderMadePositionByPositionIsTheSame) {
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; round++) {
         const int n = 1 + static_cast<int>(rng() % 300);
         const int distinct = 1 + static_cast<int>(rng() % 12);
+        const bool withNaN = round % 5 == 0;
         std::vector<Move> moves;
-        for (int i = 0; i < n; i++) moves.push_back(makeMove(2 + i % 8, static_cast<float>(rng() % distinct) * 0.5f));
+        for (int i = 0; i < n; i++) {
+            const bool nan = withNaN && rng() % 6 == 0;
+            moves.push_back(makeMove(2 + i % 8, nan ? std::nanf("") : static_cast<float>(rng() % distinct) * 0.5f));
+        }
         std::vector<Move*> expected;
         for (Move& m : moves) expected.push_back(&m);
         referenceQuickSort(expected, 0, n - 1);
