@@ -125,9 +125,8 @@ void Chessboard::shiftRaysThrough(int at, int sign) {
          lined; lined &= lined - 1) {
         const int j = std::countr_zero(lined);
         // A slider on a line through `at` whose ray gets there: nothing stands between.
-        const int towards = lines::DIRECTIONS.of[sq][j];
-        if (occupied & lines::between(sq, j, towards)) continue;
-        const int dir = 8 - towards;  // on from `at`, away from the slider
+        if (occupied & lines::between(sq, j)) continue;
+        const int dir = 8 - lines::DIRECTIONS.of[sq][j];  // on from `at`, away from the slider
         const uint64_t on = lines::reach(occupied, sq, dir, lines::runsUp(dir));
         ((wpieces >> j) & 1 ? white : black) |= on;
     }

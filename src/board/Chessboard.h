@@ -247,6 +247,10 @@ private:
     // The side to move's pinned pieces (for a side that is not in check).
     uint64_t pinnedPieces() const;
 
+    // The side to move's pieces (bit = square index) that have no move for
+    // certain: sliders and the king with only their own pieces next to them,
+    // pawns that can neither step nor take (`takers`: those that take).
+    uint64_t boxedIn(uint64_t own, uint64_t takers) const;
     // Generation shared by the three generators; `Emit` decides what a found move becomes.
     template <class Emit>
     void generateEnPassant(Emit&& emit);

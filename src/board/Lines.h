@@ -79,11 +79,22 @@ struct Crossings {
 inline constexpr Crossings CROSSINGS;
 // Whether direction index `dir` runs towards higher square indexes.
 inline constexpr bool runsUp(int dir) { return dir > 4; }
-// The squares strictly between `from` and `to`, where `dir` is the direction
-// from one to the other (DIRECTIONS.of[from][to]).
-inline uint64_t between(int from, int to, int dir) {
-    return LINES.mask[dir][from] & ~LINES.mask[dir][to] & ~(uint64_t{1} << to);
-}
+// The squares strictly between two squares on one line, per pair of squares
+// (empty for squares on no common line): one look-up where the masks of the
+// line's direction would take three dependent ones.
+struct Between {
+    std::array<std::array<uint64_t, 64>, 64> of{};  // [from][to]
+    constexpr Between() {
+        for (int from = 0; from < 64; from++)
+            for (int to = 0; to < 64; to++) {
+                const int dir = DIRECTIONS.of[from][to];
+                if (dir >= 0) of[from][to] = LINES.mask[dir][from] & ~LINES.mask[dir][to] & ~(uint64_t{1} << to);
+            }
+    }
+};
+inline constexpr Between BETWEEN;
+// The squares strictly between `from` and `to`, two squares on one line.
+inline uint64_t between(int from, int to) { return BETWEEN.of[from][to]; }
 
 // Both directions of a line at once. The board upside down (its bytes, the
 // ranks, in reverse order) turns a file or diagonal's downward half into an

@@ -63,10 +63,28 @@ uint64_t Chessboard::pinnedPieces() const {
              ((lines::CROSSINGS.straight[ks] & straight) | (lines::CROSSINGS.diagonal[ks] & diagonal)) & enemy;
          pinning; pinning &= pinning - 1) {
         const int j = std::countr_zero(pinning);
-        const uint64_t between = lines::between(ks, j, lines::DIRECTIONS.of[ks][j]) & occupied;
+        const uint64_t between = lines::between(ks, j) & occupied;
         if (between && !(between & (between - 1)) && (between & own)) pinned |= between;
     }
     return pinned;
+}
+
+uint64_t Chessboard::boxedIn(uint64_t own, uint64_t takers) const {
+    // Squares with a neighbour not of the side, along a file or rank, and
+    // along a diagonal: a slider without one reaches only its own pieces. A
+    // king surrounded by its own pieces cannot step; a pawn short of the
+    // promotion rank with its square ahead taken and nothing to take cannot
+    // move.
+    const uint64_t open = ~own;
+    const uint64_t alongLines = (open >> 8) | (open << 8) | ((open & ~FILE_A) >> 1) | ((open & ~FILE_H) << 1);
+    const uint64_t alongDiagonals = ((open & ~FILE_A) >> 9) | ((open & ~FILE_H) >> 7) | ((open & ~FILE_A) << 7) |
+                                    ((open & ~FILE_H) << 9);
+    const uint64_t occupied = wpieces | bpieces;
+    const uint64_t stuckPawns = wturn ? wpawns & ~WHITE_SEVENTH & (occupied >> 8) & ~takers
+                                      : bpawns & ~BLACK_SECOND & (occupied << 8) & ~takers;
+    const uint64_t king = uint64_t{1} << (wturn ? squareIndex(wkingrow, wkingcol) : squareIndex(bkingrow, bkingcol));
+    return stuckPawns | (straight & ~alongLines & ~(diagonal & alongDiagonals) & own) |
+           (diagonal & ~alongDiagonals & ~(straight & alongLines) & own) | (king & ~(alongLines | alongDiagonals));
 }
 
 template <class Emit>
@@ -144,21 +162,34 @@ void Chessboard::generateSliderMoves(int sq, char16_t p, uint64_t own, uint64_t 
     if (!(reached & ~own)) return;
     Move* const* quiet = t.quietRow(p, sq);
     auto quietTo = [&](int to) { return quiet ? quiet[to] : t.quietMoveAt(p, sq, to); };
-    const int first = alongLines ? 0 : 4, end = alongDiagonals ? 8 : 4;
-    for (int i = first; i < end; i++) {
-        const int dir = RAY_DIRECTIONS[i];
-        const uint64_t ray = reached & lines::LINES.mask[dir][sq];
-        uint64_t open = ray & ~occupied;
-        if (lines::runsUp(dir)) {
+    // One ray, its direction known when compiled: which way the nearest
+    // square lies in the set's bit order is fixed then.
+    auto ray = [&]<int DIR>() {
+        const uint64_t line = reached & lines::LINES.mask[DIR][sq];
+        uint64_t open = line & ~occupied;
+        if constexpr (lines::runsUp(DIR)) {
             for (; open; open &= open - 1) emit(quietTo(std::countr_zero(open)), safe);
         } else {
             for (; open; open &= ~(uint64_t{1} << (63 - std::countl_zero(open))))
                 emit(quietTo(63 - std::countl_zero(open)), safe);
         }
-        if (const uint64_t hit = ray & enemy) {
+        if (const uint64_t hit = line & enemy) {
             const int stop = std::countr_zero(hit), r = rowOfSquare(stop), c = colOfSquare(stop);
             emit(t.pieceMove(rowOfSquare(sq), colOfSquare(sq), r, c, p, board[r][c]), safe);
         }
+    };
+    // The rays in the order of RAYS.
+    if (alongLines) {
+        ray.template operator()<RAY_DIRECTIONS[0]>();
+        ray.template operator()<RAY_DIRECTIONS[1]>();
+        ray.template operator()<RAY_DIRECTIONS[2]>();
+        ray.template operator()<RAY_DIRECTIONS[3]>();
+    }
+    if (alongDiagonals) {
+        ray.template operator()<RAY_DIRECTIONS[4]>();
+        ray.template operator()<RAY_DIRECTIONS[5]>();
+        ray.template operator()<RAY_DIRECTIONS[6]>();
+        ray.template operator()<RAY_DIRECTIONS[7]>();
     }
 }
 
@@ -173,7 +204,7 @@ void Chessboard::generateAll(Emit&& emit) {
     const uint64_t pinned = inCheck ? 0 : pinnedPieces();
     // The pawns with a capture, found for all of them at once.
     const uint64_t takers = wturn ? whitePawnsAttacking(wpawns, enemy) : blackPawnsAttacking(bpawns, enemy);
-    for (uint64_t mine = own; mine; mine &= mine - 1) {
+    for (uint64_t mine = own & ~boxedIn(own, takers); mine; mine &= mine - 1) {
         const int sq = std::countr_zero(mine), row = rowOfSquare(sq), col = colOfSquare(sq);
         const char16_t p = board[row][col];
         // Out of check, a move of a piece that is not pinned (and so of a
