@@ -89,20 +89,20 @@ void Chessboard::doMove(Move* m) {
     updateMaterial(m);
 }
 
+namespace {
+// Whether the move costs the right to castle with the rook that starts on
+// (row, col): the side's king moves, or that rook moves or is taken there.
+inline bool costsRight(const Move* m, char16_t king, char16_t rook, int row, int col) {
+    return m->piece == king || (m->piece == rook && m->orow == row && m->ocol == col) ||
+           (m->capture == rook && m->drow == row && m->dcol == col);
+}
+}  // namespace
+
 void Chessboard::takeCastlingRights(const Move* m, const CastleStatus* s) {
-    const char16_t p = m->piece, cap = m->capture;
-    if (s->wsc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 9) ||
-                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 9)))
-        wcastleshort = false;
-    if (s->wlc == 1 && (p == WHITE_KING || (p == WHITE_ROOK && m->orow == 2 && m->ocol == 2) ||
-                        (cap == WHITE_ROOK && m->drow == 2 && m->dcol == 2)))
-        wcastlelong = false;
-    if (s->bsc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 9) ||
-                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 9)))
-        bcastleshort = false;
-    if (s->blc == 1 && (p == BLACK_KING || (p == BLACK_ROOK && m->orow == 9 && m->ocol == 2) ||
-                        (cap == BLACK_ROOK && m->drow == 9 && m->dcol == 2)))
-        bcastlelong = false;
+    if (s->wsc == 1 && costsRight(m, WHITE_KING, WHITE_ROOK, 2, 9)) wcastleshort = false;
+    if (s->wlc == 1 && costsRight(m, WHITE_KING, WHITE_ROOK, 2, 2)) wcastlelong = false;
+    if (s->bsc == 1 && costsRight(m, BLACK_KING, BLACK_ROOK, 9, 9)) bcastleshort = false;
+    if (s->blc == 1 && costsRight(m, BLACK_KING, BLACK_ROOK, 9, 2)) bcastlelong = false;
 }
 
 void Chessboard::undoMove() {
