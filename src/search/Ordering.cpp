@@ -288,6 +288,14 @@ struct ScoringView {
     return s;
 }
 
+// Any move's score: the table's two moves' fixed ones, or moveScore.
+[[gnu::always_inline]] inline float orderingScore(const ScoringView& x, const Evaluation& ev, const Move* m,
+                                                  const Move* H, const Move* H2, const Move* killer, bool check,
+                                                  float history) {
+    if (m == H || m == H2) return tableMoveScore(m, H);
+    return moveScore(x, ev, *m, m == killer, check, history);
+}
+
 // The piece floors are indexed by the low five bits of a letter, which tell
 // the kinds apart and are the same for both colours.
 constexpr bool lowBitsTellKindsApart() {
@@ -347,11 +355,8 @@ void Zorv::scoreMovesWith(Move* moves[], int ply, int n, float scores[], Move* H
 
     for (int k = 0; k < n; k++) {
         Move* m = moves[k];
-        if (m == H || m == H2) {
-            m->score = scores[k] = tableMoveScore(m, H);
-            continue;
-        }
-        m->score = scores[k] = moveScore(x, ev, *m, m == killer, checks ? checks[k] : m->check, history.get(m, ply));
+        m->score = scores[k] = orderingScore(x, ev, m, H, H2, killer, checks ? checks[k] : m->check,
+                                             history.get(m, ply));
     }
 }
 
@@ -396,9 +401,7 @@ int Zorv::scoreLowest(Move* moves[], int ply, int n, MovesScored& row, Move* H, 
     // for scoreRest (the first among them when its bound is still in reach).
     // Inlined by force: a call per candidate showed in the bench.
     auto score = [&](int k) __attribute__((always_inline)) {
-        Move* const m = moves[k];
-        if (m == H || m == H2) return tableMoveScore(m, H);
-        return moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
+        return orderingScore(x, ev, moves[k], H, H2, killer, checks[k], row.histories[k]);
     };
     int lowest = least;
     float low = score(least);
@@ -435,11 +438,8 @@ void Zorv::scoreRest(Move* moves[], int ply, int n, MovesScored& row, Move* H, M
     for (const int* next = row.scored;; next++) {
         const int end = *next;
         for (; k < end; k++) {
-            Move* const m = moves[k];
-            if (m == H || m == H2)
-                m->score = row.scores[k] = tableMoveScore(m, H);
-            else
-                m->score = row.scores[k] = moveScore(x, ev, *m, m == killer, checks[k], row.histories[k]);
+            moves[k]->score = row.scores[k] = orderingScore(x, ev, moves[k], H, H2, killer, checks[k],
+                                                            row.histories[k]);
         }
         if (end >= n) break;
         moves[end]->score = row.scores[end];
