@@ -42,7 +42,7 @@ public:
     static int entryOf(const Move* m) { return from(m) * 64 + to(m); }
 
 private:
-    const float beyond[64 * 64] = {};  // never written
+    static constexpr float beyond[64 * 64] = {};
     static int from(const Move* m) { return squareIndex(m->orow, m->ocol); }
     static int to(const Move* m) { return squareIndex(m->drow, m->dcol); }
 };

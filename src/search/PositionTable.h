@@ -125,9 +125,10 @@ private:
     std::unique_ptr<uint64_t[]> writtenBits, chainedBits;
     // For each bucket, the classes of the keys it holds since the last clear
     // (a byte a bucket, read only when its written-bit is set: the bucket's
-    // first entry after a clear writes it anew). Most lookups in a search are of positions the table does
-    // not have: seven in eight of those that come to a bucket holding one
-    // entry end here, without the bucket's memory access (or its chain's).
+    // first entry after a clear writes it anew). Most lookups in a search are
+    // of positions the table does not have: seven in eight of those that come
+    // to a bucket holding one entry end here, without the bucket's memory
+    // access (or its chain's).
     std::unique_ptr<uint8_t[]> keyClasses;
     std::unique_ptr<Slot[], ZeroedPages::Release> data;      // the buckets with their first entries
     std::unique_ptr<Entry*[], ZeroedPages::Release> chains;  // each bucket's later entries
